@@ -54,6 +54,27 @@ void wireProgress(const Screens& s) {
     QObject::connect(s.f_fax, &Tf_fax::progressRequested, s.FAX_log, &TFAX_log::openFor);
 }
 
+// The replies are in sight when their screen shows in the active, restored main window.
+bool repliesInSight(const TForm6* replies, const ApplicationTray* tray) {
+    const QWidget* window = replies->window();
+    return !tray->hiddenToTray() && replies->isVisible() && !window->isMinimized() &&
+           window->isActiveWindow();
+}
+
+// New replies that come in out of the user's sight are announced on the desktop; the notice's
+// click brings the replies screen to the front.
+void wireReplyNotice(const Screens& s, ApplicationTray* tray) {
+    TForm6* replies = s.Form6;
+    TForm2* main = s.Form2;
+    QObject::connect(
+        replies, &TForm6::repliesArrived, tray, [replies, tray](int count, const QStringList& senders) {
+            if (!repliesInSight(replies, tray))
+                tray->noticeReplies(count, senders);
+        });
+    QObject::connect(
+        tray, &ApplicationTray::replyNoticeClicked, main, [main, replies] { main->showScreen(replies); });
+}
+
 void wireTray(const Screens& s, Services& services) {
     auto* tray = new ApplicationTray(services, s.Form1, s.Form2);
     QObject::connect(s.Form1, &TForm1::bannerRead, tray, &ApplicationTray::setBanner);
@@ -61,6 +82,7 @@ void wireTray(const Screens& s, Services& services) {
     QObject::connect(s.Form1, &TForm1::closed, tray, &ApplicationTray::hideIcon);
     QObject::connect(s.Form2, &TForm2::minimiseRequested, tray, &ApplicationTray::toggleApplication);
     QObject::connect(s.Form2, &TForm2::minimised, tray, &ApplicationTray::minimiseApplication);
+    wireReplyNotice(s, tray);
 }
 
 void wireLogin(const Screens& s) {

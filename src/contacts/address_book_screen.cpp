@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
+#include "widgets/opt_out_actions.h"
 #include "widgets/record_grid.h"
 #include "widgets/spreadsheet_export.h"
 #include "widgets/tree_utils.h"
@@ -66,6 +67,7 @@ TForm4::TForm4(Services& services, QWidget* parent) : QWidget(parent), services_
                            RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1},
                            this);
     buildTreeBinding();
+    optOut_ = new OptOutActions(this, services_, *grid_, optOutRow_);
     connectHandlers();
 }
 
@@ -119,6 +121,7 @@ QWidget* TForm4::buildActions() {
     for (QPushButton* b : {btadd, btde, btexin, btexou})
         actions->addWidget(b);
     column->addLayout(actions);
+    optOutRow_ = actions;
     return bar;
 }
 

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -20,6 +21,7 @@ namespace parlumo {
 
 struct Services;
 struct TNodeData;
+class OptOutActions;
 class RecordGrid;
 class SqlText;
 class TTreeUtils;
@@ -112,6 +114,8 @@ private:
     QPushButton* btnt;
     QPushButton* btexin;
     QPushButton* btexou;
+    QBoxLayout* optOutRow_ = nullptr;
+    OptOutActions* optOut_ = nullptr;
     QCheckBox* CheckBox1;
 
     Services& services_;

@@ -41,6 +41,9 @@ const QStringList& schemaStatements() {
             "fid") ", uid TEXT, snum TEXT, fcount INTEGER, "
                    "tmoney TEXT DEFAULT '0', faxno TEXT, linkman TEXT, subject TEXT, faxfile TEXT, tag "
                    "TEXT, " PARLUMO_INTIME ")",
+        // Numbers that must not be messaged, per account; a file made before it gains it when opened.
+        "CREATE TABLE IF NOT EXISTS optout (" PARLUMO_KEY("id") ", uid TEXT, mobno TEXT, " PARLUMO_INTIME
+                                                                ", UNIQUE (uid, mobno))",
         "CREATE INDEX IF NOT EXISTS telbook_uid ON telbook (uid, tid)",
         "CREATE INDEX IF NOT EXISTS send_uid ON send (uid)",
         "CREATE INDEX IF NOT EXISTS backsms_uid ON backsms (uid)",

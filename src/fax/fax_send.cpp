@@ -11,6 +11,7 @@
 #include "text/trim_controls.h"
 #include "toolkit/message_box.h"
 #include "widgets/number_memo.h"
+#include "widgets/send_check.h"
 #include "widgets/service_call.h"
 
 #include <QLineEdit>
@@ -24,6 +25,14 @@ void Tf_fax::inform(const QString& text) {
 }
 
 void Tf_fax::LbSpeedButton3Click() {
+    if (!confirmNumbers(this,
+                        services_,
+                        wholeListCheck(faxNumberString(faxno->toPlainText()),
+                                       hm->text().toLongLong(),
+                                       isPhoneNumber,
+                                       services_.account->get().fdj),
+                        *numbers_))
+        return;
     const AccountFields account = services_.account->get();
     const std::optional<FaxSendRefusal> refusal = checkFaxSend(
         {faxno->toPlainText(), hm->text().toInt(), Edit4->text(), account.money, select_faxfile->text()});

@@ -1,7 +1,9 @@
 #include "main_window/application_tray.h"
 
+#include "core/check_settings.h"
 #include "core/services.h"
 #include "core/shell_services.h"
+#include "main_window/reply_notice.h"
 #include "text/gbk.h"
 #include "toolkit/screen_setup.h"
 #include "widgets/artwork.h"
@@ -33,6 +35,12 @@ ApplicationTray::ApplicationTray(Services& services, QWidget* loginWindow, QWidg
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             toggleApplication();
+    });
+    connect(TrayIcon1, &QSystemTrayIcon::messageClicked, this, [this] {
+        if (lastNotice_.isEmpty())
+            return;
+        restoreApplication();
+        Q_EMIT replyNoticeClicked();
     });
     TrayIcon1->show();
 }
@@ -79,6 +87,13 @@ void ApplicationTray::restoreApplication() {
 
 void ApplicationTray::hideIcon() {
     TrayIcon1->hide();
+}
+
+void ApplicationTray::noticeReplies(int count, const QStringList& senders) {
+    if (count < 1 || !replyNoticeEnabled(*services_.settings))
+        return;
+    lastNotice_ = replyNoticeText(count, senders);
+    TrayIcon1->showMessage(QStringLiteral("收到新回复"), lastNotice_, artwork::applicationIcon());
 }
 
 } // namespace parlumo

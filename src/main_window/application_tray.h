@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
 class QSystemTrayIcon;
 class QWidget;
@@ -27,6 +29,19 @@ public Q_SLOTS:
     void minimiseApplication();
     void restoreApplication();
     void hideIcon();
+    // The desktop notice of new replies (the tray icon's message, which goes through the
+    // desktop's notification service where there is one), unless the settings turn it off.
+    void noticeReplies(int count, const QStringList& senders);
+
+public:
+    // The window is hidden in the tray.
+    bool hiddenToTray() const { return hiddenToTray_; }
+    // The text of the last notice shown; empty before the first.
+    const QString& lastNotice() const { return lastNotice_; }
+
+Q_SIGNALS:
+    // The user clicked the notice of new replies; the application window is shown again.
+    void replyNoticeClicked();
 
 private:
     QWidget* applicationWindow() const;
@@ -37,6 +52,7 @@ private:
     QSystemTrayIcon* TrayIcon1;
     bool loggedIn_ = false;
     bool hiddenToTray_ = false;
+    QString lastNotice_;
 };
 
 } // namespace parlumo

@@ -3,11 +3,13 @@
 #include "core/account_state.h"
 #include "core/services.h"
 #include "data/database.h"
+#include "data/number_list.h"
 #include "mms/mms_screen.h"
 #include "service/replies.h"
 #include "toolkit/message_box.h"
 #include "widgets/forbidden_word_check.h"
 #include "widgets/number_memo.h"
+#include "widgets/send_check.h"
 #include "widgets/service_call.h"
 
 #include <QLabel>
@@ -36,6 +38,14 @@ MmsDraft TForm14::draft() const {
 
 void TForm14::LbSpeedButton3Click() {
     if (call_->running())
+        return;
+    if (!confirmNumbers(this,
+                        services_,
+                        wholeListCheck(joinMemo(mob->toPlainText(), kTrimmedSenderJoin),
+                                       hm->text().toLongLong(),
+                                       isMobileNumber,
+                                       services_.account->get().cdj),
+                        *numbers_))
         return;
     LbSpeedButton3->setEnabled(false);
     std::variant<MmsRefusal, MmsSend> prepared;

@@ -14,6 +14,7 @@
 #include "toolkit/shell.h"
 #include "widgets/forbidden_word_check.h"
 #include "widgets/number_memo.h"
+#include "widgets/send_check.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -424,7 +425,27 @@ void TForm3::addLine(const QString& line) {
     sendlog->appendPlainText(line);
 }
 
+// The check before sending, on the numbers as the job will read them, billed at the text's parts.
+bool TForm3::numbersConfirmed() {
+    SendCheckRequest check;
+    check.items = sendNumberList(mob->toPlainText());
+    check.balanceCount = hm->text().toLongLong();
+    check.rule = NumberCheckRule{smsBatchTakes, isMobileNumber};
+    const long long parts = sendno->text().toLongLong();
+    const AccountFields account = services_.account->get();
+    check.cost = [account, parts](long long numbers) {
+        try {
+            return costOf(account, numbers * parts).toString();
+        } catch (const Error&) {
+            return QString();
+        }
+    };
+    return confirmNumbers(this, services_, check, *numbers_);
+}
+
 void TForm3::btsendClick() {
+    if (!numbersConfirmed())
+        return;
     const int length = zf->text().toInt();
     const int n = charsPerSms(services_.account->get().MaxSmsChars);
     if (length > n) {

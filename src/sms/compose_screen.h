@@ -78,6 +78,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool numbersConfirmed();
     QPlainTextEdit* txt;
     QLineEdit* zf;
     QLabel* maxsmstxt;

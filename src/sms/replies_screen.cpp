@@ -1,13 +1,17 @@
 #include "sms/replies_screen.h"
 
 #include "core/account_state.h"
+#include "core/check_settings.h"
 #include "core/services.h"
 #include "data/database.h"
+#include "data/opt_out_list.h"
 #include "service/query.h"
 #include "sms/reply_box.h"
 #include "sms/reply_fetch.h"
+#include "text/unsubscribe_words.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
+#include "widgets/opt_out_actions.h"
 #include "widgets/record_grid.h"
 #include "widgets/spreadsheet_export.h"
 
@@ -20,7 +24,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QShowEvent>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -43,7 +49,8 @@ RecordListConfig repliesList() {
                       {QStringLiteral("tname"), QStringLiteral("姓名"), 12},
                       {QStringLiteral("msp"), QStringLiteral("端口"), 15},
                       {QStringLiteral("intime"), QStringLiteral("回复时间"), 18},
-                      {QStringLiteral("msg"), QStringLiteral("回内容"), 58}};
+                      {QStringLiteral("msg"), QStringLiteral("回内容"), 58},
+                      {QStringLiteral("optout"), QStringLiteral("退订"), 8}};
     config.keyField = QStringLiteral("bid");
     config.numbersField = QStringLiteral("mobno");
     return config;
@@ -75,6 +82,7 @@ TForm6::TForm6(Services& services, QWidget* parent) : QWidget(parent), services_
                            repliesList(),
                            RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1},
                            this);
+    optOut_ = new OptOutActions(this, services_, *grid_, optOutRow_);
     connectHandlers();
 }
 
@@ -119,6 +127,7 @@ QWidget* TForm6::buildActions() {
     btexou = namedButton(QStringLiteral("btexou"), QStringLiteral("Excel导出"), bar);
     for (QPushButton* b : {btsend, btde, btexou})
         row->addWidget(b);
+    optOutRow_ = row;
     return bar;
 }
 
@@ -204,19 +213,54 @@ void TForm6::startFetch() {
 }
 
 // An answer without records changes nothing, so the poll goes on. Otherwise the replies are
-// stored in order up to the first that cannot be read or stored.
+// stored in order up to the first that cannot be read or stored; a stored reply that asks for
+// no further messages puts its number on the opt-out list.
 void TForm6::store(const QString& answer) {
     if (!holdsReplies(answer))
         return;
     const QString uid = services_.account->get().uid;
+    const QStringList words = unsubscribeWords(*services_.settings);
+    QList<ReceivedReply> stored;
+    QStringList unsubscribed;
     for (const ReceivedReply& reply : readReplyBox(answer).replies) {
         try {
             services_.database->execute(storeReplyStatement(uid, reply));
         } catch (const DatabaseError&) {
             break;
         }
+        stored << reply;
+        if (isUnsubscribeReply(reply.text, words))
+            unsubscribed << reply.number;
+    }
+    try {
+        if (!unsubscribed.isEmpty())
+            OptOutList(*services_.database, uid).add(unsubscribed);
+    } catch (const DatabaseError&) {
+        // The replies are stored; their numbers can still be put on the list by hand.
     }
     endFetch();
+    if (!stored.isEmpty())
+        Q_EMIT repliesArrived(static_cast<int>(stored.size()), sendersOf(stored));
+}
+
+QStringList TForm6::sendersOf(const QList<ReceivedReply>& replies) const {
+    const QString uid = services_.account->get().uid;
+    QStringList senders;
+    QSet<QString> numbers;
+    for (const ReceivedReply& reply : replies) {
+        if (numbers.contains(reply.number))
+            continue;
+        numbers.insert(reply.number);
+        QString name;
+        try {
+            QSqlQuery row = services_.database->execute(contactNameStatement(uid, reply.number));
+            if (row.next())
+                name = row.value(0).toString().trimmed();
+        } catch (const DatabaseError&) {
+        }
+        senders << (name.isEmpty() ? reply.number : name);
+    }
+    return senders;
 }
 
 // After replies or a failure: the list is read again and the poll stops, without a message.

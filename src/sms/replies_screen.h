@@ -1,9 +1,12 @@
 #pragma once
 
+#include "sms/reply_box.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -15,6 +18,7 @@ class QTimer;
 namespace parlumo {
 
 struct Services;
+class OptOutActions;
 class RecordGrid;
 class ReplyFetchThread;
 
@@ -49,6 +53,9 @@ Q_SIGNALS:
     // "发短信": the numbers of the ticked replies go to the send-SMS screen, which comes to the
     // front.
     void smsRequested(const QStringList& numbers);
+    // A fetch stored `count` new replies; `senders` names each sender once, by the address
+    // book's name where it has one, else by number, in the order they arrived.
+    void repliesArrived(int count, const QStringList& senders);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,6 +67,7 @@ private:
     void connectHandlers();
     void startFetch();
     void store(const QString& answer);
+    QStringList sendersOf(const QList<ReceivedReply>& replies) const;
     void endFetch();
     void searchQuery();
     void showDetail();
@@ -77,6 +85,8 @@ private:
     QPushButton* btsend;
     QPushButton* btde;
     QPushButton* btexou;
+    QBoxLayout* optOutRow_ = nullptr;
+    OptOutActions* optOut_ = nullptr;
     QLineEdit* replyNumber;
     QLineEdit* replyTime;
     QPlainTextEdit* replyText;

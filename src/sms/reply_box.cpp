@@ -1,6 +1,7 @@
 #include "sms/reply_box.h"
 
 #include "data/conditions.h"
+#include "data/opt_out_list.h"
 #include "service/replies.h"
 
 #include <QDateTime>
@@ -11,9 +12,17 @@ namespace {
 
 const QString kRecordSeparator = QStringLiteral("<br>");
 
-const QString kRepliesWithNames = QStringLiteral(
-    "select backsms.bid,backsms.mobno,backsms.msp,backsms.uid,backsms.msg,backsms.intime,telbook.tname "
-    "from backsms left join telbook on backsms.mobno=telbook.mobno and telbook.uid=backsms.uid where ");
+// Each reply carries the opt-out list's mark of its number.
+const QString& repliesWithNames() {
+    static const QString select =
+        QStringLiteral(
+            "select "
+            "backsms.bid,backsms.mobno,backsms.msp,backsms.uid,backsms.msg,backsms.intime,telbook.tname,") +
+        optOutMarkColumn(QStringLiteral("backsms.mobno"), QStringLiteral("backsms.uid")) +
+        QStringLiteral(" as optout from backsms left join telbook on backsms.mobno=telbook.mobno and "
+                       "telbook.uid=backsms.uid where ");
+    return select;
+}
 
 } // namespace
 
@@ -61,7 +70,7 @@ SqlText storeReplyStatement(const QString& uid, const ReceivedReply& reply) {
 }
 
 SqlText repliesStatement(const QString& uid) {
-    return SqlText(kRepliesWithNames)
+    return SqlText(repliesWithNames())
         .add(accountCondition(uid, QStringLiteral("backsms.uid")))
         .add(newestFirst(QStringLiteral("backsms.bid")));
 }
@@ -69,11 +78,19 @@ SqlText repliesStatement(const QString& uid) {
 SqlText repliesSearchStatement(const QString& uid, ReplySearch by, const QString& key) {
     const QString column =
         by == ReplySearch::ByNumber ? QStringLiteral("backsms.mobno") : QStringLiteral("backsms.msg");
-    return SqlText(kRepliesWithNames)
+    return SqlText(repliesWithNames())
         .add(accountCondition(uid, QStringLiteral("backsms.uid")))
         .add(QStringLiteral(" and "))
         .add(instrCondition(column, key))
         .add(newestFirst(QStringLiteral("backsms.bid")));
+}
+
+SqlText contactNameStatement(const QString& uid, const QString& number) {
+    return SqlText(QStringLiteral("select tname from telbook where uid="))
+        .value(uid.trimmed())
+        .add(QStringLiteral(" and mobno="))
+        .value(number.trimmed())
+        .add(QStringLiteral(" and trim(tname)<>'' order by id limit 1"));
 }
 
 SqlText deleteReplyStatement(qint64 bid) {

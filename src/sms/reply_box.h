@@ -47,4 +47,7 @@ SqlText repliesSearchStatement(const QString& uid, ReplySearch by, const QString
 
 SqlText deleteReplyStatement(qint64 bid);
 
+// The name the account's address book holds for a number (the first contact's, when several).
+SqlText contactNameStatement(const QString& uid, const QString& number);
+
 } // namespace parlumo

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace parlumo {
 
@@ -90,8 +91,11 @@ QMessageBox::StandardButton qtButton(MessageButton button) {
 
 MessageButton DialogMessageBoxes::show(QWidget* parent, const MessageRequest& request) {
     QMessageBox box(qtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton, parent);
-    for (MessageButton button : request.buttons)
-        box.addButton(qtButton(button));
+    for (qsizetype i = 0; i < request.buttons.size(); ++i) {
+        QPushButton* shown = box.addButton(qtButton(request.buttons[i]));
+        if (i < request.buttonTexts.size())
+            shown->setText(request.buttonTexts[i]);
+    }
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (MessageButton button : request.buttons)
@@ -120,10 +124,12 @@ MessageButton LoggingMessageBoxes::show(QWidget*, const MessageRequest& request)
     QJsonArray buttons;
     for (MessageButton b : request.buttons)
         buttons.append(messageButtonName(b));
-    const QJsonObject line{{QStringLiteral("caption"), request.caption},
-                           {QStringLiteral("text"), request.text},
-                           {QStringLiteral("icon"), messageIconName(request.icon)},
-                           {QStringLiteral("buttons"), buttons}};
+    QJsonObject line{{QStringLiteral("caption"), request.caption},
+                     {QStringLiteral("text"), request.text},
+                     {QStringLiteral("icon"), messageIconName(request.icon)},
+                     {QStringLiteral("buttons"), buttons}};
+    if (!request.buttonTexts.isEmpty())
+        line[QStringLiteral("buttonTexts")] = QJsonArray::fromStringList(request.buttonTexts);
     QFile log(logPath_);
     if (log.open(QIODevice::WriteOnly | QIODevice::Append)) {
         log.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -16,6 +17,8 @@ struct MessageRequest {
     QString text;
     MessageIcon icon = MessageIcon::None;
     QList<MessageButton> buttons{MessageButton::Ok};
+    // The buttons' captions in the order of `buttons`; none gives each button its usual caption.
+    QStringList buttonTexts{};
 };
 
 // The seam through which every screen shows a message box. Production shows Qt's dialog;

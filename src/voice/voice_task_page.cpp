@@ -14,6 +14,7 @@
 #include "widgets/forbidden_word_check.h"
 #include "widgets/number_memo.h"
 #include "widgets/paragraph_text.h"
+#include "widgets/send_check.h"
 #include "widgets/service_call.h"
 
 #include <QDir>
@@ -112,7 +113,8 @@ QWidget* VoiceTaskPage::buildNumbers() {
     auto* GroupBox3 = named(new QGroupBox(QStringLiteral("操作"), box), QStringLiteral("GroupBox3"));
     auto* operations = new QGridLayout(GroupBox3);
     LbSpeedButton8 = namedButton(QStringLiteral("LbSpeedButton8"), QStringLiteral("导出号码"), GroupBox3);
-    LbSpeedButton600 = namedButton(QStringLiteral("LbSpeedButton600"), QStringLiteral("删除选中号码"), GroupBox3);
+    LbSpeedButton600 =
+        namedButton(QStringLiteral("LbSpeedButton600"), QStringLiteral("删除选中号码"), GroupBox3);
     LbSpeedButton7 = namedButton(QStringLiteral("LbSpeedButton7"), QStringLiteral("过滤重号"), GroupBox3);
     LbSpeedButton9 = namedButton(QStringLiteral("LbSpeedButton9"), QStringLiteral("清空号码"), GroupBox3);
     operations->addWidget(LbSpeedButton8, 0, 0);
@@ -131,9 +133,12 @@ QWidget* VoiceTaskPage::buildMode() {
     row->setContentsMargins(0, 0, 0, 0);
     auto* GroupBox2 = named(new QGroupBox(QStringLiteral("语音合成模式"), box), QStringLiteral("GroupBox2"));
     auto* modes = new QHBoxLayout(GroupBox2);
-    RadioButton1 = named(new QRadioButton(QStringLiteral("客服合成"), GroupBox2), QStringLiteral("RadioButton1"));
-    RadioButton2 = named(new QRadioButton(QStringLiteral("系统合成"), GroupBox2), QStringLiteral("RadioButton2"));
-    RadioButton3 = named(new QRadioButton(QStringLiteral("录音文件"), GroupBox2), QStringLiteral("RadioButton3"));
+    RadioButton1 =
+        named(new QRadioButton(QStringLiteral("客服合成"), GroupBox2), QStringLiteral("RadioButton1"));
+    RadioButton2 =
+        named(new QRadioButton(QStringLiteral("系统合成"), GroupBox2), QStringLiteral("RadioButton2"));
+    RadioButton3 =
+        named(new QRadioButton(QStringLiteral("录音文件"), GroupBox2), QStringLiteral("RadioButton3"));
     RadioButton2->setChecked(true);
     for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3})
         modes->addWidget(b);
@@ -193,8 +198,8 @@ QWidget* VoiceTaskPage::buildServiceNumber() {
     row->addWidget(v_svrno, 1);
     row->addWidget(note(QStringLiteral("多个号码用逗号 , 分隔。"), box));
     column->addLayout(row);
-    column->addWidget(
-        note(QStringLiteral("区号+号码。是指被叫用户听完后按 0 键转接的人工座席号码，可以是座机、或手机。"), box));
+    column->addWidget(note(
+        QStringLiteral("区号+号码。是指被叫用户听完后按 0 键转接的人工座席号码，可以是座机、或手机。"), box));
     return box;
 }
 
@@ -242,7 +247,10 @@ void VoiceTaskPage::RadioButton3Click() {
 void VoiceTaskPage::bt8Click() {
     const QString path = services_.fileDialogs->openFile(
         this,
-        FileDialogRequest{QString(), kRecordingFilter, QDir(services_.programFolder).filePath(kRecordingFolder), QString()});
+        FileDialogRequest{QString(),
+                          kRecordingFilter,
+                          QDir(services_.programFolder).filePath(kRecordingFolder),
+                          QString()});
     if (!path.isEmpty())
         v_file->setText(path);
 }
@@ -259,6 +267,14 @@ void VoiceTaskPage::sounbtClick() {
 }
 
 void VoiceTaskPage::LbSpeedButton2Click() {
+    if (!confirmNumbers(this,
+                        services_,
+                        wholeListCheck(voiceNumberString(v_no->toPlainText()),
+                                       hm->text().toLongLong(),
+                                       isPhoneNumber,
+                                       services_.account->get().vdj),
+                        *numbers_))
+        return;
     MessageBoxes& messages = *services_.messages;
     if (hm->text().toInt() < 1) {
         messages.inform(this, QStringLiteral("提示"), QStringLiteral("被叫号码不能为空！"));
@@ -278,8 +294,9 @@ void VoiceTaskPage::LbSpeedButton2Click() {
             return;
     } else {
         if (v_file->text().isEmpty()) {
-            messages.inform(
-                this, QStringLiteral("提示"), QStringLiteral(" 请选择录音文件，大小最好不要超过2M。格式是*.WAV "));
+            messages.inform(this,
+                            QStringLiteral("提示"),
+                            QStringLiteral(" 请选择录音文件，大小最好不要超过2M。格式是*.WAV "));
             return;
         }
         messages.inform(this,
@@ -343,7 +360,8 @@ void VoiceTaskPage::taskAccepted(const QString& reply) {
         account = a;
     });
     Q_EMIT accountChanged(account);
-    services_.messages->inform(this, QStringLiteral("登录提示"), QStringLiteral("任务发送成功！任务号：") + excerpt(reply));
+    services_.messages->inform(
+        this, QStringLiteral("登录提示"), QStringLiteral("任务发送成功！任务号：") + excerpt(reply));
     try {
         services_.database->execute(vlistInsert(
             {task_.uid, reply, task_.mode, task_.count, task_.vto, task_.storedText, task_.fileName}));

@@ -83,6 +83,10 @@ void NumberMemo::appendNumbers(const QStringList& numbers) {
         memo_->appendPlainText(numbers.join(QLatin1Char('\n')));
 }
 
+void NumberMemo::setNumbers(const QStringList& numbers) {
+    setText(memoText(numbers));
+}
+
 void NumberMemo::shareEntryKeys(QLineEdit* box) {
     entryKeysBox_ = box;
     box->installEventFilter(this);

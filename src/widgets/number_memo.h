@@ -52,6 +52,8 @@ public:
     void exportNumbers();
     // Other screens hand numbers over, one line each.
     void appendNumbers(const QStringList& numbers);
+    // The memo becomes these numbers, one a line (the check before sending cleans it so).
+    void setNumbers(const QStringList& numbers);
     // Another box of the screen that takes only the entry box's keys, and whose Enter adds the
     // entry box's content.
     void shareEntryKeys(QLineEdit* box);

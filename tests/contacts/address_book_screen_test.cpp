@@ -3,12 +3,14 @@
 #include "contacts/import_dialog.h"
 #include "core/account_state.h"
 #include "data/database.h"
+#include "data/opt_out_list.h"
 #include "data/spreadsheet_reader.h"
 #include "main_window/main_window.h"
 #include "mms/mms_screen.h"
 #include "sms/compose_screen.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
+#include "widgets/opt_out_dialog.h"
 #include "widgets/tree_utils.h"
 
 #include <QCheckBox>
@@ -472,6 +474,26 @@ TEST_F(AddressBookTest, ImportedContactsJoinTheSelectedGroupAndShowInTheList) {
     EXPECT_EQ(listed(), (QStringList{"13800000001", "13600136000", "13700137000"}));
     EXPECT_EQ(text("allmobno"), QStringLiteral("3"));
     EXPECT_EQ(stored().last(), QStringLiteral("13700137000|1"));
+}
+
+// The ticked contacts' numbers go on the account's opt-out list and come off it again.
+TEST_F(AddressBookTest, TheOptOutButtonsTakeTheTickedContacts) {
+    addContact("13800000001");
+    addContact("13800000002");
+    showLoaded();
+    tick("13800000002");
+    click("btoptout");
+    EXPECT_EQ(OptOutList(*services().database, "demo").orderedNumbers(), QStringList{"13800000002"});
+    EXPECT_EQ(messages->shown.last().text, QStringLiteral("已将 1 个号码加入退订名单。"));
+    click("btoptin");
+    EXPECT_TRUE(OptOutList(*services().database, "demo").orderedNumbers().isEmpty());
+    EXPECT_EQ(listed(), (QStringList{"13800000001", "13800000002"}));
+
+    click("btoptlist");
+    auto* dialog = form().findChild<OptOutDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+#include "data/number_check.h"
+
+namespace parlumo {
+
+namespace {
+
+bool lengthBetween(const QString& text, qsizetype least, qsizetype most) {
+    return text.size() >= least && text.size() <= most;
+}
+
+bool allOf(const QString& text, bool (*accepted)(QChar)) {
+    for (const QChar c : text)
+        if (!accepted(c))
+            return false;
+    return true;
+}
+
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isPhoneCharacter(QChar c) {
+    return isAsciiDigit(c) || c == QLatin1Char('-');
+}
+
+} // namespace
+
+bool smsBatchTakes(const QString& item) {
+    return lengthBetween(item.trimmed(), 10, 12);
+}
+
+bool isMobileNumber(const QString& number) {
+    const QString trimmed = number.trimmed();
+    return lengthBetween(trimmed, 10, 12) && allOf(trimmed, isAsciiDigit);
+}
+
+bool isPhoneNumber(const QString& number) {
+    const QString trimmed = number.trimmed();
+    return lengthBetween(trimmed, 10, 20) && allOf(trimmed, isPhoneCharacter);
+}
+
+NumberCheck
+checkNumbers(const QStringList& items, const NumberCheckRule& rule, const QSet<QString>& optedOut) {
+    NumberCheck check;
+    check.listed = static_cast<int>(items.size());
+    QSet<QString> seen;
+    seen.reserve(items.size());
+    for (const QString& item : items) {
+        if (rule.posted(item))
+            ++check.postedAsIs;
+        const QString number = item.trimmed();
+        if (number.isEmpty()) {
+            ++check.blank;
+        } else if (!rule.valid(number)) {
+            ++check.invalid;
+            if (check.invalidSample.size() < kCheckSampleSize)
+                check.invalidSample << item;
+        } else if (seen.contains(number)) {
+            ++check.duplicates;
+        } else {
+            seen.insert(number);
+            if (optedOut.contains(number))
+                ++check.optedOut;
+            else
+                check.kept << number;
+        }
+    }
+    return check;
+}
+
+} // namespace parlumo

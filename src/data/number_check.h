@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace parlumo {
+
+// How one screen's send treats the items of its number list.
+struct NumberCheckRule {
+    // The screen's own rule posts the item as it stands (a wrong one may still be posted and billed).
+    std::function<bool(const QString& item)> posted;
+    // The item, trimmed, is a number the service can deliver to.
+    std::function<bool(const QString& number)> valid;
+};
+
+// A mobile number as the SMS batches take it: 10 to 12 characters once trimmed.
+bool smsBatchTakes(const QString& item);
+// 10 to 12 digits once trimmed.
+bool isMobileNumber(const QString& number);
+// 10 to 20 characters once trimmed, digits and "-" only (a mobile, or an area code and a number).
+bool isPhoneNumber(const QString& number);
+
+inline constexpr int kCheckSampleSize = 5;
+
+// What a send would do with a number list, item by item in list order: an item is blank, or
+// invalid, or a repeat of an earlier valid number, or on the opt-out list, or kept.
+struct NumberCheck {
+    int listed = 0;
+    int postedAsIs = 0; // items the screen's rule would post as the list stands
+    int blank = 0;
+    int invalid = 0;
+    QStringList invalidSample; // the first few invalid items, as they stand
+    int duplicates = 0;
+    int optedOut = 0;
+    QStringList kept; // trimmed, each once, in list order
+
+    // Something would be lost or billed for nothing; blank items alone cost nothing.
+    bool needsAttention() const { return invalid > 0 || duplicates > 0 || optedOut > 0; }
+};
+
+NumberCheck
+checkNumbers(const QStringList& items, const NumberCheckRule& rule, const QSet<QString>& optedOut);
+
+} // namespace parlumo

@@ -1,0 +1,90 @@
+#include "data/opt_out_list.h"
+
+#include "data/database.h"
+#include "data/transaction.h"
+
+#include <QSqlQuery>
+
+namespace parlumo {
+
+namespace {
+
+QStringList trimmedNumbers(const QStringList& numbers) {
+    QStringList kept;
+    kept.reserve(numbers.size());
+    for (const QString& number : numbers) {
+        const QString trimmed = number.trimmed();
+        if (!trimmed.isEmpty())
+            kept << trimmed;
+    }
+    return kept;
+}
+
+const QString kInsertNumber = QStringLiteral("insert or ignore into optout (uid,mobno) values (?,?)");
+
+} // namespace
+
+OptOutList::OptOutList(Database& database, QString uid) : database_(database), uid_(uid.trimmed()) {}
+
+QStringList OptOutList::orderedNumbers() const {
+    QSqlQuery rows = database_.execute(
+        SqlText(QStringLiteral("select mobno from optout where uid=")).value(uid_).add(" order by id"));
+    QStringList numbers;
+    while (rows.next())
+        numbers << rows.value(0).toString();
+    return numbers;
+}
+
+QSet<QString> OptOutList::numbers() const {
+    const QStringList ordered = orderedNumbers();
+    return QSet<QString>(ordered.cbegin(), ordered.cend());
+}
+
+bool OptOutList::contains(const QString& number) const {
+    QSqlQuery row = database_.execute(SqlText(QStringLiteral("select 1 from optout where uid="))
+                                          .value(uid_)
+                                          .add(" and mobno=")
+                                          .value(number.trimmed()));
+    return row.next();
+}
+
+int OptOutList::add(const QStringList& numbers) {
+    Transaction transaction(database_);
+    QSqlQuery insert = database_.prepare(kInsertNumber);
+    int added = 0;
+    for (const QString& number : trimmedNumbers(numbers)) {
+        database_.run(insert, {uid_, number});
+        added += insert.numRowsAffected() > 0 ? 1 : 0;
+    }
+    transaction.commit();
+    return added;
+}
+
+int OptOutList::remove(const QStringList& numbers) {
+    Transaction transaction(database_);
+    QSqlQuery erase = database_.prepare(QStringLiteral("delete from optout where uid=? and mobno=?"));
+    int removed = 0;
+    for (const QString& number : trimmedNumbers(numbers)) {
+        database_.run(erase, {uid_, number});
+        removed += erase.numRowsAffected() > 0 ? 1 : 0;
+    }
+    transaction.commit();
+    return removed;
+}
+
+void OptOutList::replace(const QStringList& numbers) {
+    Transaction transaction(database_);
+    database_.execute(SqlText(QStringLiteral("delete from optout where uid=")).value(uid_));
+    QSqlQuery insert = database_.prepare(kInsertNumber);
+    for (const QString& number : trimmedNumbers(numbers))
+        database_.run(insert, {uid_, number});
+    transaction.commit();
+}
+
+QString optOutMarkColumn(const QString& numberColumn, const QString& uidColumn) {
+    return QStringLiteral("(case when exists (select 1 from optout where optout.uid=trim(%2) and "
+                          "optout.mobno=trim(%1)) then '%3' else '' end)")
+        .arg(numberColumn, uidColumn, kOptOutMark);
+}
+
+} // namespace parlumo

@@ -1,0 +1,64 @@
+#include "widgets/opt_out_actions.h"
+
+#include "core/account_state.h"
+#include "core/services.h"
+#include "data/database.h"
+#include "data/opt_out_list.h"
+#include "toolkit/message_box.h"
+#include "toolkit/screen_setup.h"
+#include "widgets/opt_out_dialog.h"
+#include "widgets/record_grid.h"
+#include "widgets/record_list_model.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+
+namespace parlumo {
+
+OptOutActions::OptOutActions(QWidget* screen, Services& services, RecordGrid& grid, QBoxLayout* row)
+    : QObject(screen), screen_(screen), services_(services), grid_(grid) {
+    btoptout = namedButton(QStringLiteral("btoptout"), QStringLiteral("加入退订"), screen);
+    btoptin = namedButton(QStringLiteral("btoptin"), QStringLiteral("取消退订"), screen);
+    btoptlist = namedButton(QStringLiteral("btoptlist"), QStringLiteral("退订名单"), screen);
+    for (QPushButton* button : {btoptout, btoptin, btoptlist})
+        row->addWidget(button);
+    connect(btoptout, &QPushButton::clicked, this, &OptOutActions::addTicked);
+    connect(btoptin, &QPushButton::clicked, this, &OptOutActions::removeTicked);
+    connect(btoptlist, &QPushButton::clicked, this, &OptOutActions::openList);
+}
+
+template <typename Change> void OptOutActions::changeTicked(Change change, const QString& done) {
+    if (grid_.tickedCount() == 0) {
+        services_.messages->inform(
+            screen_, QStringLiteral("提示"), QStringLiteral("请选择记录！"), MessageIcon::Warning);
+        return;
+    }
+    try {
+        OptOutList list(*services_.database, services_.account->get().uid);
+        const int changed = change(list, grid_.model().tickedNumbers());
+        grid_.reopen();
+        services_.messages->inform(screen_, QStringLiteral("提示"), done.arg(changed));
+    } catch (const DatabaseError& error) {
+        services_.messages->showMessage(screen_, error.reason());
+    }
+}
+
+void OptOutActions::addTicked() {
+    changeTicked([](OptOutList& list, const QStringList& numbers) { return list.add(numbers); },
+                 QStringLiteral("已将 %1 个号码加入退订名单。"));
+}
+
+void OptOutActions::removeTicked() {
+    changeTicked([](OptOutList& list, const QStringList& numbers) { return list.remove(numbers); },
+                 QStringLiteral("已将 %1 个号码移出退订名单。"));
+}
+
+void OptOutActions::openList() {
+    auto* dialog = new OptOutDialog(services_, screen_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The marks of the list may have changed while the dialog was open.
+    connect(dialog, &QDialog::finished, &grid_, &RecordGrid::reopen);
+    dialog->open();
+}
+
+} // namespace parlumo

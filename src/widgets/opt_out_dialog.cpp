@@ -1,0 +1,97 @@
+#include "widgets/opt_out_dialog.h"
+
+#include "core/account_state.h"
+#include "core/services.h"
+#include "data/database.h"
+#include "data/opt_out_list.h"
+#include "toolkit/message_box.h"
+#include "toolkit/screen_setup.h"
+#include "widgets/number_memo.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace parlumo {
+
+OptOutDialog::OptOutDialog(Services& services, QWidget* parent) : QDialog(parent), services_(services) {
+    setObjectName(QStringLiteral("OptOutDialog"));
+    setWindowTitle(QStringLiteral("退订名单"));
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(
+        new QLabel(QStringLiteral("退订名单里的号码不会再收到发送（发送前检查会把它们列出来）："), this));
+    mob = named(new QPlainTextEdit(this), QStringLiteral("mob"));
+    column->addWidget(mob, 1);
+
+    auto* entry = new QHBoxLayout;
+    entry->addWidget(new QLabel(QStringLiteral("号码："), this));
+    inmob = named(new QLineEdit(this), QStringLiteral("inmob"));
+    entry->addWidget(inmob, 1);
+    btadd = namedButton(QStringLiteral("btadd"), QStringLiteral("添加"), this);
+    entry->addWidget(btadd);
+    entry->addWidget(new QLabel(QStringLiteral("共"), this));
+    hm = named(new QLineEdit(this), QStringLiteral("hm"));
+    hm->setReadOnly(true);
+    hm->setFixedWidth(72);
+    entry->addWidget(hm);
+    entry->addWidget(new QLabel(QStringLiteral("个"), this));
+    column->addLayout(entry);
+
+    auto* actions = new QHBoxLayout;
+    btload = namedButton(QStringLiteral("btload"), QStringLiteral("导入文本"), this);
+    btexport = namedButton(QStringLiteral("btexport"), QStringLiteral("导出 Excel"), this);
+    btdelline = namedButton(QStringLiteral("btdelline"), QStringLiteral("删除所在行"), this);
+    btdedupe = namedButton(QStringLiteral("btdedupe"), QStringLiteral("去除重复"), this);
+    btclear = namedButton(QStringLiteral("btclear"), QStringLiteral("清空"), this);
+    for (QPushButton* button : {btload, btexport, btdelline, btdedupe, btclear})
+        actions->addWidget(button);
+    actions->addStretch();
+    btsave = namedButton(QStringLiteral("btsave"), QStringLiteral("保存"), this);
+    btclose = namedButton(QStringLiteral("btclose"), QStringLiteral("关闭"), this);
+    actions->addWidget(btsave);
+    actions->addWidget(btclose);
+    column->addLayout(actions);
+    resize(560, 420);
+
+    NumberMemoConfig memo;
+    memo.count = CountRule::Lines;
+    memo.entry = EntryRule::MobileOrAreaCode;
+    memo.fileFilter = QStringLiteral("文本文件.txt|*.txt|文本文件.text|*.text|所有文件.*|*.*");
+    numbers_ = new NumberMemo(this, mob, hm, inmob, memo, *services_.messages, *services_.fileDialogs);
+    connect(btadd, &QPushButton::clicked, numbers_, &NumberMemo::addEntry);
+    connect(btload, &QPushButton::clicked, numbers_, &NumberMemo::loadTextFile);
+    connect(btexport, &QPushButton::clicked, numbers_, &NumberMemo::exportNumbers);
+    connect(btdelline, &QPushButton::clicked, numbers_, &NumberMemo::deleteCaretLine);
+    connect(btdedupe, &QPushButton::clicked, numbers_, &NumberMemo::removeDuplicates);
+    connect(btclear, &QPushButton::clicked, numbers_, &NumberMemo::clear);
+    connect(btsave, &QPushButton::clicked, this, &OptOutDialog::btsaveClick);
+    connect(btclose, &QPushButton::clicked, this, &QDialog::reject);
+    load();
+}
+
+void OptOutDialog::load() {
+    try {
+        numbers_->setNumbers(OptOutList(*services_.database, services_.account->get().uid).orderedNumbers());
+    } catch (const DatabaseError& error) {
+        services_.messages->showMessage(this, error.reason());
+    }
+}
+
+void OptOutDialog::btsaveClick() {
+    OptOutList list(*services_.database, services_.account->get().uid);
+    try {
+        list.replace(memoLines(mob->toPlainText()));
+        const QStringList saved = list.orderedNumbers();
+        numbers_->setNumbers(saved);
+        services_.messages->inform(
+            this, QStringLiteral("提示"), QStringLiteral("退订名单已保存，共 %1 个号码。").arg(saved.size()));
+    } catch (const DatabaseError& error) {
+        services_.messages->showMessage(this, error.reason());
+    }
+}
+
+} // namespace parlumo

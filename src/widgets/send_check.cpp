@@ -1,0 +1,102 @@
+#include "widgets/send_check.h"
+
+#include "core/account_state.h"
+#include "core/check_settings.h"
+#include "core/services.h"
+#include "data/database.h"
+#include "data/number_list.h"
+#include "data/opt_out_list.h"
+#include "text/decimal.h"
+#include "toolkit/message_box.h"
+#include "widgets/number_memo.h"
+
+namespace parlumo {
+
+namespace {
+
+// ", 费用 N 元" for that many numbers, or nothing when the amount cannot be known.
+QString costPart(const SendCheckRequest& request, long long numbers) {
+    const QString amount = request.cost ? request.cost(numbers) : QString();
+    return amount.isEmpty() ? QString() : QStringLiteral("，费用 %1 元").arg(amount);
+}
+
+QSet<QString> optedOutNumbers(const Services& services) {
+    try {
+        return OptOutList(*services.database, services.account->get().uid).numbers();
+    } catch (const DatabaseError&) {
+        // An unreadable list only makes the check see no opted-out number.
+        return {};
+    }
+}
+
+} // namespace
+
+SendCheckRequest wholeListCheck(const QString& commaList,
+                                long long balanceCount,
+                                bool (*valid)(const QString&),
+                                const QString& unitPrice) {
+    SendCheckRequest request;
+    request.items = splitNumberList(commaList);
+    request.balanceCount = balanceCount;
+    request.rule = NumberCheckRule{[](const QString& item) { return !item.trimmed().isEmpty(); }, valid};
+    const std::optional<Decimal> price = Decimal::parse(unitPrice.trimmed());
+    if (price)
+        request.cost = [each = *price](long long numbers) { return (each * numbers).toString(); };
+    return request;
+}
+
+QString sendCheckSummary(const NumberCheck& check, const SendCheckRequest& request) {
+    QStringList lines{QStringLiteral("号码共 %1 个：").arg(check.listed)};
+    if (check.invalid > 0)
+        lines << QStringLiteral("  · 位数不对或含字母的号码 %1 个，如：%2")
+                     .arg(check.invalid)
+                     .arg(check.invalidSample.join(QStringLiteral("、")));
+    if (check.blank > 0)
+        lines << QStringLiteral("  · 空白 %1 处").arg(check.blank);
+    if (check.duplicates > 0)
+        lines << QStringLiteral("  · 重复的号码 %1 个").arg(check.duplicates);
+    if (check.optedOut > 0)
+        lines << QStringLiteral("  · 退订名单里的号码 %1 个").arg(check.optedOut);
+    lines << request.notes;
+    lines << QString();
+    QString asIs = QStringLiteral("按原样发送：提交 %1 个号码%2")
+                       .arg(check.postedAsIs)
+                       .arg(costPart(request, check.postedAsIs));
+    const QString balanceCost = costPart(request, request.balanceCount);
+    if (!balanceCost.isEmpty())
+        asIs += QStringLiteral("（余额按 %1 个号码检查%2）").arg(request.balanceCount).arg(balanceCost);
+    lines << asIs + QStringLiteral("。");
+    lines << QStringLiteral("清理后发送：先从号码框删去以上号码，提交 %1 个号码%2。")
+                 .arg(check.kept.size())
+                 .arg(costPart(request, check.kept.size()));
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool confirmNumbers(QWidget* screen,
+                    const Services& services,
+                    const SendCheckRequest& request,
+                    NumberMemo& memo) {
+    if (!sendCheckEnabled(*services.settings))
+        return true;
+    const NumberCheck check = checkNumbers(request.items, request.rule, optedOutNumbers(services));
+    if (!check.needsAttention() && !request.notesCallForSummary)
+        return true;
+    MessageRequest summary{
+        kSendCheckCaption,
+        sendCheckSummary(check, request),
+        MessageIcon::Question,
+        {MessageButton::Yes, MessageButton::No, MessageButton::Cancel},
+        {QStringLiteral("清理后发送"), QStringLiteral("按原样发送"), QStringLiteral("取消")}};
+    switch (services.messages->show(screen, summary)) {
+    case MessageButton::Yes:
+        if (check.kept.size() != check.listed)
+            memo.setNumbers(check.kept);
+        return true;
+    case MessageButton::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace parlumo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "data/number_check.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace parlumo {
+
+class NumberMemo;
+struct Services;
+
+// What one screen's send hands to the check before it starts.
+struct SendCheckRequest {
+    QStringList items;          // the number list as the screen's send reads it
+    long long balanceCount = 0; // how many numbers the screen's balance check bills
+    NumberCheckRule rule;
+    // The amount for that many numbers as the screen bills them; empty when it cannot be known.
+    std::function<QString(long long numbers)> cost;
+    // Further lines of the summary; with `notesCallForSummary` they show it on their own.
+    QStringList notes;
+    bool notesCallForSummary = false;
+};
+
+// The request of a screen that posts its whole comma list and bills each number at one unit price.
+SendCheckRequest wholeListCheck(const QString& commaList,
+                                long long balanceCount,
+                                bool (*valid)(const QString&),
+                                const QString& unitPrice);
+
+// The summary of a check that needs the user's word, as the check dialog shows it.
+QString sendCheckSummary(const NumberCheck& check, const SendCheckRequest& request);
+
+inline const QString kSendCheckCaption = QStringLiteral("发送前检查");
+
+// The check before sending. When the numbers are all fine (or the check is switched off) the
+// send goes on without a word. Otherwise the summary offers to remove the blank, invalid,
+// repeated and opted-out numbers from the memo first, to send as is, or to cancel. Returns false
+// when the user cancels.
+bool confirmNumbers(QWidget* screen,
+                    const Services& services,
+                    const SendCheckRequest& request,
+                    NumberMemo& memo);
+
+} // namespace parlumo

@@ -1,0 +1,125 @@
+// The check before sending on the send-SMS screen: the summary, its three answers and the switch
+// that turns it off.
+#include "core/account_state.h"
+#include "core/settings.h"
+#include "data/database.h"
+#include "data/opt_out_list.h"
+#include "sms/compose_screen.h"
+#include "tests/support/sim_fixture.h"
+#include "widgets/send_check.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace parlumo {
+namespace {
+
+constexpr const char* kGateway = "/sys_port/gateway/index.asp";
+
+class SendCheckTest : public test::ProgramWithSimulatorTest {
+protected:
+    TForm3& form() {
+        TForm3& f = *screens().Form3;
+        f.batchPause = std::chrono::milliseconds(0);
+        return f;
+    }
+    void logIn() {
+        services().account->change([](AccountFields& a) {
+            a.uid = "demo";
+            a.pwd = "demo2026";
+            a.money = "1000";
+            a.dj = "0.08";
+            a.MaxSmsChars = "60";
+        });
+    }
+    // Sends the text to the numbers and waits, bounded, for the job (or the cancel) to end.
+    void send(const QString& numbers) {
+        TForm3& f = form();
+        child<QPlainTextEdit>(f, "txt")->setPlainText("hi");
+        child<QPlainTextEdit>(f, "mob")->setPlainText(numbers);
+        f.btsendClick();
+        ASSERT_TRUE(QTest::qWaitFor([&f] { return child<QPushButton>(f, "btsend")->isEnabled(); }, 20000));
+    }
+    QStringList posted() {
+        QStringList batches;
+        for (const auto& r : requestsTo(kGateway))
+            for (const auto& p : r.params)
+                if (p.name == "to")
+                    batches << QString::fromStdString(p.value);
+        return batches;
+    }
+    QString memo() { return child<QPlainTextEdit>(form(), "mob")->toPlainText(); }
+    QStringList summaries() {
+        QStringList texts;
+        for (const MessageRequest& r : messages->shown)
+            if (r.caption == kSendCheckCaption)
+                texts << r.text;
+        return texts;
+    }
+
+    // Two good numbers, a short one, one with a letter, a repeat and an opted-out number; a blank
+    // line is no item of the job's list.
+    const QString mixed =
+        QStringLiteral("13800000001\n123456789\n13800000002\n1380000000a\n13800000001\n\n13900000009");
+};
+
+TEST_F(SendCheckTest, TheSummaryCountsWhatWouldBeLostAndCleaningSendsTheRest) {
+    logIn();
+    OptOutList(*services().database, "demo").add({"13900000009"});
+    messages->answers = {MessageButton::Yes};
+    send(mixed);
+    ASSERT_EQ(summaries().size(), 1);
+    const MessageRequest& shown = messages->shown.first();
+    EXPECT_EQ(shown.buttons,
+              (QList<MessageButton>{MessageButton::Yes, MessageButton::No, MessageButton::Cancel}));
+    EXPECT_EQ(shown.buttonTexts, (QStringList{"清理后发送", "按原样发送", "取消"}));
+    EXPECT_EQ(shown.text,
+              QStringLiteral("号码共 6 个：\n"
+                             "  · 位数不对或含字母的号码 2 个，如：123456789、1380000000a\n"
+                             "  · 重复的号码 1 个\n"
+                             "  · 退订名单里的号码 1 个\n"
+                             "\n"
+                             "按原样发送：提交 5 个号码，费用 0.4 元（余额按 6 个号码检查，费用 0.48 元）。\n"
+                             "清理后发送：先从号码框删去以上号码，提交 2 个号码，费用 0.16 元。"));
+    EXPECT_EQ(posted(), QStringList{"13800000001,13800000002"});
+    EXPECT_EQ(sim.account("demo")->balance.toString(), "999.84");
+    EXPECT_TRUE(memo().isEmpty());
+}
+
+TEST_F(SendCheckTest, SendingAsIsPostsWhatTheBatchRuleTakesAndCancelPostsNothing) {
+    logIn();
+    OptOutList(*services().database, "demo").add({"13900000009"});
+    messages->answers = {MessageButton::Cancel};
+    send(mixed);
+    EXPECT_EQ(summaries().size(), 1);
+    EXPECT_TRUE(posted().isEmpty());
+    EXPECT_EQ(memo(), mixed);
+    EXPECT_TRUE(child<QWidget>(form(), "Panel2")->isHidden());
+
+    messages->answers = {MessageButton::No};
+    send(mixed);
+    EXPECT_EQ(summaries().size(), 2);
+    EXPECT_EQ(posted(), QStringList{"13800000001,13800000002,1380000000a,13800000001,13900000009"});
+}
+
+TEST_F(SendCheckTest, FineNumbersOrTheSwitchOffSendWithoutAWord) {
+    logIn();
+    send("13800000001\n\n13800000002\n");
+    EXPECT_TRUE(messages->shown.isEmpty());
+    EXPECT_EQ(posted().size(), 1);
+
+    Settings(file("ovarn.ini")).WriteSetting("check", "summary", "0");
+    send(mixed);
+    EXPECT_TRUE(messages->shown.isEmpty());
+    EXPECT_EQ(posted().size(), 2);
+
+    Settings(file("ovarn.ini")).WriteSetting("check", "summary", "1");
+    messages->answers = {MessageButton::Cancel};
+    send(mixed);
+    EXPECT_EQ(summaries().size(), 1);
+}
+
+} // namespace
+} // namespace parlumo
