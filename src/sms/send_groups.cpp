@@ -7,14 +7,14 @@
 
 namespace parlumo {
 
-QList<SendGroup> sendGroups(const SendJobInputs& inputs, const AccountFields& account, Database& database) {
+QList<SendGroup>
+sendGroups(const SendJobInputs& inputs, const AccountFields& account, const MergeContacts& book) {
     const QStringList list = sendNumberList(inputs.numbersText);
     if (!holdsMergeField(inputs.content))
         return {SendGroup{inputs.content, list, inputs.total, inputs.parts}};
     const int charsPerText = charsPerSms(account.MaxSmsChars);
     QList<SendGroup> groups;
-    const QList<MergeGroup> merged = mergeGroups(
-        inputs.content, postableNumbers(list, inputs.total), readMergeContacts(database, account.uid));
+    const QList<MergeGroup> merged = mergeGroups(inputs.content, postableNumbers(list, inputs.total), book);
     for (const MergeGroup& group : merged) {
         const int length = static_cast<int>(group.text.size());
         groups.append(SendGroup{group.text,
@@ -23,6 +23,13 @@ QList<SendGroup> sendGroups(const SendJobInputs& inputs, const AccountFields& ac
                                 partsPerNumber(length, billingSize(charsPerText, length))});
     }
     return groups;
+}
+
+QList<SendGroup> sendGroups(const SendJobInputs& inputs, const AccountFields& account, Database& database) {
+    return sendGroups(inputs,
+                      account,
+                      holdsMergeField(inputs.content) ? readMergeContacts(database, account.uid)
+                                                      : MergeContacts());
 }
 
 SendSummary sendSummary(const QList<SendGroup>& groups) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sms/merge_fields.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,7 +26,11 @@ struct SendGroup {
 // sent it: the whole number list, the screen's count and parts. A text with merge fields makes
 // one group per distinct merged text, of the numbers the batch rule would post (positions it
 // covers, 10 to 12 characters), each billed by its own length at the account's characters per
-// SMS; the account's address book is read once for it. Raises DatabaseError.
+// SMS.
+QList<SendGroup>
+sendGroups(const SendJobInputs& inputs, const AccountFields& account, const MergeContacts& book);
+// The same with the account's address book read from the database, once, and only for a text
+// with merge fields. Raises DatabaseError.
 QList<SendGroup> sendGroups(const SendJobInputs& inputs, const AccountFields& account, Database& database);
 
 // What a send will post and bill, for the check before sending.
