@@ -33,7 +33,9 @@ sendGroups(const SendJobInputs& inputs, const AccountFields& account, const Merg
 // with merge fields. Raises DatabaseError.
 QList<SendGroup> sendGroups(const SendJobInputs& inputs, const AccountFields& account, Database& database);
 
-// What a send will post and bill, for the check before sending.
+// What a send will post and bill, for the check before sending. For a text with merge fields the
+// compose screen's own figures (characters, parts) stay those of the text as typed, as the book is
+// not read at each keystroke; these are the figures the job checks the balance against and bills.
 struct SendSummary {
     int texts = 0;        // distinct texts, one post or more each
     long long billed = 0; // the sum of numbers x parts of each text

@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/number_list.h"
 #include "service/http.h"
+#include "sms/merge_fields.h"
 #include "sms/send_groups.h"
 #include "text/decimal.h"
 #include "text/forbidden_words.h"
@@ -33,6 +34,17 @@ bool postable(const QString& item) {
 // The last position that batch `index` covers.
 qsizetype lastPosition(int total, int index) {
     return total > kBatchSize ? static_cast<qsizetype>(kBatchSize) * index - 1 : total - 1;
+}
+
+// The forbidden words of the content as typed and, with merge fields, of every merged text: a
+// word in a contact's name or remark would have the gateway refuse a batch halfway through.
+QStringList
+forbiddenWordsIn(const QString& content, const QList<SendGroup>& groups, const QStringList& words) {
+    QList<WordMatch> matches = findForbiddenWords(content, words);
+    if (holdsMergeField(content))
+        for (const SendGroup& group : groups)
+            matches += findForbiddenWords(group.text, words);
+    return wordsFound(matches);
 }
 
 } // namespace
@@ -179,7 +191,7 @@ void SendsmsThread::runJob() {
         outcome_ = SendOutcome::BalanceTooLow;
         return;
     }
-    const QStringList forbidden = wordsFound(findForbiddenWords(in.content, in.forbiddenWords));
+    const QStringList forbidden = forbiddenWordsIn(in.content, groups, in.forbiddenWords);
     if (!forbidden.isEmpty()) {
         Q_EMIT lineAdded(forbiddenWordsMessage(forbidden));
         outcome_ = SendOutcome::ForbiddenWords;

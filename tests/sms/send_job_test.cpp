@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "service/http.h"
 #include "tests/support/sim_fixture.h"
+#include "text/forbidden_words.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -233,31 +234,41 @@ TEST_F(SendJobTest, AMergedGroupOfMoreThan5000NumbersGoesOutInBatches) {
     EXPECT_EQ(logged[2].num, 1);
 }
 
-TEST_F(SendJobTest, MergedTextsDecideTheBalanceCheckAndAnEmptyOneStopsTheSend) {
+TEST_F(SendJobTest, MergedTextsDecideTheChecksBeforeSending) {
     insertContactRows(db, "demo", 0, {{"13800000001", QString(58, QChar(u'名')), "", ""}});
-    const QString twoParts = QString::fromUtf8("{姓名}你好");     // 60 characters for the contact
-    const QString threeChars = QString::fromUtf8("{姓名}你好呀"); // 61: 2 parts
-    const QString empty =
-        QString::fromUtf8("发送失败：有号码在名片夹中没有姓名或备注，合并后的短信内容为空!");
+    const QString onePart = QString::fromUtf8("{姓名}你好");    // 60 characters for the contact
+    const QString twoParts = QString::fromUtf8("{姓名}你好呀"); // 61
+    const QString done = QString::fromUtf8("任务完成。");
     const QString poor = QString::fromUtf8("发送失败：您的余额不足以支付本次发送任务！");
     const struct {
-        QString content, money, last;
+        QString content, money;
+        QStringList forbidden;
+        QString last;
     } cases[] = {
         // 13800000001 and 13800000002 at 1 part each: 0.16.
-        {twoParts, "0.16", QString::fromUtf8("任务完成。")},
-        {twoParts, "0.15", poor},
+        {onePart, "0.16", {}, done},
+        {onePart, "0.15", {}, poor},
         // 2 parts for the contact, 1 for the other: 0.24.
-        {threeChars, "0.24", QString::fromUtf8("任务完成。")},
-        {threeChars, "0.23", poor},
+        {twoParts, "0.24", {}, done},
+        {twoParts, "0.23", {}, poor},
         // The number outside the book gets no text.
-        {QString::fromUtf8("{姓名}"), "1000", empty},
+        {QString::fromUtf8("{姓名}"),
+         "1000",
+         {},
+         QString::fromUtf8("发送失败：有号码在名片夹中没有姓名或备注，合并后的短信内容为空!")},
+        // A forbidden word in a contact's name, or spanning the name and the text.
+        {onePart, "1000", {QString::fromUtf8("名名")}, forbiddenWordsMessage({QString::fromUtf8("名名")})},
+        {onePart, "1000", {QString::fromUtf8("名你")}, forbiddenWordsMessage({QString::fromUtf8("名你")})},
+        {onePart, "1000", {QString::fromUtf8("你好呀")}, done},
     };
     for (const auto& c : cases) {
         sim.clearRequests();
         account.change([&](AccountFields& a) { a.money = c.money; });
-        const JobReport report = run(inputs("13800000001\n13800000002", 2, 1, c.content));
+        SendJobInputs in = inputs("13800000001\n13800000002", 2, 1, c.content);
+        in.forbiddenWords = c.forbidden;
+        const JobReport report = run(in);
         EXPECT_EQ(report.lines.last(), c.last) << c.content.toStdString() << " " << c.money.toStdString();
-        EXPECT_EQ(postedTo().size(), c.last == QString::fromUtf8("任务完成。") ? 2u : 0u);
+        EXPECT_EQ(postedTo().size(), c.last == done ? 2u : 0u);
     }
 }
 
