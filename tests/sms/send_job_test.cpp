@@ -272,6 +272,16 @@ TEST_F(SendJobTest, MergedTextsDecideTheChecksBeforeSending) {
     }
 }
 
+TEST_F(SendJobTest, AnAddressBookThatCannotBeReadStopsAMergedSendBeforeAnyPost) {
+    db.execute(SqlText("drop table telbook"));
+    const JobReport report = run(inputs("13800000001", 1, 1, QString::fromUtf8("{姓名}您好")));
+    EXPECT_TRUE(report.lines.last().startsWith(QString::fromUtf8("发送失败：无法读取名片夹：")))
+        << report.lines.last().toStdString();
+    EXPECT_TRUE(postedTo().empty());
+    EXPECT_FALSE(report.numbersSent);
+    EXPECT_EQ(report.events, (QStringList{"begun", "ended"}));
+}
+
 TEST_F(SendJobTest, OnlySpacesSendNothingAndClearTheNumbers) {
     const JobReport report = run(inputs("     ", 0));
     EXPECT_TRUE(postedTo().empty());
