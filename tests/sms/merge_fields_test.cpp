@@ -19,6 +19,7 @@ const MergeContacts kBook{
     {"13800000001", {QString::fromUtf8("张三"), QString::fromUtf8("老客户")}},
     {"13800000002", {QString::fromUtf8("李四"), ""}},
     {"13800000003", {QString::fromUtf8("It's\r\n王五"), QString::fromUtf8("  备注\t")}},
+    {"13800000004", {QString::fromUtf8("{备注}"), "x"}},
 };
 
 TEST(MergeFields, AFieldIsOnlyTheExactBracedWord) {
@@ -53,6 +54,8 @@ TEST(MergeFields, MergedTextsAreCleanedLikeATypedText) {
         {"{名字}{姓名}", "13800000002", "{名字}李四"},
         {"{{姓名}}", "13800000002", "{李四}"},
         {"[{备注}]{姓名}", "13800000003", "[  备注\t]It\"s王五"},
+        // A value is put in as it is, never read for fields itself.
+        {"{姓名}-{备注}", "13800000004", "{备注}-x"},
     };
     for (const auto& c : cases) {
         const QString number = QString::fromUtf8(c.number);
