@@ -11,7 +11,9 @@
 #include "data/text_files.h"
 #include "login/login_reply.h"
 #include "service/http.h"
+#include "sms/merge_fields.h"
 #include "sms/message_rules.h"
+#include "sms/send_groups.h"
 #include "sms/send_job.h"
 #include "text/gbk.h"
 #include "text/split_fields.h"
@@ -85,7 +87,9 @@ private:
     void logIn();
     // The checks of the compose screen's send button that stop a send made from here.
     void checkBeforeSend() const;
-    SendExit showPlan() const;
+    SendJobInputs jobInputs() const;
+    MergeContacts savedBook();
+    SendExit showPlan();
     SendExit sendAll();
 
     const SendArguments& args_;
@@ -197,32 +201,7 @@ void SendCommand::checkBeforeSend() const {
                               QStringLiteral("\n确认发送请加 --accept-long。"));
 }
 
-SendExit SendCommand::showPlan() const {
-    const AccountFields account = account_.get();
-    const long long billed = static_cast<long long>(total_) * parts_;
-    out_ << QStringLiteral("试运行：不提交号码，不写发送记录。") << Qt::endl;
-    out_ << QStringLiteral("号码数：%1  字符数：%2  每 %3 个字计一条，每个号码 %4 条")
-                .arg(total_)
-                .arg(content_.size())
-                .arg(billingSize_)
-                .arg(parts_)
-         << Qt::endl;
-    const QStringList list = sendNumberList(numbersText_);
-    const int batches = batchCount(total_);
-    for (int i = 1; i <= batches; ++i)
-        out_ << QStringLiteral("第[ %1 ]批：[ %2 ]个号码").arg(i).arg(batchAt(list, total_, i).count)
-             << Qt::endl;
-    out_ << QStringLiteral("共 [%1] 条  费用 [%2] 元  单价 %3 元/条  余额 %4 元")
-                .arg(billed)
-                .arg(costOf(account, billed).toString(), account.dj, account.money)
-         << Qt::endl;
-    checkBeforeSend();
-    if (!balanceCovers(account, billed))
-        throw SendStopped(SendExit::BadInput, QStringLiteral("发送失败：您的余额不足以支付本次发送任务！"));
-    return SendExit::Sent;
-}
-
-SendExit SendCommand::sendAll() {
+SendJobInputs SendCommand::jobInputs() const {
     SendJobInputs inputs;
     inputs.numbersText = numbersText_;
     inputs.content = content_;
@@ -232,8 +211,49 @@ SendExit SendCommand::sendAll() {
     if (args_.at)
         inputs.time = scheduledTime(args_.at->day, args_.at->time);
     inputs.gatewayUrl = gatewayUrl(addresses_.host);
+    return inputs;
+}
 
-    SendsmsThread job(inputs, account_, database_);
+// The address book for a dry run of a text with merge fields. A dry run creates no database: with
+// none yet, the book is empty (and a spare copy of the file is still put back by the next send).
+MergeContacts SendCommand::savedBook() {
+    if (!holdsMergeField(content_) || !QFileInfo::exists(database_.filePath()))
+        return {};
+    return readMergeContacts(database_, uid_);
+}
+
+SendExit SendCommand::showPlan() {
+    const AccountFields account = account_.get();
+    const QList<SendGroup> groups = sendGroups(jobInputs(), account, savedBook());
+    const SendSummary summary = sendSummary(groups);
+    out_ << QStringLiteral("试运行：不提交号码，不写发送记录。") << Qt::endl;
+    out_ << QStringLiteral("号码数：%1  字符数：%2  每 %3 个字计一条，每个号码 %4 条")
+                .arg(total_)
+                .arg(content_.size())
+                .arg(billingSize_)
+                .arg(parts_)
+         << Qt::endl;
+    if (holdsMergeField(content_))
+        out_ << QStringLiteral("合并字段：共 [%1] 种内容，每种按其字数计费").arg(summary.texts) << Qt::endl;
+    int batch = 0;
+    for (const SendGroup& group : groups)
+        for (int i = 1; i <= batchCount(group.total); ++i)
+            out_ << QStringLiteral("第[ %1 ]批：[ %2 ]个号码")
+                        .arg(++batch)
+                        .arg(batchAt(group.list, group.total, i).count)
+                 << Qt::endl;
+    out_ << QStringLiteral("共 [%1] 条  费用 [%2] 元  单价 %3 元/条  余额 %4 元")
+                .arg(summary.billed)
+                .arg(costOf(account, summary.billed).toString(), account.dj, account.money)
+         << Qt::endl;
+    checkBeforeSend();
+    if (!balanceCovers(account, summary.billed))
+        throw SendStopped(SendExit::BadInput, QStringLiteral("发送失败：您的余额不足以支付本次发送任务！"));
+    return SendExit::Sent;
+}
+
+SendExit SendCommand::sendAll() {
+    SendsmsThread job(jobInputs(), account_, database_);
     QEventLoop loop;
     QObject::connect(
         &job, &SendsmsThread::lineAdded, &loop, [this](const QString& line) { out_ << line << Qt::endl; });

@@ -4,10 +4,14 @@
 #include "data/database.h"
 #include "data/number_list.h"
 #include "service/http.h"
+#include "sms/merge_fields.h"
+#include "sms/send_groups.h"
 #include "text/decimal.h"
 #include "text/forbidden_words.h"
 #include "text/url_encode.h"
 #include "toolkit/interruptible_sleep.h"
+
+#include <algorithm>
 
 namespace parlumo {
 
@@ -20,6 +24,27 @@ Decimal amount(const QString& text) {
     if (!value)
         throw Error(QStringLiteral("not an amount: %1").arg(text));
     return *value;
+}
+
+// Numbers of any other length are skipped by every batch.
+bool postable(const QString& item) {
+    return item.size() >= 10 && item.size() <= 12;
+}
+
+// The last position that batch `index` covers.
+qsizetype lastPosition(int total, int index) {
+    return total > kBatchSize ? static_cast<qsizetype>(kBatchSize) * index - 1 : total - 1;
+}
+
+// The forbidden words of the content as typed and, with merge fields, of every merged text: a
+// word in a contact's name or remark would have the gateway refuse a batch halfway through.
+QStringList
+forbiddenWordsIn(const QString& content, const QList<SendGroup>& groups, const QStringList& words) {
+    QList<WordMatch> matches = findForbiddenWords(content, words);
+    if (holdsMergeField(content))
+        for (const SendGroup& group : groups)
+            matches += findForbiddenWords(group.text, words);
+    return wordsFound(matches);
 }
 
 } // namespace
@@ -66,11 +91,11 @@ QString refusalLine(const QString& reply) {
 
 Batch batchAt(const QStringList& list, int total, int index) {
     const qsizetype first = static_cast<qsizetype>(kBatchSize) * (index - 1);
-    const qsizetype last = total > kBatchSize ? static_cast<qsizetype>(kBatchSize) * index - 1 : total - 1;
+    const qsizetype last = lastPosition(total, index);
     Batch batch;
     for (qsizetype position = first; position <= last && position < list.size(); ++position) {
         const QString& item = list[position];
-        if (item.size() >= 10 && item.size() <= 12) {
+        if (postable(item)) {
             batch.numbers += item.trimmed() + QLatin1Char(',');
             ++batch.count;
         }
@@ -78,6 +103,15 @@ Batch batchAt(const QStringList& list, int total, int index) {
     if (batch.numbers.endsWith(QLatin1Char(',')))
         batch.numbers.chop(1);
     return batch;
+}
+
+QStringList postableNumbers(const QStringList& list, int total) {
+    const qsizetype end = qMin(list.size(), lastPosition(total, batchCount(total)) + 1);
+    QStringList numbers;
+    for (qsizetype position = 0; position < end; ++position)
+        if (postable(list[position]))
+            numbers << list[position].trimmed();
+    return numbers;
 }
 
 QStringList gatewayFields(const QString& uid,
@@ -120,7 +154,7 @@ void SendsmsThread::run() {
         // Every way out of the job, an unexpected error included, ends it through the same step;
         // batches the gateway accepted before are charged all the same.
         try {
-            if (accepted_ > 0 && !charged_)
+            if (acceptedBilled_ > 0 && !charged_)
                 chargeAccepted();
         } catch (const Error&) {
             // The amounts were read at the start; a balance changed since into no amount stays.
@@ -132,7 +166,6 @@ void SendsmsThread::run() {
 
 void SendsmsThread::runJob() {
     const SendJobInputs& in = inputs_;
-    const int batches = batchCount(in.total);
     Q_EMIT begun();
     Q_EMIT lineAdded(QStringLiteral("正在始初化.."));
     if (in.numbersText.isEmpty() || in.content.isEmpty()) {
@@ -140,13 +173,25 @@ void SendsmsThread::runJob() {
         outcome_ = SendOutcome::MissingInput;
         return;
     }
-    const long long billed = static_cast<long long>(in.total) * in.parts;
-    if (!balanceCovers(account_.get(), billed)) {
+    QList<SendGroup> groups;
+    try {
+        groups = sendGroups(in, account_.get(), database_);
+    } catch (const DatabaseError& error) {
+        Q_EMIT lineAdded(QStringLiteral("发送失败：无法读取名片夹：%1").arg(error.reason()));
+        return;
+    }
+    if (std::any_of(groups.cbegin(), groups.cend(), [](const SendGroup& g) { return g.text.isEmpty(); })) {
+        Q_EMIT lineAdded(QStringLiteral("发送失败：有号码在名片夹中没有姓名或备注，合并后的短信内容为空!"));
+        outcome_ = SendOutcome::MissingInput;
+        return;
+    }
+    const SendSummary summary = sendSummary(groups);
+    if (!balanceCovers(account_.get(), summary.billed)) {
         Q_EMIT lineAdded(QStringLiteral("发送失败：您的余额不足以支付本次发送任务！"));
         outcome_ = SendOutcome::BalanceTooLow;
         return;
     }
-    const QStringList forbidden = wordsFound(findForbiddenWords(in.content, in.forbiddenWords));
+    const QStringList forbidden = forbiddenWordsIn(in.content, groups, in.forbiddenWords);
     if (!forbidden.isEmpty()) {
         Q_EMIT lineAdded(forbiddenWordsMessage(forbidden));
         outcome_ = SendOutcome::ForbiddenWords;
@@ -154,72 +199,83 @@ void SendsmsThread::runJob() {
         return;
     }
     Q_EMIT lineAdded(QStringLiteral("正在发送...请勿退出软件..."));
-    if (billed >= kBatchSize)
+    if (summary.billed >= kBatchSize)
         Q_EMIT lineAdded(QStringLiteral("  由于本次任务号码较多，请耐心等侯。请勿中途退出。"));
-    const QStringList list = sendNumberList(in.numbersText);
-    bool postFailed = false;
 
-    for (int i = 1; i <= batches; ++i) {
-        if (stopping_)
-            throw JobEnded();
-        const Batch batch = batchAt(list, in.total, i);
-        QString reply;
-        try {
-            reply = postBatch(batch.numbers);
-        } catch (const HttpError&) {
-            if (cancelled_)
-                throw JobEnded();
-            Q_EMIT lineAdded(
-                QStringLiteral("第[ %1 ]次..[ %2 ]条。发送失败。请检查网络!").arg(i).arg(batch.count));
-            postFailed = true;
-            logBatch(batch.numbers, batch.count, QStringLiteral("失败"));
-            if (batch.count > 0)
-                failedNumbers_ << batch.numbers.split(QLatin1Char(','));
-            reportProgress(i);
-            pause();
-            continue;
-        }
-        if (!reply.startsWith(QLatin1String("000"))) {
-            Q_EMIT lineAdded(refusalLine(reply));
+    for (const SendGroup& group : groups)
+        numbersTotal_ += group.total;
+    for (const SendGroup& group : groups) {
+        if (!postGroup(group)) {
             outcome_ = SendOutcome::Refused;
             return;
         }
-        accepted_ += batch.count;
-        const QString acceptedLine = QStringLiteral("第[ %1 ]次..[ %2 ]条。提交成功!")
-                                         .arg(i)
-                                         .arg(static_cast<long long>(batch.count) * in.parts);
-        try {
-            logBatch(batch.numbers, batch.count, QStringLiteral("成功"));
-        } catch (const DatabaseError& error) {
-            // The batch went out and is charged: say so, and why it is missing from the log.
-            Q_EMIT lineAdded(acceptedLine);
-            reportProgress(i);
-            Q_EMIT lineAdded(
-                QStringLiteral("第[ %1 ]次提交成功，但发送记录未能保存：%2").arg(i).arg(error.reason()));
-            throw;
-        }
-        Q_EMIT lineAdded(acceptedLine);
-        reportProgress(i);
-        pause();
+        postedNumbers_ += group.total;
     }
 
     const Decimal cost = chargeAccepted();
     Q_EMIT lineAdded(
-        QStringLiteral("成功发送 [%1] 条  消费 [%2] 元。").arg(accepted_ * in.parts).arg(cost.toString()));
+        QStringLiteral("成功发送 [%1] 条  消费 [%2] 元。").arg(acceptedBilled_).arg(cost.toString()));
     Q_EMIT lineAdded(QStringLiteral("任务完成。"));
-    outcome_ = postFailed ? SendOutcome::NetworkFailure : SendOutcome::Sent;
+    outcome_ = postFailed_ ? SendOutcome::NetworkFailure : SendOutcome::Sent;
     Q_EMIT numbersSent(in.numbersText);
     if (!failedNumbers_.isEmpty())
         Q_EMIT batchesFailed(failedNumbers_);
 }
 
+bool SendsmsThread::postGroup(const SendGroup& group) {
+    const int batches = batchCount(group.total);
+    for (int i = 1; i <= batches; ++i) {
+        if (stopping_)
+            throw JobEnded();
+        const int post = ++posts_;
+        const int posted = postedNumbers_ + qMin(kBatchSize * i, group.total);
+        const Batch batch = batchAt(group.list, group.total, i);
+        QString reply;
+        try {
+            reply = postBatch(batch.numbers, group.text);
+        } catch (const HttpError&) {
+            if (cancelled_)
+                throw JobEnded();
+            Q_EMIT lineAdded(
+                QStringLiteral("第[ %1 ]次..[ %2 ]条。发送失败。请检查网络!").arg(post).arg(batch.count));
+            postFailed_ = true;
+            logBatch(batch.numbers, batch.count, group.text, QStringLiteral("失败"));
+            if (batch.count > 0)
+                failedNumbers_ << batch.numbers.split(QLatin1Char(','));
+            reportProgress(posted);
+            pause();
+            continue;
+        }
+        if (!reply.startsWith(QLatin1String("000"))) {
+            Q_EMIT lineAdded(refusalLine(reply));
+            return false;
+        }
+        const long long billed = static_cast<long long>(batch.count) * group.parts;
+        acceptedBilled_ += billed;
+        const QString acceptedLine = QStringLiteral("第[ %1 ]次..[ %2 ]条。提交成功!").arg(post).arg(billed);
+        try {
+            logBatch(batch.numbers, batch.count, group.text, QStringLiteral("成功"));
+        } catch (const DatabaseError& error) {
+            // The batch went out and is charged: say so, and why it is missing from the log.
+            Q_EMIT lineAdded(acceptedLine);
+            reportProgress(posted);
+            Q_EMIT lineAdded(
+                QStringLiteral("第[ %1 ]次提交成功，但发送记录未能保存：%2").arg(post).arg(error.reason()));
+            throw;
+        }
+        Q_EMIT lineAdded(acceptedLine);
+        reportProgress(posted);
+        pause();
+    }
+    return true;
+}
+
 Decimal SendsmsThread::chargeAccepted() {
     charged_ = true;
-    const long long billed = accepted_ * inputs_.parts;
     QString balanceText;
     Decimal cost;
     account_.change([&](AccountFields& a) {
-        cost = costOf(a, billed);
+        cost = costOf(a, acceptedBilled_);
         a.money = (amount(a.money) - cost).toString();
         balanceText = a.money;
     });
@@ -227,23 +283,22 @@ Decimal SendsmsThread::chargeAccepted() {
     return cost;
 }
 
-QString SendsmsThread::postBatch(const QString& numbers) {
+QString SendsmsThread::postBatch(const QString& numbers, const QString& content) {
     const AccountFields account = account_.get();
     return HttpPostForm(inputs_.gatewayUrl,
-                        gatewayFields(account.uid, account.pwd, numbers, inputs_.content, inputs_.time),
+                        gatewayFields(account.uid, account.pwd, numbers, content, inputs_.time),
                         limits::kGateway,
                         &cancelled_);
 }
 
-void SendsmsThread::reportProgress(int index) {
-    Q_EMIT progressed(qMin(kBatchSize * index, inputs_.total), inputs_.total);
+void SendsmsThread::reportProgress(int posted) {
+    Q_EMIT progressed(posted, numbersTotal_);
 }
 
-void SendsmsThread::logBatch(const QString& numbers, int count, const QString& tag) {
-    database_.execute(
-        SqlText(QStringLiteral("insert into send (uid, mobno, num, msg, tag) values ("))
-            .valueList({account_.get().uid.trimmed(), numbers, count, inputs_.content.left(255), tag})
-            .add(QStringLiteral(")")));
+void SendsmsThread::logBatch(const QString& numbers, int count, const QString& content, const QString& tag) {
+    database_.execute(SqlText(QStringLiteral("insert into send (uid, mobno, num, msg, tag) values ("))
+                          .valueList({account_.get().uid.trimmed(), numbers, count, content.left(255), tag})
+                          .add(QStringLiteral(")")));
 }
 
 void SendsmsThread::pause() {

@@ -1,5 +1,6 @@
 // parlumo-send run as a real process against the in-process simulator.
 #include "core/settings.h"
+#include "data/contact_rows.h"
 #include "data/database.h"
 #include "tests/support/login_fixture.h"
 
@@ -299,6 +300,44 @@ TEST_F(SendCommandTest, DryRunShowsTheBatchesAndTheCostAndPostsNothing) {
     EXPECT_EQ(requestsTo(test::kLoginPath).size(), 1u);
     EXPECT_FALSE(QFile::exists(file("db.db")));
     EXPECT_EQ(sim.account("demo")->balance, *sim::Money::parse("1000"));
+}
+
+// A text with merge fields: the dry run counts the texts and bills each by its length, reading
+// the address book only when the program folder has a database; the send posts one text a post.
+TEST_F(SendCommandTest, MergeFieldsAreCountedInTheDryRunAndSentOneTextAPost) {
+    const QString numbers = numbersFile(3);
+    const QString text = QString::fromUtf8("{姓名}您好");
+    const QString plan = QString::fromUtf8("试运行：不提交号码，不写发送记录。\n"
+                                           "号码数：3  字符数：6  每 60 个字计一条，每个号码 1 条\n"
+                                           "合并字段：共 [%1] 种内容，每种按其字数计费\n"
+                                           "%2"
+                                           "共 [%3] 条  费用 [%4] 元  单价 0.08 元/条  余额 1000 元\n");
+    const CommandResult withoutBook = send({"--to", numbers, "--text", text, "--dry-run"});
+    EXPECT_EQ(withoutBook.exit, 0) << withoutBook.err.toStdString();
+    EXPECT_EQ(withoutBook.out,
+              plan.arg(1).arg(QString::fromUtf8("第[ 1 ]批：[ 3 ]个号码\n")).arg(3).arg("0.24"));
+    EXPECT_FALSE(QFile::exists(file("db.db")));
+
+    // A name of 59 characters makes a text of 61: 2 parts.
+    const QString name(59, QChar(u'名'));
+    {
+        Database db(file("db.db"));
+        insertContactRows(db, "demo", 0, {{"13800000000", name, "", ""}});
+    }
+    const CommandResult withBook = send({"--to", numbers, "--text", text, "--dry-run"});
+    EXPECT_EQ(withBook.out,
+              plan.arg(2)
+                  .arg(QString::fromUtf8("第[ 1 ]批：[ 1 ]个号码\n第[ 2 ]批：[ 2 ]个号码\n"))
+                  .arg(4)
+                  .arg("0.32"));
+    EXPECT_TRUE(requestsTo(kGatewayPath).empty());
+
+    const CommandResult run = send({"--to", numbers, "--text", text, "--accept-long"});
+    EXPECT_EQ(run.exit, 0) << run.err.toStdString();
+    EXPECT_EQ(posted("to"), (std::vector<std::string>{"13800000000", "13800000001,13800000002"}));
+    EXPECT_EQ(posted("content"),
+              (std::vector<std::string>{(name + QString::fromUtf8("您好")).toStdString(), "您好"}));
+    EXPECT_EQ(sim.account("demo")->balance, *sim::Money::parse("999.68"));
 }
 
 // The account's 60 characters per SMS: a longer text needs --accept-long, as the compose screen

@@ -1,9 +1,11 @@
 #include "sms/send_job.h"
 
 #include "core/account_state.h"
+#include "data/contact_rows.h"
 #include "data/database.h"
 #include "service/http.h"
 #include "tests/support/sim_fixture.h"
+#include "text/forbidden_words.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -19,6 +21,7 @@ struct JobReport {
     QStringList events;
     QString balance;
     bool numbersSent = false;
+    QList<std::pair<int, int>> progress;
 };
 
 struct SendRow {
@@ -61,6 +64,9 @@ protected:
             &job, &SendsmsThread::lineAdded, &receiver, [&](const QString& line) { report.lines << line; });
         QObject::connect(
             &job, &SendsmsThread::balanceLowered, &receiver, [&](const QString& b) { report.balance = b; });
+        QObject::connect(&job, &SendsmsThread::progressed, &receiver, [&](int posted, int total) {
+            report.progress.append({posted, total});
+        });
         QObject::connect(&job, &SendsmsThread::numbersSent, &receiver, [&](const QString& read) {
             report.numbersSent = read == in.numbersText;
             report.events << "numbersSent";
@@ -81,6 +87,22 @@ protected:
                                   q.value(3).toString(),
                                   q.value(4).toString(),
                                   q.value(2).toInt()});
+        return result;
+    }
+
+    // The number and content fields of each post, in order.
+    std::vector<std::pair<std::string, std::string>> posts() {
+        std::vector<std::pair<std::string, std::string>> result;
+        for (const auto& r : requestsTo("/sys_port/gateway/index.asp")) {
+            std::pair<std::string, std::string> post;
+            for (const auto& p : r.params) {
+                if (p.name == "to")
+                    post.first = p.value;
+                else if (p.name == "content")
+                    post.second = p.value;
+            }
+            result.push_back(post);
+        }
         return result;
     }
 
@@ -154,6 +176,110 @@ TEST_F(SendJobTest, NumbersOfTheWrongLengthAreSkippedButCounted) {
     ASSERT_EQ(rows().size(), 1);
     EXPECT_EQ(rows()[0].num, 2);
     EXPECT_TRUE(report.lines.contains(QString::fromUtf8("成功发送 [4] 条  消费 [0.32] 元。")));
+}
+
+TEST_F(SendJobTest, MergeFieldsPostOneGroupPerTextAndBillEachText) {
+    const QString remark(58, QChar(u'备'));
+    insertContactRows(db,
+                      "demo",
+                      0,
+                      {{"13800000001", QString::fromUtf8("张三"), "", remark},
+                       {"13800000002", QString::fromUtf8("李四"), "", ""},
+                       {"13800000001", QString::fromUtf8("张三丰"), "", ""}});
+    insertContactRows(db, "other", 0, {{"13800000003", QString::fromUtf8("外人"), "", ""}});
+    // The screen's figure (1 part) is of the raw text; each merged text is billed by its own
+    // length: "张三您好" and the remark make 62 characters, 2 parts at 60 characters per SMS.
+    const JobReport report = run(inputs("13800000001\n13800000003\n13800000002\n13800000004\n13800000001",
+                                        5,
+                                        1,
+                                        QString::fromUtf8("{姓名}您好{备注}")));
+    const std::string first = QString::fromUtf8("张三您好").toStdString() + remark.toStdString();
+    EXPECT_EQ(posts(),
+              (std::vector<std::pair<std::string, std::string>>{{"13800000001,13800000001", first},
+                                                                {"13800000003,13800000004", "您好"},
+                                                                {"13800000002", "李四您好"}}));
+    const QList<SendRow> logged = rows();
+    ASSERT_EQ(logged.size(), 3);
+    EXPECT_EQ(logged[0].msg.toStdString(), first);
+    EXPECT_EQ(logged[0].num, 2);
+    EXPECT_EQ(logged[1].msg, QString::fromUtf8("您好"));
+    EXPECT_EQ(logged[1].mobno, "13800000003,13800000004");
+    EXPECT_EQ(logged[2].msg, QString::fromUtf8("李四您好"));
+    EXPECT_EQ(logged[2].num, 1);
+    for (const SendRow& row : logged)
+        EXPECT_EQ(row.tag, QString::fromUtf8("成功"));
+    EXPECT_EQ(report.lines.mid(2),
+              (QStringList{QString::fromUtf8("第[ 1 ]次..[ 4 ]条。提交成功!"),
+                           QString::fromUtf8("第[ 2 ]次..[ 2 ]条。提交成功!"),
+                           QString::fromUtf8("第[ 3 ]次..[ 1 ]条。提交成功!"),
+                           QString::fromUtf8("成功发送 [7] 条  消费 [0.56] 元。"),
+                           QString::fromUtf8("任务完成。")}));
+    EXPECT_EQ(account.get().money, QStringLiteral("999.44"));
+    EXPECT_EQ(report.progress, (QList<std::pair<int, int>>{{2, 5}, {4, 5}, {5, 5}}));
+    EXPECT_TRUE(report.numbersSent);
+}
+
+TEST_F(SendJobTest, AMergedGroupOfMoreThan5000NumbersGoesOutInBatches) {
+    insertContactRows(db, "demo", 0, {{"13800000000", QString::fromUtf8("张三"), "", ""}});
+    run(inputs(numbers(5002), 5002, 1, QString::fromUtf8("{姓名}好")));
+    const auto sent = posts();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0], std::make_pair(std::string("13800000000"), std::string("张三好")));
+    EXPECT_EQ(QString::fromStdString(sent[1].first), numbers(5000, 1).replace('\n', ','));
+    EXPECT_EQ(sent[1].second, "好");
+    EXPECT_EQ(sent[2], std::make_pair(std::string("13800005001"), std::string("好")));
+    const QList<SendRow> logged = rows();
+    ASSERT_EQ(logged.size(), 3);
+    EXPECT_EQ(logged[1].num, 5000);
+    EXPECT_EQ(logged[2].num, 1);
+}
+
+TEST_F(SendJobTest, MergedTextsDecideTheChecksBeforeSending) {
+    insertContactRows(db, "demo", 0, {{"13800000001", QString(58, QChar(u'名')), "", ""}});
+    const QString onePart = QString::fromUtf8("{姓名}你好");    // 60 characters for the contact
+    const QString twoParts = QString::fromUtf8("{姓名}你好呀"); // 61
+    const QString done = QString::fromUtf8("任务完成。");
+    const QString poor = QString::fromUtf8("发送失败：您的余额不足以支付本次发送任务！");
+    const struct {
+        QString content, money;
+        QStringList forbidden;
+        QString last;
+    } cases[] = {
+        // 13800000001 and 13800000002 at 1 part each: 0.16.
+        {onePart, "0.16", {}, done},
+        {onePart, "0.15", {}, poor},
+        // 2 parts for the contact, 1 for the other: 0.24.
+        {twoParts, "0.24", {}, done},
+        {twoParts, "0.23", {}, poor},
+        // The number outside the book gets no text.
+        {QString::fromUtf8("{姓名}"),
+         "1000",
+         {},
+         QString::fromUtf8("发送失败：有号码在名片夹中没有姓名或备注，合并后的短信内容为空!")},
+        // A forbidden word in a contact's name, or spanning the name and the text.
+        {onePart, "1000", {QString::fromUtf8("名名")}, forbiddenWordsMessage({QString::fromUtf8("名名")})},
+        {onePart, "1000", {QString::fromUtf8("名你")}, forbiddenWordsMessage({QString::fromUtf8("名你")})},
+        {onePart, "1000", {QString::fromUtf8("你好呀")}, done},
+    };
+    for (const auto& c : cases) {
+        sim.clearRequests();
+        account.change([&](AccountFields& a) { a.money = c.money; });
+        SendJobInputs in = inputs("13800000001\n13800000002", 2, 1, c.content);
+        in.forbiddenWords = c.forbidden;
+        const JobReport report = run(in);
+        EXPECT_EQ(report.lines.last(), c.last) << c.content.toStdString() << " " << c.money.toStdString();
+        EXPECT_EQ(postedTo().size(), c.last == done ? 2u : 0u);
+    }
+}
+
+TEST_F(SendJobTest, AnAddressBookThatCannotBeReadStopsAMergedSendBeforeAnyPost) {
+    db.execute(SqlText("drop table telbook"));
+    const JobReport report = run(inputs("13800000001", 1, 1, QString::fromUtf8("{姓名}您好")));
+    EXPECT_TRUE(report.lines.last().startsWith(QString::fromUtf8("发送失败：无法读取名片夹：")))
+        << report.lines.last().toStdString();
+    EXPECT_TRUE(postedTo().empty());
+    EXPECT_FALSE(report.numbersSent);
+    EXPECT_EQ(report.events, (QStringList{"begun", "ended"}));
 }
 
 TEST_F(SendJobTest, OnlySpacesSendNothingAndClearTheNumbers) {
