@@ -5,8 +5,10 @@
 #include "core/services.h"
 #include "data/database.h"
 #include "data/keyword_file.h"
+#include "sms/merge_fields.h"
 #include "sms/message_rules.h"
 #include "sms/news_fetch.h"
+#include "sms/send_groups.h"
 #include "sms/send_job.h"
 #include "toolkit/message_box.h"
 #include "toolkit/picture_button.h"
@@ -425,6 +427,46 @@ void TForm3::addLine(const QString& line) {
     sendlog->appendPlainText(line);
 }
 
+SendJobInputs TForm3::jobInputs() const {
+    SendJobInputs inputs;
+    inputs.numbersText = mob->toPlainText();
+    inputs.content = txt->toPlainText();
+    inputs.total = hm->text().toInt();
+    inputs.parts = sendno->text().toInt();
+    inputs.billingSize = maxsmstxt->text().toInt();
+    if (chk1->isChecked())
+        inputs.time =
+            scheduledTime(t_date->date(), QTime(t_hh->currentText().toInt(), t_mm->currentText().toInt()));
+    inputs.gatewayUrl = gatewayUrl(services_.addresses.host);
+    inputs.pause = batchPause;
+    inputs.forbiddenWords = forbiddenWords_->words();
+    return inputs;
+}
+
+// A text with merge fields is billed per merged text: the summary always shows how many texts the
+// numbers as they stand make, and their cost.
+void TForm3::addMergeNote(SendCheckRequest& check) const {
+    const SendJobInputs inputs = jobInputs();
+    if (!holdsMergeField(inputs.content))
+        return;
+    const AccountFields account = services_.account->get();
+    check.cost = nullptr;
+    check.notesCallForSummary = true;
+    try {
+        const SendSummary summary = sendSummary(inputs, account, *services_.database);
+        QString note = QStringLiteral("  · 合并字段：按原样发送生成 %1 条不同内容，计费 %2 条短信")
+                           .arg(summary.texts)
+                           .arg(summary.billed);
+        try {
+            note += QStringLiteral("，费用 %1 元").arg(costOf(account, summary.billed).toString());
+        } catch (const Error&) {
+        }
+        check.notes << note;
+    } catch (const DatabaseError& error) {
+        check.notes << QStringLiteral("  · 合并字段：无法读取名片夹（%1）").arg(error.reason());
+    }
+}
+
 // The check before sending, on the numbers as the job will read them, billed at the text's parts.
 bool TForm3::numbersConfirmed() {
     SendCheckRequest check;
@@ -440,6 +482,7 @@ bool TForm3::numbersConfirmed() {
             return QString();
         }
     };
+    addMergeNote(check);
     return confirmNumbers(this, services_, check, *numbers_);
 }
 
@@ -460,19 +503,7 @@ void TForm3::btsendClick() {
     btsend->setEnabled(false);
     Panel2->show();
 
-    SendJobInputs inputs;
-    inputs.numbersText = mob->toPlainText();
-    inputs.content = txt->toPlainText();
-    inputs.total = hm->text().toInt();
-    inputs.parts = sendno->text().toInt();
-    inputs.billingSize = maxsmstxt->text().toInt();
-    if (chk1->isChecked())
-        inputs.time =
-            scheduledTime(t_date->date(), QTime(t_hh->currentText().toInt(), t_mm->currentText().toInt()));
-    inputs.gatewayUrl = gatewayUrl(services_.addresses.host);
-    inputs.pause = batchPause;
-    inputs.forbiddenWords = forbiddenWords_->words();
-
+    const SendJobInputs inputs = jobInputs();
     auto* job = new SendsmsThread(inputs, *services_.account, *services_.database, this);
     connect(job, &SendsmsThread::begun, this, [this] {
         LbSpeedButton4->setEnabled(false);

@@ -23,6 +23,8 @@ struct AccountFields;
 class ForbiddenWordCheck;
 class NumberMemo;
 class SendsmsThread;
+struct SendCheckRequest;
+struct SendJobInputs;
 class load_http_new_Thread;
 
 // "发送短信": the message text with its counts, the recipients' numbers, the account panel, the
@@ -78,6 +80,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    SendJobInputs jobInputs() const;
+    void addMergeNote(SendCheckRequest& check) const;
     bool numbersConfirmed();
     QPlainTextEdit* txt;
     QLineEdit* zf;

@@ -66,6 +66,8 @@ QString sendCheckSummary(const NumberCheck& check, const SendCheckRequest& reque
     if (!balanceCost.isEmpty())
         asIs += QStringLiteral("（余额按 %1 个号码检查%2）").arg(request.balanceCount).arg(balanceCost);
     lines << asIs + QStringLiteral("。");
+    if (!check.needsAttention())
+        return lines.join(QLatin1Char('\n'));
     lines << QStringLiteral("清理后发送：先从号码框删去以上号码，提交 %1 个号码%2。")
                  .arg(check.kept.size())
                  .arg(costPart(request, check.kept.size()));
@@ -81,16 +83,19 @@ bool confirmNumbers(QWidget* screen,
     const NumberCheck check = checkNumbers(request.items, request.rule, optedOutNumbers(services));
     if (!check.needsAttention() && !request.notesCallForSummary)
         return true;
-    MessageRequest summary{
-        kSendCheckCaption,
-        sendCheckSummary(check, request),
-        MessageIcon::Question,
-        {MessageButton::Yes, MessageButton::No, MessageButton::Cancel},
-        {QStringLiteral("清理后发送"), QStringLiteral("按原样发送"), QStringLiteral("取消")}};
+    MessageRequest summary{kSendCheckCaption, sendCheckSummary(check, request), MessageIcon::Question};
+    // Only the notes ask for the summary: there is nothing to clean.
+    if (check.needsAttention()) {
+        summary.buttons = {MessageButton::Yes, MessageButton::No, MessageButton::Cancel};
+        summary.buttonTexts = {
+            QStringLiteral("清理后发送"), QStringLiteral("按原样发送"), QStringLiteral("取消")};
+    } else {
+        summary.buttons = {MessageButton::No, MessageButton::Cancel};
+        summary.buttonTexts = {QStringLiteral("发送"), QStringLiteral("取消")};
+    }
     switch (services.messages->show(screen, summary)) {
     case MessageButton::Yes:
-        if (check.kept.size() != check.listed)
-            memo.setNumbers(check.kept);
+        memo.setNumbers(check.kept);
         return true;
     case MessageButton::No:
         return true;

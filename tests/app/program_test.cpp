@@ -73,6 +73,7 @@ TEST_F(ProgramStartTest, StartsOnAFreshDatabaseHoldingEveryTable) {
                            "mb",
                            "mbsms",
                            "mms_list",
+                           "optout",
                            "send",
                            "tel",
                            "telbook",

@@ -1,3 +1,4 @@
+#include "core/settings.h"
 #include "data/database.h"
 #include "sms/compose_screen.h"
 #include "tests/fax/fax_screen_fixture.h"
@@ -85,6 +86,8 @@ TEST_F(FaxSendTest, TheChecksStopBeforeAnythingIsSentWithTheirMessageAndFocus) {
 
 TEST_F(FaxSendTest, AnAcceptedFaxIsRecordedClearsTheListAndLowersTheBalanceExactly) {
     // Five lines at 0.3 cost 1.5, the whole balance; the number string runs past 50 characters.
+    // The list goes out as it stands, its "123" too: no check before sending.
+    Settings(file("ovarn.ini")).WriteSetting("check", "summary", "0");
     logIn();
     services().account->change([](AccountFields& a) {
         a.uid = QStringLiteral("demo ");

@@ -99,8 +99,9 @@ TEST_F(MmsSendTest, EachCheckStopsTheSendWithItsMessageAndFocus) {
         c.change();
         send();
         EXPECT_EQ(shown(), QStringList{test::informed(QStringLiteral("提示"), c.message)}) << c.what;
-        if (c.focus)
+        if (c.focus) {
             EXPECT_EQ(form().focusWidget(), control<QWidget>(c.focus)) << c.what;
+        }
         EXPECT_TRUE(control<QPushButton>("LbSpeedButton3")->isEnabled()) << c.what;
     }
     EXPECT_TRUE(calls().empty());

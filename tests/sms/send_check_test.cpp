@@ -121,5 +121,27 @@ TEST_F(SendCheckTest, FineNumbersOrTheSwitchOffSendWithoutAWord) {
     EXPECT_EQ(summaries().size(), 1);
 }
 
+// A text with merge fields always shows what the merged texts cost, as the screen counts the
+// text as typed.
+TEST_F(SendCheckTest, AMergeTextShowsItsDistinctTextsAndTheirCost) {
+    logIn();
+    services().database->execute(SqlText("insert into telbook (mobno,tname,uid) values "
+                                         "('13800000001','张三','demo'),('13800000002','李四','demo')"));
+    messages->answers = {MessageButton::No};
+    TForm3& f = form();
+    child<QPlainTextEdit>(f, "txt")->setPlainText("{姓名}您好");
+    child<QPlainTextEdit>(f, "mob")->setPlainText("13800000001\n13800000002\n13800000003");
+    f.btsendClick();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return child<QPushButton>(f, "btsend")->isEnabled(); }, 20000));
+    ASSERT_EQ(summaries().size(), 1);
+    EXPECT_EQ(messages->shown.first().buttonTexts, (QStringList{"发送", "取消"}));
+    EXPECT_EQ(summaries().first(),
+              QStringLiteral("号码共 3 个：\n"
+                             "  · 合并字段：按原样发送生成 3 条不同内容，计费 3 条短信，费用 0.24 元\n"
+                             "\n"
+                             "按原样发送：提交 3 个号码。"));
+    EXPECT_EQ(posted().size(), 3);
+}
+
 } // namespace
 } // namespace parlumo
