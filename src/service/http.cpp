@@ -3,6 +3,7 @@
 #include "text/gbk.h"
 
 #include <QtGlobal>
+#include <cstring>
 #include <curl/curl.h>
 #include <memory>
 
@@ -29,6 +30,22 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
     return length;
 }
 
+// The request body as it goes out. It cannot be rewound, so that libcurl never posts it a second
+// time on its own: on a kept connection the server closed, it retries only a request that had not
+// begun to send its body, and anything else fails as it would on a new connection.
+struct RequestBody {
+    const QByteArray& bytes;
+    qsizetype sent = 0;
+};
+
+size_t readBody(char* buffer, size_t size, size_t count, void* source) {
+    auto* body = static_cast<RequestBody*>(source);
+    const auto length = static_cast<qsizetype>(qMin<size_t>(size * count, body->bytes.size() - body->sent));
+    std::memcpy(buffer, body->bytes.constData() + body->sent, length);
+    body->sent += length;
+    return static_cast<size_t>(length);
+}
+
 // Called by libcurl while the exchange runs: reports the upload and abandons a cancelled exchange.
 int followTransfer(void* request, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) {
     const auto* r = static_cast<const HttpRequest*>(request);
@@ -46,17 +63,23 @@ long totalTimeout(const HttpLimits& limits) {
 }
 
 struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
 } // namespace
 
-HttpResponse httpExchange(const HttpRequest& request) {
-    std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
-    if (!handle)
+HttpSession::HttpSession() : handle_(curl_easy_init()) {}
+
+HttpSession::~HttpSession() {
+    curl_easy_cleanup(handle_);
+}
+
+HttpResponse HttpSession::exchange(const HttpRequest& request) {
+    CURL* h = handle_;
+    if (!h)
         throw HttpError(QStringLiteral("HTTP client unavailable"));
-    CURL* h = handle.get();
+    // Every option of the exchange before goes; its open connection stays for this one.
+    curl_easy_reset(h);
     ReplyBody body;
     body.maxBytes = request.limits.maxReplyBytes;
     const QByteArray url = request.url.toUtf8();
@@ -82,6 +105,9 @@ HttpResponse httpExchange(const HttpRequest& request) {
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A connection idle for a second or more is not reused, so that a server's short keep-alive
+    // cannot close it under a request: exchanges a second or more apart each open their own.
+    curl_easy_setopt(h, CURLOPT_MAXAGE_CONN, 0L);
     if (!request.userAgent.isEmpty())
         curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.constData());
     if (request.acceptInvalidCertificates) {
@@ -93,9 +119,11 @@ HttpResponse httpExchange(const HttpRequest& request) {
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, followTransfer);
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<HttpRequest*>(&request));
     }
+    RequestBody sent{request.body};
     if (request.method == "POST") {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.constData());
+        curl_easy_setopt(h, CURLOPT_READFUNCTION, readBody);
+        curl_easy_setopt(h, CURLOPT_READDATA, &sent);
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
 
@@ -111,6 +139,11 @@ HttpResponse httpExchange(const HttpRequest& request) {
     response.body = std::move(body.bytes);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
     return response;
+}
+
+HttpResponse httpExchange(const HttpRequest& request) {
+    HttpSession session;
+    return session.exchange(request);
 }
 
 QString HttpGetText(const QString& url, HttpLimits limits, const std::atomic<bool>* cancelled) {
@@ -132,6 +165,15 @@ QString HttpPostForm(const QString& url,
                      const QStringList& fields,
                      HttpLimits limits,
                      const std::atomic<bool>* cancelled) {
+    HttpSession session;
+    return HttpPostForm(session, url, fields, limits, cancelled);
+}
+
+QString HttpPostForm(HttpSession& session,
+                     const QString& url,
+                     const QStringList& fields,
+                     HttpLimits limits,
+                     const std::atomic<bool>* cancelled) {
     HttpRequest request;
     request.method = "POST";
     request.url = url;
@@ -139,7 +181,7 @@ QString HttpPostForm(const QString& url,
     request.cancelled = cancelled;
     request.headers = {"Content-Type: application/x-www-form-urlencoded"};
     request.body = toGbk(trimControls(fields.join(QLatin1Char('&'))));
-    const HttpResponse response = httpExchange(request);
+    const HttpResponse response = session.exchange(request);
     if (response.status < 200 || response.status >= 300)
         throw HttpError(QStringLiteral("%1: HTTP %2").arg(url).arg(response.status));
     return fromGbk(response.body);

@@ -158,6 +158,8 @@ void SendsmsThread::runJob() {
         Q_EMIT lineAdded(QStringLiteral("  由于本次任务号码较多，请耐心等侯。请勿中途退出。"));
     const QStringList list = sendNumberList(in.numbersText);
     bool postFailed = false;
+    // Every batch goes over one kept-alive connection to the gateway.
+    HttpSession gateway;
 
     for (int i = 1; i <= batches; ++i) {
         if (stopping_)
@@ -165,7 +167,7 @@ void SendsmsThread::runJob() {
         const Batch batch = batchAt(list, in.total, i);
         QString reply;
         try {
-            reply = postBatch(batch.numbers);
+            reply = postBatch(gateway, batch.numbers);
         } catch (const HttpError&) {
             if (cancelled_)
                 throw JobEnded();
@@ -227,9 +229,10 @@ Decimal SendsmsThread::chargeAccepted() {
     return cost;
 }
 
-QString SendsmsThread::postBatch(const QString& numbers) {
+QString SendsmsThread::postBatch(HttpSession& gateway, const QString& numbers) {
     const AccountFields account = account_.get();
-    return HttpPostForm(inputs_.gatewayUrl,
+    return HttpPostForm(gateway,
+                        inputs_.gatewayUrl,
                         gatewayFields(account.uid, account.pwd, numbers, inputs_.content, inputs_.time),
                         limits::kGateway,
                         &cancelled_);
