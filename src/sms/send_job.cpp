@@ -68,10 +68,12 @@ Batch batchAt(const QStringList& list, int total, int index) {
     const qsizetype first = static_cast<qsizetype>(kBatchSize) * (index - 1);
     const qsizetype last = total > kBatchSize ? static_cast<qsizetype>(kBatchSize) * index - 1 : total - 1;
     Batch batch;
+    batch.numbers.reserve(qMax<qsizetype>(0, qMin(last, list.size() - 1) - first + 1) * 13);
     for (qsizetype position = first; position <= last && position < list.size(); ++position) {
         const QString& item = list[position];
         if (item.size() >= 10 && item.size() <= 12) {
-            batch.numbers += item.trimmed() + QLatin1Char(',');
+            batch.numbers += QStringView(item).trimmed();
+            batch.numbers += QLatin1Char(',');
             ++batch.count;
         }
     }
