@@ -1,10 +1,10 @@
 #include "service/http.h"
 
+#include "service/curl_library.h"
 #include "text/gbk.h"
 
 #include <QtGlobal>
 #include <cstring>
-#include <curl/curl.h>
 #include <memory>
 
 namespace parlumo {
@@ -62,31 +62,36 @@ long totalTimeout(const HttpLimits& limits) {
     return set && cap > 0 ? qMin(cap, limits.totalMs) : limits.totalMs;
 }
 
-struct CurlDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+struct SlistDeleter {
+    const CurlLibrary& curl;
+    void operator()(curl_slist* list) const { curl.slist_free_all(list); }
 };
 
 } // namespace
 
-HttpSession::HttpSession() : handle_(curl_easy_init()) {}
+HttpSession::HttpSession() = default;
 
 HttpSession::~HttpSession() {
-    curl_easy_cleanup(handle_);
+    if (handle_)
+        curlLibrary().easy_cleanup(handle_);
 }
 
 HttpResponse HttpSession::exchange(const HttpRequest& request) {
+    const CurlLibrary& curl = curlLibrary();
+    if (!handle_)
+        handle_ = curl.easy_init();
     CURL* h = handle_;
     if (!h)
         throw HttpError(QStringLiteral("HTTP client unavailable"));
     // Every option of the exchange before goes; its open connection stays for this one.
-    curl_easy_reset(h);
+    curl.easy_reset(h);
     ReplyBody body;
     body.maxBytes = request.limits.maxReplyBytes;
     const QByteArray url = request.url.toUtf8();
 
-    std::unique_ptr<curl_slist, CurlDeleter> headers;
-    auto addHeader = [&headers](const QByteArray& line) {
-        curl_slist* grown = curl_slist_append(headers.get(), line.constData());
+    std::unique_ptr<curl_slist, SlistDeleter> headers(nullptr, SlistDeleter{curl});
+    auto addHeader = [&headers, &curl](const QByteArray& line) {
+        curl_slist* grown = curl.slist_append(headers.get(), line.constData());
         if (!grown)
             throw HttpError(QStringLiteral("HTTP client out of memory"));
         headers.release();
@@ -97,47 +102,47 @@ HttpResponse HttpSession::exchange(const HttpRequest& request) {
     // Bodies go out at once; no server here answers "100 Continue".
     addHeader("Expect:");
 
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, request.limits.connectMs);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, totalTimeout(request.limits));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(h, CURLOPT_URL, url.constData());
+    curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, request.limits.connectMs);
+    curl.easy_setopt(h, CURLOPT_TIMEOUT_MS, totalTimeout(request.limits));
+    curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
+    curl.easy_setopt(h, CURLOPT_WRITEDATA, &body);
+    curl.easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     // A connection idle for a second or more is not reused, so that a server's short keep-alive
     // cannot close it under a request: exchanges a second or more apart each open their own.
-    curl_easy_setopt(h, CURLOPT_MAXAGE_CONN, 0L);
+    curl.easy_setopt(h, CURLOPT_MAXAGE_CONN, 0L);
     if (!request.userAgent.isEmpty())
-        curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.constData());
+        curl.easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.constData());
     if (request.acceptInvalidCertificates) {
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
     }
     if (request.cancelled || request.uploaded) {
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, followTransfer);
-        curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<HttpRequest*>(&request));
+        curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, followTransfer);
+        curl.easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<HttpRequest*>(&request));
     }
     RequestBody sent{request.body};
     if (request.method == "POST") {
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
-        curl_easy_setopt(h, CURLOPT_READFUNCTION, readBody);
-        curl_easy_setopt(h, CURLOPT_READDATA, &sent);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl.easy_setopt(h, CURLOPT_POST, 1L);
+        curl.easy_setopt(h, CURLOPT_READFUNCTION, readBody);
+        curl.easy_setopt(h, CURLOPT_READDATA, &sent);
+        curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
 
-    const CURLcode result = curl_easy_perform(h);
+    const CURLcode result = curl.easy_perform(h);
     if (body.tooLarge)
         throw HttpError(QStringLiteral("%1: the reply is too large (more than %2 bytes)")
                             .arg(request.url)
                             .arg(body.maxBytes));
     if (result != CURLE_OK)
         throw HttpError(
-            QStringLiteral("%1: %2").arg(request.url, QString::fromUtf8(curl_easy_strerror(result))));
+            QStringLiteral("%1: %2").arg(request.url, QString::fromUtf8(curl.easy_strerror(result))));
     HttpResponse response;
     response.body = std::move(body.bytes);
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+    curl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
     return response;
 }
 
@@ -187,12 +192,9 @@ QString HttpPostForm(HttpSession& session,
     return fromGbk(response.body);
 }
 
-HttpLibrary::HttpLibrary() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-}
-
 HttpLibrary::~HttpLibrary() {
-    curl_global_cleanup();
+    if (const CurlLibrary* curl = curlLibraryIfOpened())
+        curl->global_cleanup();
 }
 
 } // namespace parlumo

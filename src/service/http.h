@@ -75,7 +75,7 @@ public:
     HttpResponse exchange(const HttpRequest& request);
 
 private:
-    void* handle_; // the library's easy handle
+    void* handle_ = nullptr; // the library's easy handle, made by the first exchange
 };
 
 // One exchange on its own handle, as HttpSession::exchange.
@@ -100,10 +100,11 @@ QString HttpPostForm(HttpSession& session,
                      HttpLimits limits = limits::kGateway,
                      const std::atomic<bool>* cancelled = nullptr);
 
-// Initialises the HTTP library once for the process; kept alive for the program's lifetime.
+// Releases the HTTP library at the program's end, when an exchange has opened it; lives as long as
+// the program.
 class HttpLibrary {
 public:
-    HttpLibrary();
+    HttpLibrary() = default;
     ~HttpLibrary();
     HttpLibrary(const HttpLibrary&) = delete;
     HttpLibrary& operator=(const HttpLibrary&) = delete;
