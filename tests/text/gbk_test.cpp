@@ -1,5 +1,6 @@
 #include "text/gbk.h"
 
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace parlumo {
@@ -14,27 +15,24 @@ TEST(Gbk, RoundTripsChineseAndMarksWhatItCannotHold) {
     EXPECT_TRUE(fromGbk(QByteArray("ok\xD6")).startsWith(QStringLiteral("ok")));
 }
 
-// ASCII text takes a shorter way than other text: both give the bytes GBK has for them, at the
-// edge of ASCII (U+007F, U+0080) and with one character of another kind among many ASCII ones.
-TEST(Gbk, AsciiAloneAndMixedTextGiveTheSameBytes) {
+// ASCII text takes a shorter way than other text: both give the bytes the GBK encoder gives, at
+// the edge of ASCII (U+007F, U+0080) and with one character of another kind among ASCII ones.
+TEST(Gbk, AsciiTextGivesTheBytesOfTheEncoder) {
     QString everyAscii;
-    QByteArray everyAsciiByte;
-    for (char16_t c = 0; c < 0x80; ++c) {
+    for (char16_t c = 0; c < 0x80; ++c)
         everyAscii += QChar(c);
-        everyAsciiByte += static_cast<char>(c);
-    }
-    const struct {
-        const char* name;
-        QString text;
-        QByteArray expected;
-    } cases[] = {
-        {"every ASCII character", everyAscii, everyAsciiByte},
-        {"every ASCII character and one Chinese", everyAscii + QString::fromUtf8("中"), everyAsciiByte + "\xD6\xD0"},
-        {"U+0080 after ASCII", QStringLiteral("13800000000,") + QChar(0x80), QByteArray("13800000000,?")},
-        {"empty", QString(), QByteArray()},
+    const QString cases[] = {
+        everyAscii,
+        everyAscii + QString::fromUtf8("中"),
+        QStringLiteral("13800000000,") + QChar(0x7F),
+        QStringLiteral("13800000000,") + QChar(0x80),
+        QString(),
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(toGbk(c.text), c.expected) << c.name;
+    for (const QString& text : cases) {
+        QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+        EXPECT_EQ(toGbk(text), QByteArray(encoder.encode(text))) << text.toStdString();
+    }
+    EXPECT_EQ(toGbk(everyAscii).size(), 0x80);
 }
 
 } // namespace
