@@ -54,9 +54,10 @@ Program::Program(const QString& programFolder, Seams seams, ScreenBuild build)
         buildRemainingScreens();
         return;
     }
-    bannerHolder_ = QObject::connect(screens_.Form1, &TForm1::bannerRead, screens_.Form1, [this](const QString& banner) {
-        heldBanner_ = banner;
-    });
+    bannerHolder_ =
+        QObject::connect(screens_.Form1, &TForm1::bannerRead, screens_.Form1, [this](const QString& banner) {
+            heldBanner_ = banner;
+        });
 }
 
 void Program::buildRemainingScreens() {

@@ -31,8 +31,8 @@ Seams productionSeams();
 
 // When the screens after the login screen are built.
 enum class ScreenBuild {
-    AllAtOnce,         // every screen before the program's constructor returns
-    LoginScreenFirst,  // the login screen alone; the others by buildRemainingScreens()
+    AllAtOnce,        // every screen before the program's constructor returns
+    LoginScreenFirst, // the login screen alone; the others by buildRemainingScreens()
 };
 
 // One running program: its services and every screen, created once in the fixed order with the

@@ -27,7 +27,8 @@ bool isInput(QEvent::Type type) {
 
 class RemainingScreens final : public QObject {
 public:
-    RemainingScreens(Program& program, QWidget* loginScreen) : QObject(loginScreen), program_(program), login_(loginScreen) {}
+    RemainingScreens(Program& program, QWidget* loginScreen)
+        : QObject(loginScreen), program_(program), login_(loginScreen) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (isInput(event->type())) {

@@ -1,5 +1,6 @@
 #include "account/maintenance_screen.h"
 #include "account/registration_dialog.h"
+#include "app/remaining_screens.h"
 #include "contacts/address_book_screen.h"
 #include "contacts/import_dialog.h"
 #include "fax/fax_progress_dialog.h"
@@ -12,7 +13,6 @@
 #include "sms/phrase_screen.h"
 #include "sms/replies_screen.h"
 #include "sms/sent_log_screen.h"
-#include "app/remaining_screens.h"
 #include "tests/support/program_fixture.h"
 #include "text/gbk.h"
 #include "voice/voice_progress_dialog.h"
@@ -21,10 +21,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSystemTrayIcon>
-#include <QTest>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSystemTrayIcon>
+#include <QTest>
 
 namespace parlumo {
 namespace {
@@ -98,7 +98,8 @@ TEST_F(ProgramStartTest, TheOtherScreensAreBuiltOnceTheLoginScreenHasPainted) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return program().remainingScreensBuilt(); }, 5000));
     EXPECT_NE(screens().Form14, nullptr);
     EXPECT_EQ(child<QLabel>(screens().Form2, "softname")->text(), QString::fromUtf8("  春季短信优惠"));
-    EXPECT_EQ(child<QSystemTrayIcon>(screens().Form1, "TrayIcon1")->toolTip(), QString::fromUtf8("春季短信优惠"));
+    EXPECT_EQ(child<QSystemTrayIcon>(screens().Form1, "TrayIcon1")->toolTip(),
+              QString::fromUtf8("春季短信优惠"));
     // Built once: a later call changes nothing.
     TForm3* compose = screens().Form3;
     program().buildRemainingScreens();
