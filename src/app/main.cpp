@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/program.h"
 #include "app/program_folder.h"
+#include "app/remaining_screens.h"
 #include "app/single_instance.h"
 #include "app/startup_timing.h"
 #include "core/translations.h"
@@ -39,7 +40,9 @@ int main(int argc, char* argv[]) {
     if (const QString shared = sharedFilesFolder(); !shared.isEmpty())
         for (const QString& missing : seedProgramFolder(shared, folder))
             qWarning("parlumo: could not copy %s into the program folder", qPrintable(missing));
-    Program program(folder, std::move(seams));
+    // The login screen shows first; the other screens are built while the user types.
+    Program program(folder, std::move(seams), ScreenBuild::LoginScreenFirst);
+    buildRemainingScreensOnceShown(program);
     reportFirstPaintIfAsked(program.screens().Form1);
     program.screens().Form1->show();
     return QApplication::exec();

@@ -35,7 +35,7 @@ Seams productionSeams() {
     return seams;
 }
 
-Program::Program(const QString& programFolder, Seams seams)
+Program::Program(const QString& programFolder, Seams seams, ScreenBuild build)
     : seams_(std::move(seams)), settings_(programFile(programFolder, QStringLiteral("ovarn.ini"))),
       database_(programFile(programFolder, QStringLiteral("db.db"))) {
     const ServiceAddresses addresses = readServiceAddresses(settings_);
@@ -50,6 +50,20 @@ Program::Program(const QString& programFolder, Seams seams)
     services.fileDialogs = seams_.fileDialogs.get();
     services.shell = seams_.shell.get();
     screens_.Form1 = create<TForm1>();
+    if (build == ScreenBuild::AllAtOnce) {
+        buildRemainingScreens();
+        return;
+    }
+    bannerHolder_ =
+        QObject::connect(screens_.Form1, &TForm1::bannerRead, screens_.Form1, [this](const QString& banner) {
+            heldBanner_ = banner;
+        });
+}
+
+void Program::buildRemainingScreens() {
+    if (remainingScreensBuilt())
+        return;
+    QObject::disconnect(bannerHolder_);
     screens_.Form2 = create<TForm2>();
     screens_.Form3 = create<TForm3>();
     screens_.Form5 = create<TForm5>();
@@ -66,6 +80,8 @@ Program::Program(const QString& programFolder, Seams seams)
     screens_.Form13 = create<TForm13>();
     screens_.Form14 = create<TForm14>();
     wireScreens(screens_, services_);
+    if (heldBanner_)
+        Q_EMIT screens_.Form1->bannerRead(*heldBanner_);
 }
 
 template <typename T> T* Program::create() {
@@ -76,6 +92,8 @@ template <typename T> T* Program::create() {
 
 void Program::stopWorkers() {
     screens_.Form1->stopUpdateCheck();
+    if (!remainingScreensBuilt())
+        return;
     screens_.Form3->stopWorkers();
     screens_.Form6->stopWorkers();
     screens_.Form5->stopWorkers();

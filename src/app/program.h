@@ -10,7 +10,10 @@
 #include "toolkit/shell.h"
 
 #include <QList>
+#include <QMetaObject>
+#include <QString>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -26,12 +29,18 @@ struct Seams {
 // Qt's dialogs and the desktop shell, or the unattended message log when PARLUMO_MESSAGE_LOG is set.
 Seams productionSeams();
 
+// When the screens after the login screen are built.
+enum class ScreenBuild {
+    AllAtOnce,        // every screen before the program's constructor returns
+    LoginScreenFirst, // the login screen alone; the others by buildRemainingScreens()
+};
+
 // One running program: its services and every screen, created once in the fixed order with the
 // login screen first, and wired to each other. Nothing is global, so two programs can live in
 // one process.
 class Program {
 public:
-    Program(const QString& programFolder, Seams seams);
+    Program(const QString& programFolder, Seams seams, ScreenBuild build = ScreenBuild::AllAtOnce);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -39,6 +48,12 @@ public:
     Screens& screens() { return screens_; }
     Services& services() { return services_; }
     Seams& seams() { return seams_; }
+
+    // Builds the screens after the login screen in the fixed order and wires every screen; what
+    // the login screen announced before (its banner) then reaches them. Once; later calls do
+    // nothing.
+    void buildRemainingScreens();
+    bool remainingScreensBuilt() const { return screens_.Form2 != nullptr; }
 
 private:
     template <typename T> T* create();
@@ -52,6 +67,8 @@ private:
     Services services_;
     Screens screens_;
     QList<QWidget*> created_;
+    std::optional<QString> heldBanner_;
+    QMetaObject::Connection bannerHolder_;
 };
 
 } // namespace parlumo

@@ -48,37 +48,30 @@ bool OptOutList::contains(const QString& number) const {
     return row.next();
 }
 
-int OptOutList::add(const QStringList& numbers) {
+int OptOutList::eachNumber(const QString& statement, const QStringList& numbers, bool emptyFirst) {
     Transaction transaction(database_);
-    QSqlQuery insert = database_.prepare(kInsertNumber);
-    int added = 0;
+    if (emptyFirst)
+        database_.execute(SqlText(QStringLiteral("delete from optout where uid=")).value(uid_));
+    QSqlQuery query = database_.prepare(statement);
+    int changed = 0;
     for (const QString& number : trimmedNumbers(numbers)) {
-        database_.run(insert, {uid_, number});
-        added += insert.numRowsAffected() > 0 ? 1 : 0;
+        database_.run(query, {uid_, number});
+        changed += query.numRowsAffected() > 0 ? 1 : 0;
     }
     transaction.commit();
-    return added;
+    return changed;
+}
+
+int OptOutList::add(const QStringList& numbers) {
+    return eachNumber(kInsertNumber, numbers, false);
 }
 
 int OptOutList::remove(const QStringList& numbers) {
-    Transaction transaction(database_);
-    QSqlQuery erase = database_.prepare(QStringLiteral("delete from optout where uid=? and mobno=?"));
-    int removed = 0;
-    for (const QString& number : trimmedNumbers(numbers)) {
-        database_.run(erase, {uid_, number});
-        removed += erase.numRowsAffected() > 0 ? 1 : 0;
-    }
-    transaction.commit();
-    return removed;
+    return eachNumber(QStringLiteral("delete from optout where uid=? and mobno=?"), numbers, false);
 }
 
 void OptOutList::replace(const QStringList& numbers) {
-    Transaction transaction(database_);
-    database_.execute(SqlText(QStringLiteral("delete from optout where uid=")).value(uid_));
-    QSqlQuery insert = database_.prepare(kInsertNumber);
-    for (const QString& number : trimmedNumbers(numbers))
-        database_.run(insert, {uid_, number});
-    transaction.commit();
+    eachNumber(kInsertNumber, numbers, true);
 }
 
 QString optOutMarkColumn(const QString& numberColumn, const QString& uidColumn) {

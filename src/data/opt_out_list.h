@@ -27,6 +27,10 @@ public:
     void replace(const QStringList& numbers);
 
 private:
+    // Runs the statement for each number, with the account and the number bound, in one
+    // transaction (after emptying the account's list, when asked); returns the rows it changed.
+    int eachNumber(const QString& statement, const QStringList& numbers, bool emptyFirst);
+
     Database& database_;
     QString uid_;
 };

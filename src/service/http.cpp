@@ -1,9 +1,10 @@
 #include "service/http.h"
 
+#include "service/curl_library.h"
 #include "text/gbk.h"
 
 #include <QtGlobal>
-#include <curl/curl.h>
+#include <cstring>
 #include <memory>
 
 namespace parlumo {
@@ -29,6 +30,22 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
     return length;
 }
 
+// The request body as it goes out. It cannot be rewound, so that libcurl never posts it a second
+// time on its own: on a kept connection the server closed, it retries only a request that had not
+// begun to send its body, and anything else fails as it would on a new connection.
+struct RequestBody {
+    const QByteArray& bytes;
+    qsizetype sent = 0;
+};
+
+size_t readBody(char* buffer, size_t size, size_t count, void* source) {
+    auto* body = static_cast<RequestBody*>(source);
+    const auto length = static_cast<qsizetype>(qMin<size_t>(size * count, body->bytes.size() - body->sent));
+    std::memcpy(buffer, body->bytes.constData() + body->sent, length);
+    body->sent += length;
+    return static_cast<size_t>(length);
+}
+
 // Called by libcurl while the exchange runs: reports the upload and abandons a cancelled exchange.
 int followTransfer(void* request, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) {
     const auto* r = static_cast<const HttpRequest*>(request);
@@ -45,25 +62,36 @@ long totalTimeout(const HttpLimits& limits) {
     return set && cap > 0 ? qMin(cap, limits.totalMs) : limits.totalMs;
 }
 
-struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+struct SlistDeleter {
+    const CurlLibrary& curl;
+    void operator()(curl_slist* list) const { curl.slist_free_all(list); }
 };
 
 } // namespace
 
-HttpResponse httpExchange(const HttpRequest& request) {
-    std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
-    if (!handle)
+HttpSession::HttpSession() = default;
+
+HttpSession::~HttpSession() {
+    if (handle_)
+        curlLibrary().easy_cleanup(handle_);
+}
+
+HttpResponse HttpSession::exchange(const HttpRequest& request) {
+    const CurlLibrary& curl = curlLibrary();
+    if (!handle_)
+        handle_ = curl.easy_init();
+    CURL* h = handle_;
+    if (!h)
         throw HttpError(QStringLiteral("HTTP client unavailable"));
-    CURL* h = handle.get();
+    // Every option of the exchange before goes; its open connection stays for this one.
+    curl.easy_reset(h);
     ReplyBody body;
     body.maxBytes = request.limits.maxReplyBytes;
     const QByteArray url = request.url.toUtf8();
 
-    std::unique_ptr<curl_slist, CurlDeleter> headers;
-    auto addHeader = [&headers](const QByteArray& line) {
-        curl_slist* grown = curl_slist_append(headers.get(), line.constData());
+    std::unique_ptr<curl_slist, SlistDeleter> headers(nullptr, SlistDeleter{curl});
+    auto addHeader = [&headers, &curl](const QByteArray& line) {
+        curl_slist* grown = curl.slist_append(headers.get(), line.constData());
         if (!grown)
             throw HttpError(QStringLiteral("HTTP client out of memory"));
         headers.release();
@@ -74,43 +102,53 @@ HttpResponse httpExchange(const HttpRequest& request) {
     // Bodies go out at once; no server here answers "100 Continue".
     addHeader("Expect:");
 
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, request.limits.connectMs);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, totalTimeout(request.limits));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(h, CURLOPT_URL, url.constData());
+    curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, request.limits.connectMs);
+    curl.easy_setopt(h, CURLOPT_TIMEOUT_MS, totalTimeout(request.limits));
+    curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
+    curl.easy_setopt(h, CURLOPT_WRITEDATA, &body);
+    curl.easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A connection idle for a second or more is not reused, so that a server's short keep-alive
+    // cannot close it under a request: exchanges a second or more apart each open their own.
+    curl.easy_setopt(h, CURLOPT_MAXAGE_CONN, 0L);
     if (!request.userAgent.isEmpty())
-        curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.constData());
+        curl.easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.constData());
     if (request.acceptInvalidCertificates) {
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
     }
     if (request.cancelled || request.uploaded) {
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, followTransfer);
-        curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<HttpRequest*>(&request));
+        curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, followTransfer);
+        curl.easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<HttpRequest*>(&request));
     }
+    RequestBody sent{request.body};
     if (request.method == "POST") {
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.constData());
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl.easy_setopt(h, CURLOPT_POST, 1L);
+        curl.easy_setopt(h, CURLOPT_READFUNCTION, readBody);
+        curl.easy_setopt(h, CURLOPT_READDATA, &sent);
+        curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
 
-    const CURLcode result = curl_easy_perform(h);
+    const CURLcode result = curl.easy_perform(h);
     if (body.tooLarge)
         throw HttpError(QStringLiteral("%1: the reply is too large (more than %2 bytes)")
                             .arg(request.url)
                             .arg(body.maxBytes));
     if (result != CURLE_OK)
         throw HttpError(
-            QStringLiteral("%1: %2").arg(request.url, QString::fromUtf8(curl_easy_strerror(result))));
+            QStringLiteral("%1: %2").arg(request.url, QString::fromUtf8(curl.easy_strerror(result))));
     HttpResponse response;
     response.body = std::move(body.bytes);
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+    curl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
     return response;
+}
+
+HttpResponse httpExchange(const HttpRequest& request) {
+    HttpSession session;
+    return session.exchange(request);
 }
 
 QString HttpGetText(const QString& url, HttpLimits limits, const std::atomic<bool>* cancelled) {
@@ -132,6 +170,15 @@ QString HttpPostForm(const QString& url,
                      const QStringList& fields,
                      HttpLimits limits,
                      const std::atomic<bool>* cancelled) {
+    HttpSession session;
+    return HttpPostForm(session, url, fields, limits, cancelled);
+}
+
+QString HttpPostForm(HttpSession& session,
+                     const QString& url,
+                     const QStringList& fields,
+                     HttpLimits limits,
+                     const std::atomic<bool>* cancelled) {
     HttpRequest request;
     request.method = "POST";
     request.url = url;
@@ -139,18 +186,15 @@ QString HttpPostForm(const QString& url,
     request.cancelled = cancelled;
     request.headers = {"Content-Type: application/x-www-form-urlencoded"};
     request.body = toGbk(trimControls(fields.join(QLatin1Char('&'))));
-    const HttpResponse response = httpExchange(request);
+    const HttpResponse response = session.exchange(request);
     if (response.status < 200 || response.status >= 300)
         throw HttpError(QStringLiteral("%1: HTTP %2").arg(url).arg(response.status));
     return fromGbk(response.body);
 }
 
-HttpLibrary::HttpLibrary() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-}
-
 HttpLibrary::~HttpLibrary() {
-    curl_global_cleanup();
+    if (const CurlLibrary* curl = curlLibraryIfOpened())
+        curl->global_cleanup();
 }
 
 } // namespace parlumo

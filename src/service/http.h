@@ -60,9 +60,25 @@ struct HttpResponse {
     QByteArray body;
 };
 
-// One exchange on its own handle. Raises HttpError when no reply arrives (no host, refused,
-// dropped, timed out) or the reply is larger than the limit; an HTTP error status is a reply
-// like any other.
+// A handle kept for a run of exchanges on one thread (a job posting batch after batch): each
+// exchange is set up afresh, with its own limits, cancel and errors, and reuses the connection
+// the one before left open. Used by the thread that made it, one exchange at a time.
+class HttpSession {
+public:
+    HttpSession();
+    ~HttpSession();
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    // Raises HttpError when no reply arrives (no host, refused, dropped, timed out) or the reply
+    // is larger than the limit; an HTTP error status is a reply like any other.
+    HttpResponse exchange(const HttpRequest& request);
+
+private:
+    void* handle_ = nullptr; // the library's easy handle, made by the first exchange
+};
+
+// One exchange on its own handle, as HttpSession::exchange.
 HttpResponse httpExchange(const HttpRequest& request);
 
 // Synchronous GET: the body of a 200 reply read as GBK, surrounding blanks and control characters
@@ -77,11 +93,18 @@ QString HttpPostForm(const QString& url,
                      const QStringList& fields,
                      HttpLimits limits = limits::kGateway,
                      const std::atomic<bool>* cancelled = nullptr);
+// The same POST over a kept session.
+QString HttpPostForm(HttpSession& session,
+                     const QString& url,
+                     const QStringList& fields,
+                     HttpLimits limits = limits::kGateway,
+                     const std::atomic<bool>* cancelled = nullptr);
 
-// Initialises the HTTP library once for the process; kept alive for the program's lifetime.
+// Releases the HTTP library at the program's end, when an exchange has opened it; lives as long as
+// the program.
 class HttpLibrary {
 public:
-    HttpLibrary();
+    HttpLibrary() = default;
     ~HttpLibrary();
     HttpLibrary(const HttpLibrary&) = delete;
     HttpLibrary& operator=(const HttpLibrary&) = delete;

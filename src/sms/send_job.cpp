@@ -93,10 +93,12 @@ Batch batchAt(const QStringList& list, int total, int index) {
     const qsizetype first = static_cast<qsizetype>(kBatchSize) * (index - 1);
     const qsizetype last = lastPosition(total, index);
     Batch batch;
+    batch.numbers.reserve(qMax<qsizetype>(0, qMin(last, list.size() - 1) - first + 1) * 13);
     for (qsizetype position = first; position <= last && position < list.size(); ++position) {
         const QString& item = list[position];
         if (postable(item)) {
-            batch.numbers += item.trimmed() + QLatin1Char(',');
+            batch.numbers += QStringView(item).trimmed();
+            batch.numbers += QLatin1Char(',');
             ++batch.count;
         }
     }
@@ -204,8 +206,10 @@ void SendsmsThread::runJob() {
 
     for (const SendGroup& group : groups)
         numbersTotal_ += group.total;
+    // Every batch goes over one kept-alive connection to the gateway.
+    HttpSession gateway;
     for (const SendGroup& group : groups) {
-        if (!postGroup(group)) {
+        if (!postGroup(gateway, group)) {
             outcome_ = SendOutcome::Refused;
             return;
         }
@@ -222,7 +226,7 @@ void SendsmsThread::runJob() {
         Q_EMIT batchesFailed(failedNumbers_);
 }
 
-bool SendsmsThread::postGroup(const SendGroup& group) {
+bool SendsmsThread::postGroup(HttpSession& gateway, const SendGroup& group) {
     const int batches = batchCount(group.total);
     for (int i = 1; i <= batches; ++i) {
         if (stopping_)
@@ -232,7 +236,7 @@ bool SendsmsThread::postGroup(const SendGroup& group) {
         const Batch batch = batchAt(group.list, group.total, i);
         QString reply;
         try {
-            reply = postBatch(batch.numbers, group.text);
+            reply = postBatch(gateway, batch.numbers, group.text);
         } catch (const HttpError&) {
             if (cancelled_)
                 throw JobEnded();
@@ -283,9 +287,10 @@ Decimal SendsmsThread::chargeAccepted() {
     return cost;
 }
 
-QString SendsmsThread::postBatch(const QString& numbers, const QString& content) {
+QString SendsmsThread::postBatch(HttpSession& gateway, const QString& numbers, const QString& content) {
     const AccountFields account = account_.get();
-    return HttpPostForm(inputs_.gatewayUrl,
+    return HttpPostForm(gateway,
+                        inputs_.gatewayUrl,
                         gatewayFields(account.uid, account.pwd, numbers, content, inputs_.time),
                         limits::kGateway,
                         &cancelled_);

@@ -2,12 +2,17 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace parlumo {
 
 // Opening a converter loads its tables, which costs far more than converting a message: each
 // thread keeps one of each. Stateless converters carry nothing from one text to the next.
 QByteArray toGbk(QStringView text) {
+    // GBK keeps ASCII as it is: a text of ASCII alone (a list of numbers, an encoded form body)
+    // needs no encoder.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLatin1();
     thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
     return encoder.encode(text);
 }

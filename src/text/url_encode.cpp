@@ -2,8 +2,6 @@
 
 #include "text/gbk.h"
 
-#include <algorithm>
-
 namespace parlumo {
 
 namespace {
@@ -17,9 +15,7 @@ bool isCopiedByte(unsigned char b) {
 
 QString UrlEncode(QStringView text) {
     static constexpr char hex[] = "0123456789ABCDEF";
-    // GBK keeps ASCII as it is: a text of ASCII alone (a list of numbers) needs no encoder.
-    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    const QByteArray bytes = ascii ? text.toLatin1() : toGbk(text);
+    const QByteArray bytes = toGbk(text);
     QByteArray out(bytes.size() * 3, Qt::Uninitialized);
     char* next = out.data();
     for (char c : bytes) {

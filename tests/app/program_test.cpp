@@ -1,5 +1,6 @@
 #include "account/maintenance_screen.h"
 #include "account/registration_dialog.h"
+#include "app/remaining_screens.h"
 #include "contacts/address_book_screen.h"
 #include "contacts/import_dialog.h"
 #include "fax/fax_progress_dialog.h"
@@ -13,12 +14,17 @@
 #include "sms/replies_screen.h"
 #include "sms/sent_log_screen.h"
 #include "tests/support/program_fixture.h"
+#include "text/gbk.h"
 #include "voice/voice_progress_dialog.h"
 #include "voice/voice_screen.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSystemTrayIcon>
+#include <QTest>
 
 namespace parlumo {
 namespace {
@@ -79,6 +85,43 @@ TEST_F(ProgramStartTest, StartsOnAFreshDatabaseHoldingEveryTable) {
                            "telbook",
                            "vlist",
                            "vlog"}));
+}
+
+// The program as it starts: the login screen alone, shown, then the others. The banner the
+// login screen read when it showed reaches the main window and the tray all the same.
+TEST_F(ProgramStartTest, TheOtherScreensAreBuiltOnceTheLoginScreenHasPainted) {
+    writeBytes("ovarn.ini", toGbk(QString::fromUtf8("[config]\r\ncop=春季短信优惠\r\n")));
+    build = ScreenBuild::LoginScreenFirst;
+    buildRemainingScreensOnceShown(program());
+    EXPECT_FALSE(program().remainingScreensBuilt());
+    EXPECT_EQ(screens().Form2, nullptr);
+    screens().Form1->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return program().remainingScreensBuilt(); }, 5000));
+    EXPECT_NE(screens().Form14, nullptr);
+    EXPECT_EQ(child<QLabel>(screens().Form2, "softname")->text(), QString::fromUtf8("  春季短信优惠"));
+    EXPECT_EQ(child<QSystemTrayIcon>(screens().Form1, "TrayIcon1")->toolTip(),
+              QString::fromUtf8("春季短信优惠"));
+    // Built once: a later call changes nothing.
+    TForm3* compose = screens().Form3;
+    program().buildRemainingScreens();
+    EXPECT_EQ(screens().Form3, compose);
+}
+
+// Typing into the login screen before it has painted builds the other screens first, so what
+// the input starts finds them.
+TEST_F(ProgramStartTest, InputBeforeTheFirstPaintBuildsTheOtherScreensAtOnce) {
+    build = ScreenBuild::LoginScreenFirst;
+    buildRemainingScreensOnceShown(program());
+    QTest::keyClick(child<QLineEdit>(screens().Form1, "uid"), Qt::Key_1);
+    EXPECT_TRUE(program().remainingScreensBuilt());
+    EXPECT_EQ(child<QLineEdit>(screens().Form1, "uid")->text(), "1");
+}
+
+// A program that ends before its other screens were built stops what the login screen started.
+TEST(ProgramWithTheLoginScreenAlone, EndsCleanly) {
+    QTemporaryDir folder;
+    Program program(folder.path(), productionSeams(), ScreenBuild::LoginScreenFirst);
+    EXPECT_FALSE(program.remainingScreensBuilt());
 }
 
 TEST(TwoPrograms, LiveSideBySideInOneProcess) {

@@ -202,5 +202,52 @@ TEST_F(HttpTest, CancelledExchangeEndsAtOnce) {
     EXPECT_EQ(HttpGetText(base() + "/slow.asp", limits::kAccount, &cancelled), QString());
 }
 
+// A kept session goes on after any failed exchange: the next exchange gets its own answer, never
+// what was left of the failed one on the connection.
+TEST_F(HttpTest, SessionAnswersEachExchangeAfterAFailedOne) {
+    ScriptedReply dropped;
+    dropped.drop = true;
+    ScriptedReply reset;
+    reset.reset = true;
+    ScriptedReply stalled = body(200, "late");
+    stalled.delay = 1s;
+    const HttpLimits shortWait{2000, 300, limits::kGateway.maxReplyBytes};
+    const HttpLimits fourBytes{2000, 5000, 4};
+    const std::atomic<bool> notCancelled{false};
+    const std::atomic<bool> cancelled{true};
+    const struct {
+        const char* name;
+        ScriptedReply failure;
+        HttpLimits limits;
+        const std::atomic<bool>* cancel;
+    } cases[] = {
+        {"500", body(500, "000"), limits::kGateway, &notCancelled},
+        {"dropped", dropped, limits::kGateway, &notCancelled},
+        {"reset", reset, limits::kGateway, &notCancelled},
+        {"stalled past the time-out", stalled, shortWait, &notCancelled},
+        {"too large", body(200, "00000"), fourBytes, &notCancelled},
+        {"cancelled", stalled, limits::kGateway, &cancelled},
+    };
+    HttpSession session;
+    const QString url = base() + "/form.asp";
+    int answer = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = "before " + std::to_string(++answer);
+        const std::string after = "after " + std::to_string(answer);
+        sim.script("/form.asp", body(200, before));
+        sim.script("/form.asp", c.failure);
+        EXPECT_EQ(HttpPostForm(session, url, {"a=1"}), QString::fromStdString(before));
+        sim.clearRequests();
+        EXPECT_THROW(HttpPostForm(session, url, {"a=2"}, c.limits, c.cancel), HttpError);
+        // A failed post is never posted again on its own.
+        EXPECT_LE(requestsTo("/form.asp").size(), 1u);
+        // A cancelled exchange may end before its request went out, its failure still scripted.
+        sim.clearScripts();
+        sim.script("/form.asp", body(200, after));
+        EXPECT_EQ(HttpPostForm(session, url, {"a=3"}), QString::fromStdString(after));
+    }
+}
+
 } // namespace
 } // namespace parlumo

@@ -27,7 +27,7 @@ Program& ProgramTest::program() {
         seams.messages = std::move(m);
         seams.fileDialogs = std::move(f);
         seams.shell = std::move(s);
-        program_ = std::make_unique<Program>(folder(), std::move(seams));
+        program_ = std::make_unique<Program>(folder(), std::move(seams), build);
     }
     return *program_;
 }

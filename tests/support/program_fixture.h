@@ -30,6 +30,8 @@ protected:
     Screens& screens() { return program().screens(); }
     Services& services() { return program().services(); }
 
+    // How the program builds its screens; set before the program is first used.
+    ScreenBuild build = ScreenBuild::AllAtOnce;
     RecordingMessageBoxes* messages = nullptr;
     RecordingFileDialogs* fileDialogs = nullptr;
     RecordingShell* shell = nullptr;
