@@ -3,6 +3,7 @@
 #include "core/check_settings.h"
 #include "core/services.h"
 #include "core/shell_services.h"
+#include "main_window/desktop_notice.h"
 #include "main_window/reply_notice.h"
 #include "text/gbk.h"
 #include "toolkit/screen_setup.h"
@@ -37,10 +38,8 @@ ApplicationTray::ApplicationTray(Services& services, QWidget* loginWindow, QWidg
             toggleApplication();
     });
     connect(TrayIcon1, &QSystemTrayIcon::messageClicked, this, [this] {
-        if (lastNotice_.isEmpty())
-            return;
-        restoreApplication();
-        Q_EMIT replyNoticeClicked();
+        if (!lastNotice_.isEmpty())
+            showNoticedReplies();
     });
     TrayIcon1->show();
 }
@@ -93,7 +92,23 @@ void ApplicationTray::noticeReplies(int count, const QStringList& senders) {
     if (count < 1 || !replyNoticeEnabled(*services_.settings))
         return;
     lastNotice_ = replyNoticeText(count, senders);
-    TrayIcon1->showMessage(QStringLiteral("收到新回复"), lastNotice_, artwork::applicationIcon());
+    const QString summary = QStringLiteral("收到新回复");
+    // The tray's message where the tray shows one, else the desktop's notification service.
+    if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) {
+        TrayIcon1->showMessage(summary, lastNotice_, artwork::applicationIcon());
+        return;
+    }
+    if (!desktopNotice_ && DesktopNotice::available()) {
+        desktopNotice_ = new DesktopNotice(this);
+        connect(desktopNotice_, &DesktopNotice::clicked, this, &ApplicationTray::showNoticedReplies);
+    }
+    if (desktopNotice_)
+        desktopNotice_->show(summary, lastNotice_);
+}
+
+void ApplicationTray::showNoticedReplies() {
+    restoreApplication();
+    Q_EMIT replyNoticeClicked();
 }
 
 } // namespace parlumo

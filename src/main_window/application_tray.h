@@ -9,6 +9,7 @@ class QWidget;
 
 namespace parlumo {
 
+class DesktopNotice;
 struct Services;
 
 // The program's icon in the notification area with its menu. It minimises and restores the
@@ -29,8 +30,8 @@ public Q_SLOTS:
     void minimiseApplication();
     void restoreApplication();
     void hideIcon();
-    // The desktop notice of new replies (the tray icon's message, which goes through the
-    // desktop's notification service where there is one), unless the settings turn it off.
+    // The desktop notice of new replies, unless the settings turn it off: the tray icon's message
+    // where the tray shows messages, else the desktop's notification service where there is one.
     void noticeReplies(int count, const QStringList& senders);
 
 public:
@@ -45,6 +46,7 @@ Q_SIGNALS:
 
 private:
     QWidget* applicationWindow() const;
+    void showNoticedReplies();
 
     Services& services_;
     QWidget* loginWindow_;
@@ -53,6 +55,7 @@ private:
     bool loggedIn_ = false;
     bool hiddenToTray_ = false;
     QString lastNotice_;
+    DesktopNotice* desktopNotice_ = nullptr;
 };
 
 } // namespace parlumo
