@@ -40,38 +40,40 @@ int toInt(QByteArrayView text, bool* ok = nullptr) {
     return QString::fromUtf8(text).toInt(ok);
 }
 
-// "B12" -> row 12, column 2; false for anything that names no cell of a sheet.
-bool parseReference(QStringView reference, int& row, int& column) {
+char16_t upperCase(QChar c) {
+    return c.toUpper().unicode();
+}
+char16_t upperCase(char c) {
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+int toInt(QStringView text, bool* ok) {
+    return text.toInt(ok);
+}
+
+// "B12" -> row 12, column 2; false for anything that names no cell of a sheet. Over UTF-16 text
+// or ASCII bytes.
+template <typename View>
+bool parseReferenceIn(View reference, int& row, int& column) {
     column = 0;
     qsizetype i = 0;
     // Four letters are one more than the last column needs, and cannot overflow.
     for (; i < reference.size() && i < 4; ++i) {
-        const char16_t letter = reference[i].toUpper().unicode();
+        const char16_t letter = upperCase(reference[i]);
         if (letter < u'A' || letter > u'Z')
             break;
         column = column * 26 + (letter - u'A' + 1);
     }
     bool ok = false;
-    row = reference.mid(i).toInt(&ok);
+    row = toInt(reference.sliced(i), &ok);
     return ok && inSheet(row, column);
 }
 
-// The same for a reference in ASCII, read in place.
+// A reference in UTF-8 bytes: read in place when it is ASCII.
 bool parseReference(QByteArrayView reference, int& row, int& column) {
     for (const char c : reference)
         if (static_cast<unsigned char>(c) >= 0x80)
-            return parseReference(QString::fromUtf8(reference), row, column);
-    column = 0;
-    qsizetype i = 0;
-    for (; i < reference.size() && i < 4; ++i) {
-        const char letter = reference[i] >= 'a' && reference[i] <= 'z' ? reference[i] - 'a' + 'A' : reference[i];
-        if (letter < 'A' || letter > 'Z')
-            break;
-        column = column * 26 + (letter - 'A' + 1);
-    }
-    bool ok = false;
-    row = toInt(reference.sliced(i), &ok);
-    return ok && inSheet(row, column);
+            return parseReferenceIn(QStringView(QString::fromUtf8(reference)), row, column);
+    return parseReferenceIn(reference, row, column);
 }
 
 // After the start of a string item (<si> or <is>): its text runs (<t>, also inside rich-text runs)
@@ -155,7 +157,7 @@ void readWorksheet(const QByteArray& part, const QStringList& shared, Spreadshee
         } else if (name == "c") {
             sharedString = scanner.attribute("t", attribute) && attribute == "s";
             if (!scanner.attribute("r", attribute) || attribute.isEmpty() ||
-                !parseReference(QByteArrayView(attribute), row, column)) {
+                !parseReference(attribute, row, column)) {
                 row = nextRow;
                 column = qMin(nextColumn, kMaxColumns) + 1;
             }
