@@ -28,7 +28,9 @@ int toInt(QByteArrayView text, bool* ok = nullptr) {
         int value = 0;
         bool digits = true;
         for (const char c : text) {
-            digits = digits && c >= '0' && c <= '9';
+            digits = c >= '0' && c <= '9';
+            if (!digits)
+                break;
             value = value * 10 + (c - '0');
         }
         if (digits) {

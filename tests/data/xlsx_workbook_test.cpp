@@ -72,8 +72,15 @@ TEST_F(XlsxWorkbookTest, ReadsTheCellsAsSpreadsheetProgramsWriteThem) {
          {{3, 1, "13800138000"}, {3, 2, "27600276000"}, {3, 3, "1"}, {3, 4, "pad"}}},
         {"cells and rows without references follow the ones before them",
          R"(<row r="4"><c><v>a</v></c><c r="C4"><v>c</v></c><c><v>d</v></c></row><row><c><v>next</v></c></row>)"
-         R"(<row r="7"><c r="b7"><v>lower case</v></c><c r="7"><v>no column</v></c></row>)",
-         {{4, 1, "a"}, {4, 3, "c"}, {4, 4, "d"}, {5, 1, "next"}, {7, 2, "lower case"}, {7, 3, "no column"}}},
+         R"(<row r="7"><c r="b7"><v>lower case</v></c><c r="7"><v>no column</v></c>)"
+         R"(<c r="A~~~~~~~~~"><v>no row</v></c></row>)",
+         {{4, 1, "a"},
+          {4, 3, "c"},
+          {4, 4, "d"},
+          {5, 1, "next"},
+          {7, 2, "lower case"},
+          {7, 3, "no column"},
+          {7, 4, "no row"}}},
         {"rows out of order and a cell written twice: the last text stays",
          R"(<row r="9"><c r="A9"><v>first</v></c></row><row r="8"><c r="A8"><v>eight</v></c></row>)"
          R"(<row r="9"><c r="A9"><v>second</v></c><c r="B9"><v>b</v></c></row>)",
