@@ -24,9 +24,12 @@ QStringList importedNumbers(const SpreadsheetReader& sheet, NumberImport target)
 
 QList<ContactRow> importedContacts(const SpreadsheetReader& sheet) {
     QList<ContactRow> contacts;
-    for (int row = kFirstDataRow; !sheet.cell(row, 1).isEmpty(); ++row)
-        contacts.append(
-            ContactRow{sheet.cell(row, 1), sheet.cell(row, 2), sheet.cell(row, 3), sheet.cell(row, 4)});
+    for (int row = kFirstDataRow;; ++row) {
+        QString mobno = sheet.cell(row, 1);
+        if (mobno.isEmpty())
+            break;
+        contacts.append(ContactRow{std::move(mobno), sheet.cell(row, 2), sheet.cell(row, 3), sheet.cell(row, 4)});
+    }
     return contacts;
 }
 

@@ -18,6 +18,13 @@ struct ContactRow {
     friend bool operator==(const ContactRow&, const ContactRow&) = default;
 };
 
+} // namespace parlumo
+
+// Its texts can be moved in memory as they are, so a growing list of contacts moves them in bulk.
+Q_DECLARE_TYPEINFO(parlumo::ContactRow, Q_RELOCATABLE_TYPE);
+
+namespace parlumo {
+
 // Adds one contact to telbook for the account `uid` in the group `tid` (0: no group) and returns
 // its key. Raises DatabaseError.
 qint64 insertContactRow(Database& database, const QString& uid, qint64 tid, const ContactRow& row);

@@ -2,8 +2,9 @@
 
 #include "text/error.h"
 
-#include <QHash>
 #include <QString>
+
+#include <vector>
 
 namespace parlumo {
 
@@ -27,9 +28,19 @@ public:
     int usedRows() const { return usedRows_; }
 
     void setCell(int row, int column, const QString& text);
+    // Room for that many cells, so that a large sheet is stored without moving what is read.
+    void reserve(qsizetype cells) { cells_.reserve(static_cast<size_t>(cells)); }
 
 private:
-    QHash<quint64, QString> cells_;
+    struct Cell {
+        quint64 key; // row in the high half, column in the low half: the order of a sheet
+        QString text;
+    };
+    void sortCells() const;
+
+    // In order of their keys once sorted_; sheets are read in that order, so sorting is rare.
+    mutable std::vector<Cell> cells_;
+    mutable bool sorted_ = true;
     int usedRows_ = 0;
 };
 

@@ -13,32 +13,6 @@ namespace parlumo {
 
 namespace {
 
-class Workbook {
-public:
-    explicit Workbook(const QString& path) : path_(QFile::encodeName(path)) {
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        book_ = workbook_new_opt(path_.constData(), &options);
-        if (!book_)
-            throw Error(QStringLiteral("cannot create %1").arg(path));
-    }
-    ~Workbook() {
-        if (book_)
-            workbook_close(book_);
-    }
-    lxw_workbook* get() { return book_; }
-    void close() {
-        const lxw_error result = workbook_close(book_);
-        book_ = nullptr;
-        if (result != LXW_NO_ERROR)
-            throw Error(QString::fromUtf8(lxw_strerror(result)));
-    }
-
-private:
-    QByteArray path_;
-    lxw_workbook* book_ = nullptr;
-};
-
 void check(lxw_error result) {
     if (result != LXW_NO_ERROR)
         throw Error(QString::fromUtf8(lxw_strerror(result)));
@@ -46,39 +20,79 @@ void check(lxw_error result) {
 
 } // namespace
 
-void writeSpreadsheet(const QString& path, const QStringList& header, const QList<QStringList>& rows) {
+SpreadsheetWriter::SpreadsheetWriter(const QString& path, const QStringList& header)
+    : path_(path), columns_(header.size()) {
     const QFileInfo target(path);
-    const QString temporary = target.absoluteDir().filePath(
+    temporary_ = target.absoluteDir().filePath(
         QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    // Constant-memory mode streams each row to the sheet as it is completed, with inline strings.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    book_ = workbook_new_opt(QFile::encodeName(temporary_).constData(), &options);
+    if (!book_)
+        throw Error(QStringLiteral("cannot create %1").arg(path));
+    sheet_ = workbook_add_worksheet(book_, nullptr);
+    format_ = workbook_add_format(book_);
+    if (!sheet_ || !format_) {
+        workbook_close(book_);
+        QFile::remove(temporary_);
+        throw Error(QStringLiteral("cannot add a worksheet"));
+    }
+    format_set_font_name(format_, "宋体");
+    format_set_font_size(format_, 10);
+    format_set_border(format_, LXW_BORDER_THIN);
     try {
-        Workbook book(temporary);
-        lxw_worksheet* sheet = workbook_add_worksheet(book.get(), nullptr);
-        lxw_format* format = workbook_add_format(book.get());
-        if (!sheet || !format)
-            throw Error(QStringLiteral("cannot add a worksheet"));
-        format_set_font_name(format, "宋体");
-        format_set_font_size(format, 10);
-        format_set_border(format, LXW_BORDER_THIN);
-        const auto columns = static_cast<lxw_col_t>(header.size());
-        for (lxw_col_t c = 0; c < columns; ++c)
-            check(worksheet_set_column(sheet, c, c, 16, nullptr));
-        auto writeRow = [&](lxw_row_t row, const QStringList& values) {
-            for (lxw_col_t c = 0; c < columns; ++c) {
-                const QByteArray text = c < values.size() ? values[c].toUtf8() : QByteArray();
-                check(text.isEmpty() ? worksheet_write_blank(sheet, row, c, format)
-                                     : worksheet_write_string(sheet, row, c, text.constData(), format));
-            }
-        };
-        writeRow(0, header);
-        for (qsizetype r = 0; r < rows.size(); ++r)
-            writeRow(static_cast<lxw_row_t>(r + 1), rows[r]);
-        book.close();
-        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
-            throw Error(QStringLiteral("cannot replace %1").arg(path));
+        for (lxw_col_t c = 0; c < static_cast<lxw_col_t>(columns_); ++c)
+            check(worksheet_set_column(sheet_, c, c, 16, nullptr));
+        appendRow(header);
     } catch (const Error&) {
-        QFile::remove(temporary);
+        workbook_close(book_);
+        QFile::remove(temporary_);
         throw;
     }
+}
+
+SpreadsheetWriter::~SpreadsheetWriter() {
+    if (book_) {
+        workbook_close(book_);
+        QFile::remove(temporary_);
+    }
+}
+
+void SpreadsheetWriter::appendRow(std::span<const QString> values) {
+    const lxw_row_t row = nextRow_++;
+    for (qsizetype c = 0; c < columns_; ++c) {
+        const auto column = static_cast<lxw_col_t>(c);
+        const QStringView text = c < static_cast<qsizetype>(values.size()) ? QStringView(values[c]) : QStringView();
+        if (text.isEmpty()) {
+            check(worksheet_write_blank(sheet_, row, column, format_));
+            continue;
+        }
+        cellText_.resize(utf8_.requiredSpace(text.size()) + 1);
+        char* end = utf8_.appendToBuffer(cellText_.data(), text);
+        *end = '\0';
+        check(worksheet_write_string(sheet_, row, column, cellText_.constData(), format_));
+    }
+}
+
+void SpreadsheetWriter::commit() {
+    const lxw_error result = workbook_close(book_);
+    book_ = nullptr;
+    if (result != LXW_NO_ERROR) {
+        QFile::remove(temporary_);
+        throw Error(QString::fromUtf8(lxw_strerror(result)));
+    }
+    if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(path_).constData()) != 0) {
+        QFile::remove(temporary_);
+        throw Error(QStringLiteral("cannot replace %1").arg(path_));
+    }
+}
+
+void writeSpreadsheet(const QString& path, const QStringList& header, const QList<QStringList>& rows) {
+    SpreadsheetWriter writer(path, header);
+    for (const QStringList& row : rows)
+        writer.appendRow(row);
+    writer.commit();
 }
 
 } // namespace parlumo

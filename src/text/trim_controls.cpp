@@ -9,6 +9,8 @@ QString trimControls(const QString& text) {
         ++begin;
     while (end > begin && (text[end - 1].unicode() <= 32 || text[end - 1].isSpace()))
         --end;
+    if (begin == 0 && end == text.size())
+        return text; // shared, not copied
     return text.sliced(begin, end - begin);
 }
 

@@ -25,9 +25,11 @@ QString SpreadsheetExport::askForFile(QWidget* parent) {
 void SpreadsheetExport::write(QWidget* parent,
                               const QString& path,
                               const QStringList& header,
-                              const QList<QStringList>& rows) {
+                              const std::function<void(SpreadsheetWriter&)>& rows) {
     try {
-        writeSpreadsheet(path, header, rows);
+        SpreadsheetWriter writer(path, header);
+        rows(writer);
+        writer.commit();
     } catch (const Error&) {
         messages_.inform(
             parent, QStringLiteral("提示信息"), QStringLiteral("导入数据出错！请检查文件的格式是否正确！"));
@@ -36,6 +38,7 @@ void SpreadsheetExport::write(QWidget* parent,
     messages_.inform(parent, QStringLiteral("导出"), QStringLiteral("数据导出成功!"), MessageIcon::Warning);
 }
 
+// The records go to the file as the query gives them; a failed query leaves no file.
 void SpreadsheetExport::exportRecords(QWidget* parent,
                                       Database& database,
                                       const SqlText& query,
@@ -46,21 +49,15 @@ void SpreadsheetExport::exportRecords(QWidget* parent,
     QStringList header;
     for (const ExportColumn& column : columns)
         header << column.caption;
-    QList<QStringList> rows;
-    try {
+    write(parent, path, header, [&](SpreadsheetWriter& writer) {
         QSqlQuery records = database.execute(query);
+        QStringList row(columns.size());
         while (records.next()) {
-            QStringList row;
-            for (const ExportColumn& column : columns)
-                row << records.value(column.field).toString();
-            rows.append(row);
+            for (qsizetype c = 0; c < columns.size(); ++c)
+                row[c] = records.value(columns[c].field).toString();
+            writer.appendRow(row);
         }
-    } catch (const Error&) {
-        messages_.inform(
-            parent, QStringLiteral("提示信息"), QStringLiteral("导入数据出错！请检查文件的格式是否正确！"));
-        return;
-    }
-    write(parent, path, header, rows);
+    });
 }
 
 void SpreadsheetExport::exportNumbers(QWidget* parent, const QString& memoText, const QString& caption) {
@@ -69,10 +66,11 @@ void SpreadsheetExport::exportNumbers(QWidget* parent, const QString& memoText, 
     const QString path = askForFile(parent);
     if (path.isEmpty())
         return;
-    QList<QStringList> rows;
-    for (const QString& item : splitNumberList(joinMemo(memoText, kExportJoin)))
-        rows.append(QStringList{item});
-    write(parent, path, {caption}, rows);
+    const QStringList items = splitNumberList(joinMemo(memoText, kExportJoin));
+    write(parent, path, {caption}, [&](SpreadsheetWriter& writer) {
+        for (const QString& item : items)
+            writer.appendRow({&item, 1});
+    });
 }
 
 } // namespace parlumo

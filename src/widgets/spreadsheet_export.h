@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace parlumo {
@@ -13,6 +15,7 @@ namespace parlumo {
 class Database;
 class FileDialogs;
 class MessageBoxes;
+class SpreadsheetWriter;
 
 // One column of a record export: its header caption and the query field it shows.
 struct ExportColumn {
@@ -37,8 +40,11 @@ public:
 
 private:
     QString askForFile(QWidget* parent);
-    void
-    write(QWidget* parent, const QString& path, const QStringList& header, const QList<QStringList>& rows);
+    // Writes the header and the rows that `rows` appends, then tells the user how it went.
+    void write(QWidget* parent,
+               const QString& path,
+               const QStringList& header,
+               const std::function<void(SpreadsheetWriter&)>& rows);
 
     MessageBoxes& messages_;
     FileDialogs& dialogs_;

@@ -5,6 +5,7 @@
 #include "tests/support/program_fixture.h"
 #include "tests/support/xlsx_parts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtEndian>
 #include <QRegularExpression>
@@ -99,6 +100,45 @@ TEST_F(SpreadsheetTest, ReplacesAnExistingFileAndReportsAFailedWrite) {
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[1].caption, QString::fromUtf8("提示信息"));
     EXPECT_EQ(messages.shown[1].text, QString::fromUtf8("导入数据出错！请检查文件的格式是否正确！"));
+}
+
+// Texts that need escaping or more than one UTF-16 unit come back as they went in; a query that
+// fails half way leaves neither the target nor a temporary file, and the user is told.
+TEST_F(SpreadsheetTest, RecordsExportKeepsEveryTextAndLeavesNoFileWhenTheQueryFails) {
+    Database db(file("db.db"));
+    const QStringList texts{"a&b<c>\"'d", QString::fromUtf8("表情 😀"), "x\ny", "  ", "0012"};
+    for (const QString& text : texts)
+        db.execute(SqlText("insert into send (uid,mobno,msg) values ('u','1',").value(text).add(")"));
+    const QList<ExportColumn> columns{{"内容", "msg"}};
+    dialogs.answers = {file("texts.xlsx"), file("failed.xlsx")};
+    exporter.exportRecords(nullptr, db, SqlText("select msg from send order by sid"), columns);
+    const SpreadsheetReader sheet = SpreadsheetReader::open(file("texts.xlsx"));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(sheet.cell(static_cast<int>(i) + 2, 1), texts[i].trimmed()) << i;
+
+    exporter.exportRecords(nullptr, db, SqlText("select msg from no_such_table"), columns);
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown[1].text, QString::fromUtf8("导入数据出错！请检查文件的格式是否正确！"));
+    EXPECT_EQ(QDir(folder()).entryList({"*.xlsx", "*.tmp"}, QDir::Files | QDir::Hidden), QStringList{"texts.xlsx"});
+}
+
+// Cells set out of order, looked up in between, and set twice read as the last text set.
+TEST(SpreadsheetReaderTest, CellsSetInAnyOrderReadAsTheLastTextSet) {
+    SpreadsheetReader sheet;
+    sheet.setCell(3, 2, "c");
+    sheet.setCell(1, 1, " a ");
+    EXPECT_EQ(sheet.cell(1, 1), "a");
+    EXPECT_EQ(sheet.cell(3, 2), "c");
+    sheet.setCell(1, 1, "again");
+    sheet.setCell(2, 5, "b");
+    sheet.setCell(3, 2, " ");
+    sheet.setCell(2, 5, "b2");
+    EXPECT_EQ(sheet.cell(1, 1), "again");
+    EXPECT_EQ(sheet.cell(2, 5), "b2");
+    EXPECT_EQ(sheet.cell(3, 2), "c") << "an empty text sets nothing";
+    EXPECT_EQ(sheet.cell(2, 4), QString());
+    EXPECT_EQ(sheet.cell(4, 1), QString());
+    EXPECT_EQ(sheet.usedRows(), 3);
 }
 
 TEST_F(SpreadsheetTest, ReaderReadsCsvAndRefusesWhatIsNoSpreadsheet) {

@@ -1,0 +1,148 @@
+#include "data/xml_scanner.h"
+#include "text/error.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace parlumo {
+namespace {
+
+// The texts of every element of that local name, in document order.
+QStringList elementTexts(const QByteArray& xml, QByteArrayView name) {
+    XmlScanner scanner(xml);
+    QStringList texts;
+    QByteArray text;
+    for (XmlScanner::Token token; (token = scanner.next()) != XmlScanner::Token::End;) {
+        if (token == XmlScanner::Token::StartElement && scanner.name() == name) {
+            text.clear();
+            scanner.readElementText(text);
+            texts << utf8Text(text);
+        }
+    }
+    return texts;
+}
+
+TEST(XmlScannerTest, ReadsTextsAsTheCharactersTheyStandFor) {
+    const struct {
+        const char* name;
+        QByteArray xml;
+        QStringList texts;
+    } cases[] = {
+        {"predefined entities", "<a><t>x&amp;&lt;&gt;&quot;&apos;</t></a>", {"x&<>\"'"}},
+        {"character references", "<a><t>&#65;&#x4E2D;&#x1f600;&#9;</t></a>", {QString::fromUtf8("A中😀\t")}},
+        {"UTF-8 as it is", "<a><t>\xe4\xb8\xad\xe6\x96\x87</t></a>", {QString::fromUtf8("中文")}},
+        {"CDATA keeps markup", "<a><t><![CDATA[<b>&amp;]]>!</t></a>", {"<b>&amp;!"}},
+        {"comments and instructions", "<a><t>1<!-- <t>x</t> -->2<?pi ?>3</t></a>", {"123"}},
+        {"line ends become line feeds", "<a><t>1\r\n2\r3\n4&#13;</t></a>", {"1\n2\n3\n4\r"}},
+        {"prefixed names", "<x:a xmlns:x=\"u\"><x:t>v</x:t><y:t xmlns:y=\"w\">w</y:t></x:a>", {"v", "w"}},
+        {"empty elements", "<a><t/><t></t><t>e</t></a>", {"", "", "e"}},
+        {"prolog and epilog", "\xef\xbb\xbf<?xml version=\"1.0\"?>\n<!-- c --><a><t>p</t></a>\n<!-- d -->\n",
+         {"p"}},
+        {"blank attribute syntax", "<a  b = '1'\n c=\"&gt;\" ><t >s</t ></a >", {"s"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(elementTexts(c.xml, "t"), c.texts) << c.name;
+}
+
+TEST(XmlScannerTest, ReadsAttributesByTheirQualifiedName) {
+    const QByteArray xml = "<c r = 'A&amp;1' t=\"x\ty\r\nz\" x:s=\"p\"/>";
+    XmlScanner scanner(xml);
+    ASSERT_EQ(scanner.next(), XmlScanner::Token::StartElement);
+    QByteArray value;
+    ASSERT_TRUE(scanner.attribute("r", value));
+    EXPECT_EQ(value, "A&1");
+    ASSERT_TRUE(scanner.attribute("t", value));
+    EXPECT_EQ(value, "x y z");
+    EXPECT_FALSE(scanner.attribute("s", value));
+    ASSERT_TRUE(scanner.attribute("x:s", value));
+    EXPECT_EQ(value, "p");
+    EXPECT_EQ(scanner.next(), XmlScanner::Token::EndElement);
+    EXPECT_EQ(scanner.name(), "c");
+    EXPECT_EQ(scanner.next(), XmlScanner::Token::End);
+}
+
+TEST(XmlScannerTest, RefusesWhatIsNotWellFormed) {
+    const struct {
+        const char* name;
+        QByteArray xml;
+    } cases[] = {
+        {"empty", ""},
+        {"blanks only", " \n "},
+        {"cut short in text", "<a><t>1"},
+        {"cut short in a tag", "<a><t"},
+        {"cut short in an attribute", "<a b=\"1"},
+        {"crossed tags", "<a><b></a></b>"},
+        {"end tag of nothing", "</a>"},
+        {"second root", "<a/><b/>"},
+        {"text after the root", "<a/>x"},
+        {"text before the root", "x<a/>"},
+        {"unknown entity", "<a>&nbsp;</a>"},
+        {"bare ampersand", "<a>a & b</a>"},
+        {"reference to NUL", "<a>&#0;</a>"},
+        {"reference to a surrogate", "<a>&#xD800;</a>"},
+        {"reference past the last character", "<a>&#x110000;</a>"},
+        {"reference to a control character", "<a>&#x1F;</a>"},
+        {"reference to a non-character", "<a>&#xFFFE;</a>"},
+        {"reference without digits", "<a>&#x;</a>"},
+        {"unknown entity in an attribute", "<a b=\"&nbsp;\"/>"},
+        {"unterminated comment", "<a><!-- x</a>"},
+        {"unterminated CDATA", "<a><![CDATA[x</a>"},
+        {"CDATA outside the root", "<![CDATA[x]]><a/>"},
+        {"document type declaration", "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>"},
+        {"unquoted attribute", "<a b=1/>"},
+        {"attribute without value", "<a b/>"},
+        {"'<' in an attribute", "<a b=\"<\"/>"},
+        {"attributes run together", "<a b=\"1\"c=\"2\"/>"},
+        {"name starting with a digit", "<1a/>"},
+        {"malformed empty-element tag", "<a/ >"},
+    };
+    for (const auto& c : cases) {
+        XmlScanner scanner(c.xml);
+        EXPECT_THROW(while (scanner.next() != XmlScanner::Token::End){}, Error) << c.name;
+    }
+}
+
+TEST(XmlScannerTest, ReferencesAtTheEdgesOfTheCharacterRanges) {
+    const struct {
+        const char* reference;
+        bool valid;
+    } cases[] = {
+        {"&#x8;", false},     {"&#x9;", true},     {"&#x1F;", false},     {"&#x20;", true},
+        {"&#xD7FF;", true},   {"&#xD800;", false}, {"&#xDFFF;", false},   {"&#xE000;", true},
+        {"&#xFFFD;", true},   {"&#xFFFE;", false}, {"&#x10000;", true},   {"&#x10FFFF;", true},
+        {"&#x110000;", false}, {"&#1114111;", true}, {"&#1114112;", false}, {"&#99999999999999;", false},
+    };
+    for (const auto& c : cases) {
+        const QByteArray xml = QByteArray("<a><t>") + c.reference + "</t></a>";
+        if (c.valid)
+            EXPECT_EQ(elementTexts(xml, "t").size(), 1) << c.reference;
+        else
+            EXPECT_THROW(elementTexts(xml, "t"), Error) << c.reference;
+    }
+}
+
+TEST(XmlScannerTest, TextOnlyElementsRefuseChildElements) {
+    EXPECT_THROW(elementTexts("<a><t>1<b/>2</t></a>", "t"), Error);
+}
+
+TEST(XmlScannerTest, DocumentsInOtherEncodingsAreReadAsUtf8) {
+    const QString text = QString::fromUtf8("<a><t>中文 äö</t></a>");
+    QByteArray utf16 = "\xff\xfe";
+    utf16 += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    EXPECT_EQ(elementTexts(utf8Xml(utf16), "t"), QStringList{QString::fromUtf8("中文 äö")});
+    const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a><t>\xe4\xf6</t></a>";
+    EXPECT_EQ(elementTexts(utf8Xml(latin1), "t"), QStringList{QString::fromUtf8("äö")});
+    const QByteArray utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>";
+    EXPECT_EQ(utf8Xml(utf8).constData(), utf8.constData()) << "UTF-8 is read in place";
+    EXPECT_THROW(utf8Xml("<?xml version=\"1.0\" encoding=\"no-such-code\"?><a/>"), Error);
+}
+
+TEST(XmlScannerTest, TextThatIsNotUtf8IsRefused) {
+    EXPECT_EQ(utf8Text("plain"), "plain");
+    EXPECT_EQ(utf8Text("\xe4\xb8\xad"), QString::fromUtf8("中"));
+    for (const QByteArray bytes : {QByteArray("\xff"), QByteArray("a\xe4\xb8"), QByteArray("\xc0\xaf")})
+        EXPECT_THROW(utf8Text(bytes), Error) << bytes.toHex().toStdString();
+}
+
+} // namespace
+} // namespace parlumo
