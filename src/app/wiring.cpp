@@ -54,11 +54,11 @@ void wireProgress(const Screens& s) {
     QObject::connect(s.f_fax, &Tf_fax::progressRequested, s.FAX_log, &TFAX_log::openFor);
 }
 
-// The replies are in sight when their screen shows in the active, restored main window.
-bool repliesInSight(const TForm6* replies, const ApplicationTray* tray) {
-    const QWidget* window = replies->window();
-    return !tray->hiddenToTray() && replies->isVisible() && !window->isMinimized() &&
-           window->isActiveWindow();
+// The replies are in sight when their screen lies on top of the others in the main window, and
+// that window is restored and active. Screens shown before stay visible under the top one.
+bool repliesInSight(const TForm2* main, const TForm6* replies, const ApplicationTray* tray) {
+    return !tray->hiddenToTray() && main->topScreen() == replies && main->isVisible() &&
+           !main->isMinimized() && main->isActiveWindow();
 }
 
 // New replies that come in out of the user's sight are announced on the desktop; the notice's
@@ -67,8 +67,8 @@ void wireReplyNotice(const Screens& s, ApplicationTray* tray) {
     TForm6* replies = s.Form6;
     TForm2* main = s.Form2;
     QObject::connect(
-        replies, &TForm6::repliesArrived, tray, [replies, tray](int count, const QStringList& senders) {
-            if (!repliesInSight(replies, tray))
+        replies, &TForm6::repliesArrived, tray, [main, replies, tray](int count, const QStringList& senders) {
+            if (!repliesInSight(main, replies, tray))
                 tray->noticeReplies(count, senders);
         });
     QObject::connect(

@@ -26,7 +26,7 @@ bool isPhoneCharacter(QChar c) {
 } // namespace
 
 bool smsBatchTakes(const QString& item) {
-    return lengthBetween(item.trimmed(), 10, 12);
+    return lengthBetween(item, 10, 12);
 }
 
 bool isMobileNumber(const QString& number) {

@@ -15,7 +15,7 @@ struct NumberCheckRule {
     std::function<bool(const QString& number)> valid;
 };
 
-// A mobile number as the SMS batches take it: 10 to 12 characters once trimmed.
+// An item of the send job's list that its batches post: 10 to 12 characters, whatever they are.
 bool smsBatchTakes(const QString& item);
 // 10 to 12 digits once trimmed.
 bool isMobileNumber(const QString& number);

@@ -241,6 +241,7 @@ void TForm2::ShowInMainWindow(QWidget* screen, QWidget* button) {
     screen->setGeometry(Panel1->rect());
     screen->raise();
     screen->show();
+    topScreen_ = screen;
 }
 
 void TForm2::showScreen(QWidget* screen) {

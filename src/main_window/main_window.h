@@ -28,6 +28,9 @@ public:
     void setSendingSource(std::function<bool()> sending);
     bool fillsScreen() const { return fillsScreen_; }
 
+    // The screen laid over the others last: the one the user sees in Panel1.
+    QWidget* topScreen() const { return topScreen_; }
+
 public Q_SLOTS:
     void setBanner(const QString& banner);
     // Shows the window after a login, with the send-SMS screen when the marker is at the start;
@@ -75,6 +78,7 @@ private:
     PictureButton* Image11;
     PictureButton* Image1;
     QWidget* Panel1;
+    QWidget* topScreen_ = nullptr;
     PictureButton* Image22;
     PictureButton* Image7;
     PictureButton* Image9;

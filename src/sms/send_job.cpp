@@ -2,6 +2,7 @@
 
 #include "core/account_state.h"
 #include "data/database.h"
+#include "data/number_check.h"
 #include "data/number_list.h"
 #include "service/http.h"
 #include "sms/merge_fields.h"
@@ -24,11 +25,6 @@ Decimal amount(const QString& text) {
     if (!value)
         throw Error(QStringLiteral("not an amount: %1").arg(text));
     return *value;
-}
-
-// Numbers of any other length are skipped by every batch.
-bool postable(const QString& item) {
-    return item.size() >= 10 && item.size() <= 12;
 }
 
 // The last position that batch `index` covers.
@@ -96,7 +92,7 @@ Batch batchAt(const QStringList& list, int total, int index) {
     batch.numbers.reserve(qMax<qsizetype>(0, qMin(last, list.size() - 1) - first + 1) * 13);
     for (qsizetype position = first; position <= last && position < list.size(); ++position) {
         const QString& item = list[position];
-        if (postable(item)) {
+        if (smsBatchTakes(item)) {
             batch.numbers += QStringView(item).trimmed();
             batch.numbers += QLatin1Char(',');
             ++batch.count;
@@ -111,7 +107,7 @@ QStringList postableNumbers(const QStringList& list, int total) {
     const qsizetype end = qMin(list.size(), lastPosition(total, batchCount(total)) + 1);
     QStringList numbers;
     for (qsizetype position = 0; position < end; ++position)
-        if (postable(list[position]))
+        if (smsBatchTakes(list[position]))
             numbers << list[position].trimmed();
     return numbers;
 }

@@ -23,7 +23,7 @@ OptOutDialog::OptOutDialog(Services& services, QWidget* parent) : QDialog(parent
     setWindowTitle(QStringLiteral("退订名单"));
     auto* column = new QVBoxLayout(this);
     column->addWidget(
-        new QLabel(QStringLiteral("退订名单里的号码不会再收到发送（发送前检查会把它们列出来）："), this));
+        new QLabel(QStringLiteral("发送前检查会列出退订名单里的号码，“清理后发送”不再发给它们："), this));
     mob = named(new QPlainTextEdit(this), QStringLiteral("mob"));
     column->addWidget(mob, 1);
 

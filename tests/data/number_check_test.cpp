@@ -23,7 +23,7 @@ TEST(NumberCheckTest, CountsEachKindOfItemOnceInListOrder) {
                             "  "};
     const NumberCheck check = checkNumbers(items, kSms, {"13900000009"});
     EXPECT_EQ(check.listed, 13);
-    EXPECT_EQ(check.postedAsIs, 9);
+    EXPECT_EQ(check.postedAsIs, 8); // the batches take items as they stand: " 13800000002 " is 13 long
     EXPECT_EQ(check.blank, 2);
     EXPECT_EQ(check.invalid, 3);
     EXPECT_EQ(check.invalidSample, (QStringList{"123456789", "1234567890123", "1380000000a"}));
@@ -73,7 +73,8 @@ TEST(NumberCheckTest, NumberRulesAtTheirLimits) {
         EXPECT_EQ(isPhoneNumber(QString::fromUtf8(c.number)), c.phone) << c.number;
     }
     EXPECT_FALSE(smsBatchTakes("123456789"));
-    EXPECT_TRUE(smsBatchTakes(" 1234567890 "));
+    EXPECT_TRUE(smsBatchTakes("1234567890"));
+    EXPECT_TRUE(smsBatchTakes(" 123456789 ")); // 11 characters as it stands
     EXPECT_TRUE(smsBatchTakes("abcdefghijkl"));
     EXPECT_FALSE(smsBatchTakes("1234567890123"));
 }

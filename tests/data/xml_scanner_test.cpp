@@ -36,7 +36,8 @@ TEST(XmlScannerTest, ReadsTextsAsTheCharactersTheyStandFor) {
         {"line ends become line feeds", "<a><t>1\r\n2\r3\n4&#13;</t></a>", {"1\n2\n3\n4\r"}},
         {"prefixed names", "<x:a xmlns:x=\"u\"><x:t>v</x:t><y:t xmlns:y=\"w\">w</y:t></x:a>", {"v", "w"}},
         {"empty elements", "<a><t/><t></t><t>e</t></a>", {"", "", "e"}},
-        {"prolog and epilog", "\xef\xbb\xbf<?xml version=\"1.0\"?>\n<!-- c --><a><t>p</t></a>\n<!-- d -->\n",
+        {"prolog and epilog",
+         "\xef\xbb\xbf<?xml version=\"1.0\"?>\n<!-- c --><a><t>p</t></a>\n<!-- d -->\n",
          {"p"}},
         {"blank attribute syntax", "<a  b = '1'\n c=\"&gt;\" ><t >s</t ></a >", {"s"}},
     };
@@ -107,10 +108,22 @@ TEST(XmlScannerTest, ReferencesAtTheEdgesOfTheCharacterRanges) {
         const char* reference;
         bool valid;
     } cases[] = {
-        {"&#x8;", false},     {"&#x9;", true},     {"&#x1F;", false},     {"&#x20;", true},
-        {"&#xD7FF;", true},   {"&#xD800;", false}, {"&#xDFFF;", false},   {"&#xE000;", true},
-        {"&#xFFFD;", true},   {"&#xFFFE;", false}, {"&#x10000;", true},   {"&#x10FFFF;", true},
-        {"&#x110000;", false}, {"&#1114111;", true}, {"&#1114112;", false}, {"&#99999999999999;", false},
+        {"&#x8;", false},
+        {"&#x9;", true},
+        {"&#x1F;", false},
+        {"&#x20;", true},
+        {"&#xD7FF;", true},
+        {"&#xD800;", false},
+        {"&#xDFFF;", false},
+        {"&#xE000;", true},
+        {"&#xFFFD;", true},
+        {"&#xFFFE;", false},
+        {"&#x10000;", true},
+        {"&#x10FFFF;", true},
+        {"&#x110000;", false},
+        {"&#1114111;", true},
+        {"&#1114112;", false},
+        {"&#99999999999999;", false},
     };
     for (const auto& c : cases) {
         const QByteArray xml = QByteArray("<a><t>") + c.reference + "</t></a>";
@@ -140,7 +153,7 @@ TEST(XmlScannerTest, DocumentsInOtherEncodingsAreReadAsUtf8) {
 TEST(XmlScannerTest, TextThatIsNotUtf8IsRefused) {
     EXPECT_EQ(utf8Text("plain"), "plain");
     EXPECT_EQ(utf8Text("\xe4\xb8\xad"), QString::fromUtf8("中"));
-    for (const QByteArray bytes : {QByteArray("\xff"), QByteArray("a\xe4\xb8"), QByteArray("\xc0\xaf")})
+    for (const QByteArray& bytes : {QByteArray("\xff"), QByteArray("a\xe4\xb8"), QByteArray("\xc0\xaf")})
         EXPECT_THROW(utf8Text(bytes), Error) << bytes.toHex().toStdString();
 }
 

@@ -61,6 +61,18 @@ TEST_F(ReplyNoticeTest, RepliesArrivingWhileTheWindowIsAwayAreAnnouncedAndTheCli
     EXPECT_TRUE(replies().isVisible());
 }
 
+// Screens shown before stay visible under the one on top: the replies are out of sight there.
+TEST_F(ReplyNoticeTest, RepliesArrivingUnderAnotherScreenAreAnnounced) {
+    showReplies();
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    main().showScreen(screens().Form3);
+    ASSERT_TRUE(replies().isVisible());
+    sim.addReply(std::string(sim::kDemoAccountId), "13800000001", "收到");
+    fetch();
+    EXPECT_EQ(tray().lastNotice(), QStringLiteral("收到 1 条新回复，来自：13800000001"));
+}
+
 TEST_F(ReplyNoticeTest, NoNoticeWhenTheRepliesAreInSightOrTheSettingIsOff) {
     showReplies();
     main().activateWindow();

@@ -43,7 +43,12 @@ TEST(DirectCallRulesTest, CallsNeedABalanceOfTenYuan) {
     const struct {
         const char* balance;
         bool tooLow;
-    } cases[] = {{"9.99", true}, {"10", false}, {"10.00", false}, {"10.01", false}, {"-20", true}, {"", true},
+    } cases[] = {{"9.99", true},
+                 {"10", false},
+                 {"10.00", false},
+                 {"10.01", false},
+                 {"-20", true},
+                 {"", true},
                  {"abc", true}};
     for (const auto& c : cases)
         EXPECT_EQ(balanceTooLowForCalls(QString::fromLatin1(c.balance)), c.tooLow) << c.balance;
@@ -71,8 +76,9 @@ TEST(DirectCallRulesTest, OnlyATaskNumberIsAnAcceptedCall) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isCallNumber(c.reply), c.accepted) << c.reply.toStdString();
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(callFailedMessage(c.reply), c.message);
+        }
     }
 }
 
