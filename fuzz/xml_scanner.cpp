@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QByteArray text;
         QByteArray value;
         qsizetype steps = 0;
-        for (XmlScanner::Token token = scanner.next(); token != XmlScanner::Token::End; token = scanner.next()) {
+        for (XmlScanner::Token token = scanner.next(); token != XmlScanner::Token::End;
+             token = scanner.next()) {
             fuzz::require(++steps <= xml.size() + 1, "the scanner moves on at every step");
             if (token != XmlScanner::Token::StartElement)
                 continue;
