@@ -2,6 +2,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS parlumo parlumo-send parlumo-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS parlumo-recording-player LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/parlumo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/net.parlumo.Parlumo.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/net.parlumo.Parlumo.metainfo.xml
