@@ -9,6 +9,7 @@
 #include "data/conditions.h"
 #include "data/database.h"
 #include "data/database_startup.h"
+#include "login/login_picture.h"
 #include "login/login_reply.h"
 #include "service/replies.h"
 #include "service/soap_client.h"
@@ -25,7 +26,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,19 +184,18 @@ void TForm1::FormShow() {
 
 void TForm1::loadBackground(const QString& name) {
     const QString path = QFileInfo(name).isAbsolute() ? name : QDir(services_.programFolder).filePath(name);
-    QImageReader reader(path);
-    const QImage picture = reader.read();
+    QString error;
+    const QImage picture = readLoginPicture(path, error);
     if (!picture.isNull()) {
         bglogin->setPixmap(QPixmap::fromImage(picture));
         return;
     }
     bglogin->setPixmap(artwork::loginBackground(size(), devicePixelRatioF()));
-    services_.messages->show(
-        this,
-        MessageRequest{kApplicationTitle,
-                       QStringLiteral("无法打开图片文件“%1”：%2").arg(name, reader.errorString()),
-                       MessageIcon::Critical,
-                       {MessageButton::Ok}});
+    services_.messages->show(this,
+                             MessageRequest{kApplicationTitle,
+                                            QStringLiteral("无法打开图片文件“%1”：%2").arg(name, error),
+                                            MessageIcon::Critical,
+                                            {MessageButton::Ok}});
 }
 
 void TForm1::CheckBox2Click() {

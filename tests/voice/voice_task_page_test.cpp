@@ -327,9 +327,7 @@ TEST_F(VoiceTaskPageTest, BrowsingStartsInTheSampleFolderAndListeningShowsNothin
 
     // The page's one player, from its module, is given each file listened to; with no sound
     // device here it stays silent, and nothing is shown.
-    const auto player = [this] {
-        return form().findChildren<QObject*>("player", Qt::FindDirectChildrenOnly);
-    };
+    const auto player = [this] { return form().findChildren<QObject*>("player"); };
     EXPECT_TRUE(player().isEmpty());
     child<QPushButton>(form(), "sounbt")->click();
     ASSERT_EQ(player().size(), 1);
