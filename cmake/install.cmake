@@ -27,8 +27,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcurl, the SQLite driver and the window system plugin are loaded at run time: no linked library
-# names them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libqt6sql6-sqlite, qt6-qpa-plugins, fonts-wqy-microhei | fonts-noto-cjk")
+# libcurl, libxlsxwriter, minizip, the SQLite driver and the window system plugin are loaded at run
+# time: no linked library names them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libcurl4, libxlsxwriter4, libminizip1, libqt6sql6-sqlite, qt6-qpa-plugins, fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.parlumo.net")
 include(CPack)
