@@ -2,6 +2,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS parlumo parlumo-send parlumo-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS parlumo-recording-player LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/parlumo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/net.parlumo.Parlumo.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/net.parlumo.Parlumo.metainfo.xml
@@ -26,8 +27,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcurl, the SQLite driver and the window system plugin are loaded at run time: no linked library
-# names them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libqt6sql6-sqlite, qt6-qpa-plugins, fonts-wqy-microhei | fonts-noto-cjk")
+# libcurl, libxlsxwriter, minizip, the SQLite driver and the window system plugin are loaded at run
+# time: no linked library names them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libcurl4, libxlsxwriter4, libminizip1, libqt6sql6-sqlite, qt6-qpa-plugins, fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.parlumo.net")
 include(CPack)

@@ -64,6 +64,8 @@ void Program::buildRemainingScreens() {
     if (remainingScreensBuilt())
         return;
     QObject::disconnect(bannerHolder_);
+    // The database is ready before any other screen uses it.
+    screens_.Form1->prepareDatabase();
     screens_.Form2 = create<TForm2>();
     screens_.Form3 = create<TForm3>();
     screens_.Form5 = create<TForm5>();

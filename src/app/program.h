@@ -32,7 +32,7 @@ Seams productionSeams();
 // When the screens after the login screen are built.
 enum class ScreenBuild {
     AllAtOnce,        // every screen before the program's constructor returns
-    LoginScreenFirst, // the login screen alone; the others by buildRemainingScreens()
+    LoginScreenFirst, // the login screen alone; the database and the others by buildRemainingScreens()
 };
 
 // One running program: its services and every screen, created once in the fixed order with the
@@ -49,9 +49,9 @@ public:
     Services& services() { return services_; }
     Seams& seams() { return seams_; }
 
-    // Builds the screens after the login screen in the fixed order and wires every screen; what
-    // the login screen announced before (its banner) then reaches them. Once; later calls do
-    // nothing.
+    // Has the login screen prepare the database, then builds the screens after it in the fixed
+    // order and wires every screen; what the login screen announced before (its banner) then
+    // reaches them. Once; later calls do nothing.
     void buildRemainingScreens();
     bool remainingScreensBuilt() const { return screens_.Form2 != nullptr; }
 

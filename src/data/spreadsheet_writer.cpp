@@ -1,5 +1,6 @@
 #include "data/spreadsheet_writer.h"
 
+#include "data/xlsxwriter_library.h"
 #include "text/error.h"
 
 #include <QDir>
@@ -7,46 +8,45 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <cstdio>
-#include <xlsxwriter.h>
 
 namespace parlumo {
 
 namespace {
 
-void check(lxw_error result) {
+void check(const XlsxWriterLibrary& lxw, lxw_error result) {
     if (result != LXW_NO_ERROR)
-        throw Error(QString::fromUtf8(lxw_strerror(result)));
+        throw Error(QString::fromUtf8(lxw.lxw_strerror(result)));
 }
 
 } // namespace
 
 SpreadsheetWriter::SpreadsheetWriter(const QString& path, const QStringList& header)
-    : path_(path), columns_(header.size()) {
+    : lxw_(xlsxWriterLibrary()), path_(path), columns_(header.size()) {
     const QFileInfo target(path);
     temporary_ = target.absoluteDir().filePath(
         QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
     // Constant-memory mode streams each row to the sheet as it is completed, with inline strings.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    book_ = workbook_new_opt(QFile::encodeName(temporary_).constData(), &options);
+    book_ = lxw_.workbook_new_opt(QFile::encodeName(temporary_).constData(), &options);
     if (!book_)
         throw Error(QStringLiteral("cannot create %1").arg(path));
-    sheet_ = workbook_add_worksheet(book_, nullptr);
-    format_ = workbook_add_format(book_);
+    sheet_ = lxw_.workbook_add_worksheet(book_, nullptr);
+    format_ = lxw_.workbook_add_format(book_);
     if (!sheet_ || !format_) {
-        workbook_close(book_);
+        lxw_.workbook_close(book_);
         QFile::remove(temporary_);
         throw Error(QStringLiteral("cannot add a worksheet"));
     }
-    format_set_font_name(format_, "宋体");
-    format_set_font_size(format_, 10);
-    format_set_border(format_, LXW_BORDER_THIN);
+    lxw_.format_set_font_name(format_, "宋体");
+    lxw_.format_set_font_size(format_, 10);
+    lxw_.format_set_border(format_, LXW_BORDER_THIN);
     try {
         for (lxw_col_t c = 0; c < static_cast<lxw_col_t>(columns_); ++c)
-            check(worksheet_set_column(sheet_, c, c, 16, nullptr));
+            check(lxw_, lxw_.worksheet_set_column(sheet_, c, c, 16, nullptr));
         appendRow(header);
     } catch (const Error&) {
-        workbook_close(book_);
+        lxw_.workbook_close(book_);
         QFile::remove(temporary_);
         throw;
     }
@@ -54,7 +54,7 @@ SpreadsheetWriter::SpreadsheetWriter(const QString& path, const QStringList& hea
 
 SpreadsheetWriter::~SpreadsheetWriter() {
     if (book_) {
-        workbook_close(book_);
+        lxw_.workbook_close(book_);
         QFile::remove(temporary_);
     }
 }
@@ -63,24 +63,25 @@ void SpreadsheetWriter::appendRow(std::span<const QString> values) {
     const lxw_row_t row = nextRow_++;
     for (qsizetype c = 0; c < columns_; ++c) {
         const auto column = static_cast<lxw_col_t>(c);
-        const QStringView text = c < static_cast<qsizetype>(values.size()) ? QStringView(values[c]) : QStringView();
+        const QStringView text =
+            c < static_cast<qsizetype>(values.size()) ? QStringView(values[c]) : QStringView();
         if (text.isEmpty()) {
-            check(worksheet_write_blank(sheet_, row, column, format_));
+            check(lxw_, lxw_.worksheet_write_blank(sheet_, row, column, format_));
             continue;
         }
         cellText_.resize(utf8_.requiredSpace(text.size()) + 1);
         char* end = utf8_.appendToBuffer(cellText_.data(), text);
         *end = '\0';
-        check(worksheet_write_string(sheet_, row, column, cellText_.constData(), format_));
+        check(lxw_, lxw_.worksheet_write_string(sheet_, row, column, cellText_.constData(), format_));
     }
 }
 
 void SpreadsheetWriter::commit() {
-    const lxw_error result = workbook_close(book_);
+    const lxw_error result = lxw_.workbook_close(book_);
     book_ = nullptr;
     if (result != LXW_NO_ERROR) {
         QFile::remove(temporary_);
-        throw Error(QString::fromUtf8(lxw_strerror(result)));
+        throw Error(QString::fromUtf8(lxw_.lxw_strerror(result)));
     }
     if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(path_).constData()) != 0) {
         QFile::remove(temporary_);

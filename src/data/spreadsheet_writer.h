@@ -14,6 +14,8 @@ struct lxw_format;
 
 namespace parlumo {
 
+struct XlsxWriterLibrary;
+
 // Writes an .xlsx workbook row by row: worksheet 1, the header in row 1, one row of texts per
 // record from row 2, and the block from A1 to the last column and row in font "宋体" size 10 with
 // continuous borders. Every value is written as text. The rows go to a temporary file beside the
@@ -31,6 +33,7 @@ public:
     void commit();
 
 private:
+    const XlsxWriterLibrary& lxw_;
     QString path_;
     QString temporary_;
     lxw_workbook* book_ = nullptr;

@@ -5,10 +5,12 @@
 
 namespace parlumo {
 
-// Reads entries of a zip archive (an .xlsx package). It uses the same minizip library as the
-// spreadsheet writer: a second copy of minizip's symbols in the process would clash with it.
+struct MinizipLibrary;
+
+// Reads entries of a zip archive (an .xlsx package) with minizip (data/minizip_library.h).
 class ZipArchive {
 public:
+    // Raises Error when minizip cannot be opened; an archive that cannot be read is not open.
     explicit ZipArchive(const QString& path);
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
@@ -20,6 +22,7 @@ public:
     QByteArray entry(const QString& name) const;
 
 private:
+    const MinizipLibrary& zip_;
     void* handle_ = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "data/conditions.h"
 #include "data/database.h"
 #include "data/database_startup.h"
+#include "login/login_picture.h"
 #include "login/login_reply.h"
 #include "service/replies.h"
 #include "service/soap_client.h"
@@ -25,7 +26,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,17 +48,30 @@ QString soapConnectionMessage() {
 
 TForm1::TForm1(Services& services, QWidget* parent) : QWidget(parent), services_(services) {
     nameScreen(this, QStringLiteral("TForm1"), QStringLiteral("Parlumo"));
-    // Created first of all screens, so the database is ready before any other screen uses it.
+    buildControls();
+}
+
+void TForm1::prepareDatabase() {
     prepareDatabaseFiles(services_.programFolder);
     // Without a database or a spare copy the program starts on a fresh, empty database. One that
-    // cannot be used is reported when the screen first shows; the program goes on without records.
+    // cannot be used is reported; the program goes on without records.
     try {
         services_.database->createIfMissing();
         services_.database->verify();
     } catch (const DatabaseError& error) {
         databaseProblem_ = error.reason();
     }
-    buildControls();
+    if (shown_)
+        reportDatabaseProblem();
+}
+
+void TForm1::reportDatabaseProblem() {
+    if (databaseProblem_.isEmpty())
+        return;
+    services_.messages->inform(this,
+                               QStringLiteral("提示"),
+                               databaseProblem_ + QStringLiteral("\r\n发送记录、名片夹和短语将无法保存。"),
+                               MessageIcon::Warning);
 }
 
 TForm1::~TForm1() {
@@ -139,11 +152,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    if (!databaseProblem_.isEmpty())
-        services_.messages->inform(this,
-                                   QStringLiteral("提示"),
-                                   databaseProblem_ + QStringLiteral("\r\n发送记录、名片夹和短语将无法保存。"),
-                                   MessageIcon::Warning);
+    reportDatabaseProblem();
     Services& services = services_;
     updateCheck_ =
         std::make_unique<GETHTTPThread>(services.addresses.update + QStringLiteral("/download/bexol.txt"),
@@ -175,19 +184,18 @@ void TForm1::FormShow() {
 
 void TForm1::loadBackground(const QString& name) {
     const QString path = QFileInfo(name).isAbsolute() ? name : QDir(services_.programFolder).filePath(name);
-    QImageReader reader(path);
-    const QImage picture = reader.read();
+    QString error;
+    const QImage picture = readLoginPicture(path, error);
     if (!picture.isNull()) {
         bglogin->setPixmap(QPixmap::fromImage(picture));
         return;
     }
     bglogin->setPixmap(artwork::loginBackground(size(), devicePixelRatioF()));
-    services_.messages->show(
-        this,
-        MessageRequest{kApplicationTitle,
-                       QStringLiteral("无法打开图片文件“%1”：%2").arg(name, reader.errorString()),
-                       MessageIcon::Critical,
-                       {MessageButton::Ok}});
+    services_.messages->show(this,
+                             MessageRequest{kApplicationTitle,
+                                            QStringLiteral("无法打开图片文件“%1”：%2").arg(name, error),
+                                            MessageIcon::Critical,
+                                            {MessageButton::Ok}});
 }
 
 void TForm1::CheckBox2Click() {
@@ -232,8 +240,10 @@ void TForm1::writeLoginSettings(const QString& u, const QString& p) {
         settings.WriteSetting(
             QStringLiteral("login"), QStringLiteral("pwd"), CheckBox1->isChecked() ? p : QString());
     } catch (const Error& error) {
-        services_.messages->inform(
-            this, QStringLiteral("提示"), QStringLiteral("登录信息未能保存。") + error.reason(), MessageIcon::Warning);
+        services_.messages->inform(this,
+                                   QStringLiteral("提示"),
+                                   QStringLiteral("登录信息未能保存。") + error.reason(),
+                                   MessageIcon::Warning);
     }
 }
 

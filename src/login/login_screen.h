@@ -16,9 +16,9 @@ struct Services;
 class GETHTTPThread;
 class PictureButton;
 
-// The login screen, the program's main screen: its creation prepares the database files, its
-// first show reads the settings and starts the update check, and it logs in by button (HTTP),
-// by Enter in the password box (SOAP) or as guest. Closing it ends the program.
+// The login screen, the program's main screen: it prepares the database files before any other
+// screen is built, its first show reads the settings and starts the update check, and it logs in
+// by button (HTTP), by Enter in the password box (SOAP) or as guest. Closing it ends the program.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +26,10 @@ public:
     ~TForm1() override;
 
     void stopUpdateCheck();
+    // Compacts the database, puts back a spare copy, creates the file when missing and checks it.
+    // The program calls it once, before it builds the other screens. A database that cannot be
+    // used is reported when the screen first shows, or at once when it already has.
+    void prepareDatabase();
 
     // How long the update check waits after the first show.
     std::chrono::milliseconds updateCheckDelay{5000};
@@ -65,6 +69,7 @@ protected:
 private:
     void buildControls();
     void loadBackground(const QString& name);
+    void reportDatabaseProblem();
     bool guestLogin(bool httpWay);
     bool credentials(QString& u, QString& p);
     void writeLoginSettings(const QString& u, const QString& p);

@@ -1,9 +1,9 @@
 #include "service/curl_library.h"
 
 #include "service/http.h"
+#include "text/runtime_library.h"
 
 #include <atomic>
-#include <dlfcn.h>
 
 namespace parlumo {
 
@@ -11,29 +11,24 @@ namespace {
 
 std::atomic<const CurlLibrary*> opened{nullptr};
 
-template <typename Function> void find(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    if (!function)
-        throw HttpError(QStringLiteral("HTTP client unavailable: %1 missing").arg(QLatin1String(name)));
-}
-
 CurlLibrary open() {
-    // Kept open for the process's lifetime, as a linked library would be.
-    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        throw HttpError(QStringLiteral("HTTP client unavailable: %1").arg(QString::fromLocal8Bit(dlerror())));
     CurlLibrary curl{};
-    find(library, "curl_global_init", curl.global_init);
-    find(library, "curl_global_cleanup", curl.global_cleanup);
-    find(library, "curl_easy_init", curl.easy_init);
-    find(library, "curl_easy_cleanup", curl.easy_cleanup);
-    find(library, "curl_easy_reset", curl.easy_reset);
-    find(library, "curl_easy_setopt", curl.easy_setopt);
-    find(library, "curl_easy_perform", curl.easy_perform);
-    find(library, "curl_easy_getinfo", curl.easy_getinfo);
-    find(library, "curl_easy_strerror", curl.easy_strerror);
-    find(library, "curl_slist_append", curl.slist_append);
-    find(library, "curl_slist_free_all", curl.slist_free_all);
+    try {
+        const RuntimeLibrary library("libcurl.so.4");
+        library.find("curl_global_init", curl.global_init);
+        library.find("curl_global_cleanup", curl.global_cleanup);
+        library.find("curl_easy_init", curl.easy_init);
+        library.find("curl_easy_cleanup", curl.easy_cleanup);
+        library.find("curl_easy_reset", curl.easy_reset);
+        library.find("curl_easy_setopt", curl.easy_setopt);
+        library.find("curl_easy_perform", curl.easy_perform);
+        library.find("curl_easy_getinfo", curl.easy_getinfo);
+        library.find("curl_easy_strerror", curl.easy_strerror);
+        library.find("curl_slist_append", curl.slist_append);
+        library.find("curl_slist_free_all", curl.slist_free_all);
+    } catch (const Error& error) {
+        throw HttpError(QStringLiteral("HTTP client unavailable: %1").arg(error.reason()));
+    }
     if (curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         throw HttpError(QStringLiteral("HTTP client unavailable"));
     return curl;

@@ -9,6 +9,7 @@
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
+#include "voice/recording_player.h"
 #include "voice/vlist_record.h"
 #include "voice/voice_task_rules.h"
 #include "widgets/forbidden_word_check.h"
@@ -27,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QSoundEffect>
 #include <QVBoxLayout>
 
 namespace parlumo {
@@ -259,11 +259,7 @@ void VoiceTaskPage::sounbtClick() {
     // Played without waiting for the end; a file the player cannot play stays silent.
     if (v_file->text().isEmpty())
         return;
-    if (!player_)
-        player_ = named(new QSoundEffect(this), QStringLiteral("player"));
-    player_->stop();
-    player_->setSource(QUrl::fromLocalFile(v_file->text()));
-    player_->play();
+    playRecording(this, v_file->text());
 }
 
 void VoiceTaskPage::LbSpeedButton2Click() {

@@ -12,7 +12,6 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QSoundEffect;
 
 namespace parlumo {
 
@@ -101,7 +100,6 @@ private:
     NumberMemo* numbers_ = nullptr;
     ForbiddenWordCheck* forbiddenWords_ = nullptr;
     ServiceCall* call_ = nullptr;
-    QSoundEffect* player_ = nullptr;
     Task task_;
 };
 

@@ -1,5 +1,7 @@
 #include "widgets/artwork.h"
 
+#include <QHash>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -98,11 +100,41 @@ QImage applicationIconImage(int side) {
     return image;
 }
 
+namespace {
+
+// Paints the application icon at a side when it is first asked for: a window or the tray that
+// never asks for the large sides has none painted.
+class ApplicationIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), QIcon::Normal, QIcon::Off));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = qMin(size.width(), size.height());
+        if (side <= 0)
+            return {};
+        auto painted = painted_.constFind(side);
+        if (painted == painted_.cend())
+            painted = painted_.insert(side, QPixmap::fromImage(applicationIconImage(side)));
+        return *painted;
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int side : kApplicationIconSides)
+            sizes << QSize(side, side);
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new ApplicationIconEngine(*this); }
+    QString key() const override { return QStringLiteral("parlumo-application-icon"); }
+
+private:
+    QHash<int, QPixmap> painted_;
+};
+
+} // namespace
+
 QIcon applicationIcon() {
-    QIcon icon;
-    for (int side : kApplicationIconSides)
-        icon.addPixmap(QPixmap::fromImage(applicationIconImage(side)));
-    return icon;
+    return QIcon(new ApplicationIconEngine);
 }
 
 QPixmap loginBackground(QSize size, qreal dpr) {

@@ -1,5 +1,6 @@
 #include "widgets/artwork.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -35,12 +36,32 @@ TEST(IconTheme, TheScalablePictureIsTheSameDrawing) {
         for (int x = 0; x < kSide; ++x) {
             const QRgb a = rendered.pixel(x, y);
             const QRgb b = png.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) +
-                    std::abs(qAlpha(a) - qAlpha(b)) > 96)
+            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                    std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b)) >
+                96)
                 ++differing;
         }
     // Edges are antialiased differently by the two renderers; the drawing itself must agree.
     EXPECT_LT(differing, kSide * kSide / 50);
+}
+
+// The windows' and the tray's icon offers every side and gives the drawing at the side asked for,
+// at the sides of the theme and between them.
+TEST(ApplicationIcon, GivesTheDrawingAtTheSideAskedFor) {
+    const QIcon icon = artwork::applicationIcon();
+    QList<QSize> sides;
+    for (int side : artwork::kApplicationIconSides)
+        sides << QSize(side, side);
+    EXPECT_EQ(icon.availableSizes(), sides);
+    for (int side : {16, 20, 48, 256}) {
+        const QImage expected =
+            artwork::applicationIconImage(side).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int ask = 0; ask < 2; ++ask)
+            EXPECT_EQ(icon.pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                      expected)
+                << side;
+    }
+    EXPECT_TRUE(icon.pixmap(0, 0).isNull());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "voice/voice_screen.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -87,16 +88,21 @@ TEST_F(ProgramStartTest, StartsOnAFreshDatabaseHoldingEveryTable) {
                            "vlog"}));
 }
 
-// The program as it starts: the login screen alone, shown, then the others. The banner the
-// login screen read when it showed reaches the main window and the tray all the same.
-TEST_F(ProgramStartTest, TheOtherScreensAreBuiltOnceTheLoginScreenHasPainted) {
+// The program as it starts: the login screen alone, shown, then the database and the others. The
+// banner the login screen read when it showed reaches the main window and the tray all the same.
+TEST_F(ProgramStartTest, TheDatabaseAndTheOtherScreensComeOnceTheLoginScreenHasPainted) {
     writeBytes("ovarn.ini", toGbk(QString::fromUtf8("[config]\r\ncop=春季短信优惠\r\n")));
+    writeBytes("db.bak", QByteArray()); // an empty spare copy, put in place as the database
     build = ScreenBuild::LoginScreenFirst;
     buildRemainingScreensOnceShown(program());
     EXPECT_FALSE(program().remainingScreensBuilt());
     EXPECT_EQ(screens().Form2, nullptr);
+    EXPECT_FALSE(QFile::exists(file("db.db")));
+    EXPECT_TRUE(QFile::exists(file("db.bak")));
     screens().Form1->show();
     ASSERT_TRUE(QTest::qWaitFor([this] { return program().remainingScreensBuilt(); }, 5000));
+    EXPECT_FALSE(QFile::exists(file("db.bak")));
+    EXPECT_TRUE(services().database->execute(SqlText("select count(*) from send")).next());
     EXPECT_NE(screens().Form14, nullptr);
     EXPECT_EQ(child<QLabel>(screens().Form2, "softname")->text(), QString::fromUtf8("  春季短信优惠"));
     EXPECT_EQ(child<QSystemTrayIcon>(screens().Form1, "TrayIcon1")->toolTip(),
@@ -115,6 +121,24 @@ TEST_F(ProgramStartTest, InputBeforeTheFirstPaintBuildsTheOtherScreensAtOnce) {
     QTest::keyClick(child<QLineEdit>(screens().Form1, "uid"), Qt::Key_1);
     EXPECT_TRUE(program().remainingScreensBuilt());
     EXPECT_EQ(child<QLineEdit>(screens().Form1, "uid")->text(), "1");
+}
+
+// A database found unusable after the login screen has shown is reported then, once; the login
+// screen stays.
+TEST_F(ProgramStartTest, AnUnusableDatabaseFoundAfterTheFirstPaintIsReportedOnce) {
+    writeBytes("db.db", QByteArray(8192, '\x5a'));
+    build = ScreenBuild::LoginScreenFirst;
+    buildRemainingScreensOnceShown(program());
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(file("loginbg.bmp"), "BMP"));
+    screens().Form1->show();
+    EXPECT_TRUE(messages->shown.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return program().remainingScreensBuilt(); }, 5000));
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(messages->shown[0].text.contains(file("db.db"))) << messages->shown[0].text.toStdString();
+    EXPECT_TRUE(screens().Form1->isVisible());
 }
 
 // A program that ends before its other screens were built stops what the login screen started.

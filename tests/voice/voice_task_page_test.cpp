@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTextCursor>
+#include <QUrl>
 
 namespace parlumo {
 namespace {
@@ -324,8 +325,17 @@ TEST_F(VoiceTaskPageTest, BrowsingStartsInTheSampleFolderAndListeningShowsNothin
     child<QPushButton>(form(), "bt8")->click();
     EXPECT_EQ(child<QLineEdit>(form(), "v_file")->text(), file("声音文件/示例语音.wav"));
 
-    // A file the player cannot play stays silent.
+    // The page's one player, from its module, is given each file listened to; with no sound
+    // device here it stays silent, and nothing is shown.
+    const auto player = [this] { return form().findChildren<QObject*>("player"); };
+    EXPECT_TRUE(player().isEmpty());
     child<QPushButton>(form(), "sounbt")->click();
+    ASSERT_EQ(player().size(), 1);
+    EXPECT_EQ(player()[0]->property("source").toUrl(), QUrl::fromLocalFile(file("声音文件/示例语音.wav")));
+    chooseRecording(file("absent.wav"));
+    child<QPushButton>(form(), "sounbt")->click();
+    ASSERT_EQ(player().size(), 1);
+    EXPECT_EQ(player()[0]->property("source").toUrl(), QUrl::fromLocalFile(file("absent.wav")));
     EXPECT_TRUE(messages->shown.isEmpty());
 }
 

@@ -1,0 +1,75 @@
+#include "login/login_picture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtEndian>
+#include <limits>
+
+namespace parlumo {
+
+namespace {
+
+constexpr qsizetype kFileHeaderSize = 14;
+constexpr quint32 kInfoHeaderSize = 40;
+constexpr quint32 kUncompressed = 0;
+
+template <typename T> T little(const QByteArray& bytes, qsizetype at) {
+    return qFromLittleEndian<T>(bytes.constData() + at);
+}
+
+// The image of an uncompressed 24- or 32-bit BMP, or a null image for any other file.
+QImage readPlainBmp(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < kFileHeaderSize + kInfoHeaderSize || !bytes.startsWith("BM"))
+        return {};
+    const quint32 dataOffset = little<quint32>(bytes, 10);
+    const quint32 headerSize = little<quint32>(bytes, 14);
+    const qint32 width = little<qint32>(bytes, 18);
+    const qint32 height = little<qint32>(bytes, 22);
+    const quint16 planes = little<quint16>(bytes, 26);
+    const quint16 bits = little<quint16>(bytes, 28);
+    const quint32 compression = little<quint32>(bytes, 30);
+    if (headerSize < kInfoHeaderSize || planes != 1 || (bits != 24 && bits != 32) ||
+        compression != kUncompressed || width <= 0 || height == 0 ||
+        height == std::numeric_limits<qint32>::min())
+        return {};
+    const qint64 rows = qAbs(qint64(height));
+    const qint64 stride = (qint64(width) * bits + 31) / 32 * 4;
+    if (dataOffset < kFileHeaderSize + headerSize || dataOffset + stride * rows > bytes.size())
+        return {};
+    QImage image(width, static_cast<int>(rows), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const int step = bits / 8;
+    for (qint64 row = 0; row < rows; ++row) {
+        // Rows are stored from the bottom up unless the height is negative.
+        const auto* from = reinterpret_cast<const uchar*>(bytes.constData()) + dataOffset +
+                           stride * (height > 0 ? rows - 1 - row : row);
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(row)));
+        for (qint32 x = 0; x < width; ++x, from += step)
+            to[x] = qRgb(from[2], from[1], from[0]);
+    }
+    return image;
+}
+
+} // namespace
+
+QImage readLoginPicture(const QString& path, QString& error) {
+    if (QImage plain = readPlainBmp(path); !plain.isNull())
+        return plain;
+    QImageReader bySuffix(path, QFileInfo(path).suffix().toLower().toLatin1());
+    bySuffix.setAutoDetectImageFormat(false);
+    if (QImage picture = bySuffix.read(); !picture.isNull())
+        return picture;
+    QImageReader reader(path);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        error = reader.errorString();
+    return picture;
+}
+
+} // namespace parlumo
