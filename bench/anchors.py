@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Measures each figure of the program beside its anchor, in the same run and on the same data,
 and prints one Markdown table: both figures (wall time with CPU time), their ratio, the goal and
-whether it is met. The table also goes into docs/benchmarks.md, between its figure markers, with
+whether it is met. The table also goes into each document named, between its figure markers, with
 the machine's CPU model and the date.
 
-    anchors.py <build folder> <docs/benchmarks.md> [repetitions] [--only REGEX]
+    anchors.py <build folder> <document.md>... [repetitions] [--only REGEX]
 
 --only measures the figures whose name the regular expression matches and prints their rows
 without writing the document (whose table holds every figure of one run).
@@ -253,13 +253,14 @@ def write_doc(doc, header, lines):
     doc.write_text(before + begin + "\n" + header + "\n\n" + "\n".join(lines) + "\n" + end + after)
 
 
-def main(build, doc, repetitions, only):
+def main(build, docs, repetitions, only):
     header, lines = measure(pathlib.Path(build), repetitions, only)
     print(header)
     print()
     print("\n".join(lines))
     if not only:
-        write_doc(pathlib.Path(doc), header, lines)
+        for doc in docs:
+            write_doc(pathlib.Path(doc), header, lines)
 
 
 if __name__ == "__main__":
@@ -274,4 +275,6 @@ if __name__ == "__main__":
             at = arguments.index("--only")
             only = arguments[at + 1]
             del arguments[at:at + 2]
-        main(arguments[0], arguments[1], int(arguments[2]) if len(arguments) > 2 else 5, only)
+        docs = [a for a in arguments[1:] if a.endswith(".md")]
+        counts = [int(a) for a in arguments[1:] if a.isdigit()]
+        main(arguments[0], docs, counts[0] if counts else 5, only)
