@@ -39,6 +39,16 @@ bool isPhoneNumber(const QString& number) {
     return lengthBetween(trimmed, 10, 20) && allOf(trimmed, isPhoneCharacter);
 }
 
+bool isFaxNumber(const QString& line) {
+    const QString trimmed = line.trimmed();
+    const qsizetype comma = trimmed.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return isPhoneNumber(trimmed);
+    const QString extension = trimmed.mid(comma + 1);
+    return isPhoneNumber(trimmed.left(comma)) && lengthBetween(extension, 1, 6) &&
+           allOf(extension, isAsciiDigit);
+}
+
 NumberCheck
 checkNumbers(const QStringList& items, const NumberCheckRule& rule, const QSet<QString>& optedOut) {
     NumberCheck check;
@@ -59,10 +69,13 @@ checkNumbers(const QStringList& items, const NumberCheckRule& rule, const QSet<Q
             ++check.duplicates;
         } else {
             seen.insert(number);
-            if (optedOut.contains(number))
+            if (optedOut.contains(number)) {
                 ++check.optedOut;
-            else
+                if (check.optedOutSample.size() < kCheckSampleSize)
+                    check.optedOutSample << number;
+            } else {
                 check.kept << number;
+            }
         }
     }
     return check;

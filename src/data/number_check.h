@@ -21,6 +21,8 @@ bool smsBatchTakes(const QString& item);
 bool isMobileNumber(const QString& number);
 // 10 to 20 characters once trimmed, digits and "-" only (a mobile, or an area code and a number).
 bool isPhoneNumber(const QString& number);
+// A fax line once trimmed: a phone number, alone or followed by "," and an extension of 1 to 6 digits.
+bool isFaxNumber(const QString& line);
 
 inline constexpr int kCheckSampleSize = 5;
 
@@ -34,8 +36,11 @@ struct NumberCheck {
     QStringList invalidSample; // the first few invalid items, as they stand
     int duplicates = 0;
     int optedOut = 0;
-    QStringList kept; // trimmed, each once, in list order
+    QStringList optedOutSample; // the first few opted-out numbers, trimmed
+    QStringList kept;           // trimmed, each once, in list order
 
+    // The items that are numbers, right or wrong: all but the blank ones.
+    int numbers() const { return listed - blank; }
     // Something would be lost or billed for nothing; blank items alone cost nothing.
     bool needsAttention() const { return invalid > 0 || duplicates > 0 || optedOut > 0; }
 };

@@ -27,9 +27,9 @@ void Tf_fax::inform(const QString& text) {
 void Tf_fax::LbSpeedButton3Click() {
     if (!confirmNumbers(this,
                         services_,
-                        wholeListCheck(faxNumberString(faxno->toPlainText()),
+                        wholeListCheck(faxNumberLines(faxno->toPlainText()),
                                        hm->text().toLongLong(),
-                                       isPhoneNumber,
+                                       isFaxNumber,
                                        services_.account->get().fdj),
                         *numbers_))
         return;

@@ -1,6 +1,5 @@
 #include "fax/fax_send_rules.h"
 
-#include "data/number_list.h"
 #include "service/replies.h"
 #include "text/decimal.h"
 #include "text/trim_controls.h"
@@ -35,8 +34,17 @@ std::optional<FaxSendRefusal> checkFaxSend(const FaxSendInputs& inputs) {
     return std::nullopt;
 }
 
+QStringList faxNumberLines(const QString& memoText) {
+    QStringList lines = trimControls(memoText).split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        line.remove(QLatin1Char(' '));
+        line.remove(QLatin1Char('\r'));
+    }
+    return lines;
+}
+
 QString faxNumberString(const QString& memoText) {
-    return joinMemo(memoText, kTrimmedSenderJoin);
+    return faxNumberLines(memoText).join(QLatin1Char(','));
 }
 
 std::optional<QString> faxResultMessage(const QString& reply) {

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace parlumo {
@@ -32,8 +33,10 @@ struct FaxSendRefusal {
 // or balance that cannot be read is refused as not covered), document.
 std::optional<FaxSendRefusal> checkFaxSend(const FaxSendInputs& inputs);
 
-// The numbers as one comma list: trimmed, line feeds as ",", blanks and carriage returns gone.
-// A number and its extension written "number,extension" stay side by side.
+// The memo's lines as the send reads them: the text trimmed, each line without blanks and carriage
+// returns. A line is one number, or a number and its extension written "number,extension".
+QStringList faxNumberLines(const QString& memoText);
+// The lines as one comma list, so a number and its extension stay side by side.
 QString faxNumberString(const QString& memoText);
 
 // The message of a result code the service answered; none for other short replies.

@@ -41,7 +41,7 @@ void TForm14::LbSpeedButton3Click() {
         return;
     if (!confirmNumbers(this,
                         services_,
-                        wholeListCheck(joinMemo(mob->toPlainText(), kTrimmedSenderJoin),
+                        wholeListCheck(splitNumberList(joinMemo(mob->toPlainText(), kTrimmedSenderJoin)),
                                        hm->text().toLongLong(),
                                        isMobileNumber,
                                        services_.account->get().cdj),

@@ -4,6 +4,7 @@
 #include "core/services.h"
 #include "data/database.h"
 #include "data/file_bytes.h"
+#include "data/number_list.h"
 #include "text/excerpt.h"
 #include "text/trim_controls.h"
 #include "toolkit/file_dialogs.h"
@@ -265,7 +266,7 @@ void VoiceTaskPage::sounbtClick() {
 void VoiceTaskPage::LbSpeedButton2Click() {
     if (!confirmNumbers(this,
                         services_,
-                        wholeListCheck(voiceNumberString(v_no->toPlainText()),
+                        wholeListCheck(splitNumberList(voiceNumberString(v_no->toPlainText())),
                                        hm->text().toLongLong(),
                                        isPhoneNumber,
                                        services_.account->get().vdj),

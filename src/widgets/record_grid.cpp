@@ -33,6 +33,7 @@ RecordGrid::RecordGrid(Database& database,
     : QObject(parent), model_(new RecordListModel(database, std::move(config), this)), controls_(controls) {
     configureView();
     connect(model_, &RecordListModel::ticksChanged, this, &RecordGrid::showTicked);
+    connect(model_, &RecordListModel::rowStored, this, &RecordGrid::showTotal);
     connect(controls_.view->selectionModel(),
             &QItemSelectionModel::currentRowChanged,
             this,

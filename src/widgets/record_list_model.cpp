@@ -377,8 +377,11 @@ void RecordListModel::post() {
         keys_.append(storedKey);
         rowsOfKey_.insert(storedKey, row);
     }
+    const bool stored = pending_.isNew;
     pending_ = {};
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+    if (stored)
+        Q_EMIT rowStored();
 }
 
 void RecordListModel::cancel() {

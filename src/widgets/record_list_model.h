@@ -118,6 +118,8 @@ public:
 
 Q_SIGNALS:
     void ticksChanged(int tickedRows);
+    // A new row was stored, so totalRows() counts one more.
+    void rowStored();
 
 private:
     void run();

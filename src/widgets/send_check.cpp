@@ -4,7 +4,6 @@
 #include "core/check_settings.h"
 #include "core/services.h"
 #include "data/database.h"
-#include "data/number_list.h"
 #include "data/opt_out_list.h"
 #include "text/decimal.h"
 #include "toolkit/message_box.h"
@@ -31,12 +30,12 @@ QSet<QString> optedOutNumbers(const Services& services) {
 
 } // namespace
 
-SendCheckRequest wholeListCheck(const QString& commaList,
+SendCheckRequest wholeListCheck(const QStringList& items,
                                 long long balanceCount,
                                 bool (*valid)(const QString&),
                                 const QString& unitPrice) {
     SendCheckRequest request;
-    request.items = splitNumberList(commaList);
+    request.items = items;
     request.balanceCount = balanceCount;
     request.rule = NumberCheckRule{[](const QString& item) { return !item.trimmed().isEmpty(); }, valid};
     const std::optional<Decimal> price = Decimal::parse(unitPrice.trimmed());
@@ -46,26 +45,35 @@ SendCheckRequest wholeListCheck(const QString& commaList,
 }
 
 QString sendCheckSummary(const NumberCheck& check, const SendCheckRequest& request) {
-    QStringList lines{QStringLiteral("号码共 %1 个：").arg(check.listed)};
+    const QString separator = QStringLiteral("、");
+    QStringList lines{QStringLiteral("号码共 %1 个：").arg(check.numbers())};
     if (check.invalid > 0)
         lines << QStringLiteral("  · 位数不对或含字母的号码 %1 个，如：%2")
                      .arg(check.invalid)
-                     .arg(check.invalidSample.join(QStringLiteral("、")));
+                     .arg(check.invalidSample.join(separator));
     if (check.blank > 0)
         lines << QStringLiteral("  · 空白 %1 处").arg(check.blank);
     if (check.duplicates > 0)
         lines << QStringLiteral("  · 重复的号码 %1 个").arg(check.duplicates);
     if (check.optedOut > 0)
-        lines << QStringLiteral("  · 退订名单里的号码 %1 个").arg(check.optedOut);
+        lines << QStringLiteral("  · 退订名单里的号码 %1 个，如：%2")
+                     .arg(check.optedOut)
+                     .arg(check.optedOutSample.join(separator));
     lines << request.notes;
     lines << QString();
-    QString asIs = QStringLiteral("按原样发送：提交 %1 个号码%2")
-                       .arg(check.postedAsIs)
-                       .arg(costPart(request, check.postedAsIs));
+    // Without anything to clean the dialog's only way on is "发送".
+    const QString asIs = check.needsAttention() ? QStringLiteral("按原样发送") : QStringLiteral("发送");
+    const QString asIsCost = costPart(request, check.postedAsIs);
     const QString balanceCost = costPart(request, request.balanceCount);
+    // The balance check's figures go on a line of their own, so that no line is wider than the
+    // message box and wraps.
+    lines << QStringLiteral("%1：提交 %2 个号码%3%4")
+                 .arg(asIs)
+                 .arg(check.postedAsIs)
+                 .arg(asIsCost)
+                 .arg(balanceCost.isEmpty() ? QStringLiteral("。") : QStringLiteral("；"));
     if (!balanceCost.isEmpty())
-        asIs += QStringLiteral("（余额按 %1 个号码检查%2）").arg(request.balanceCount).arg(balanceCost);
-    lines << asIs + QStringLiteral("。");
+        lines << QStringLiteral("  余额按 %1 个号码检查%2。").arg(request.balanceCount).arg(balanceCost);
     if (!check.needsAttention())
         return lines.join(QLatin1Char('\n'));
     lines << QStringLiteral("清理后发送：先从号码框删去以上号码，提交 %1 个号码%2。")

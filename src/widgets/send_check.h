@@ -25,8 +25,9 @@ struct SendCheckRequest {
     bool notesCallForSummary = false;
 };
 
-// The request of a screen that posts its whole comma list and bills each number at one unit price.
-SendCheckRequest wholeListCheck(const QString& commaList,
+// The request of a screen that posts all of its items (numbers, or fax lines with their extension)
+// and bills each at one unit price.
+SendCheckRequest wholeListCheck(const QStringList& items,
                                 long long balanceCount,
                                 bool (*valid)(const QString&),
                                 const QString& unitPrice);

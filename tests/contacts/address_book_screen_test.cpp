@@ -257,6 +257,7 @@ TEST_F(AddressBookTest, EnterPostsACheckedNumberAndCancelsARefusedOne) {
         }
         EXPECT_EQ(stored(), expected) << c.mobno;
         EXPECT_EQ(listed().size(), expected.size()) << c.mobno << ": a refused new row leaves";
+        EXPECT_EQ(text("allmobno"), QString::number(expected.size())) << c.mobno << ": the count follows";
     }
 }
 
@@ -318,6 +319,7 @@ TEST_F(AddressBookTest, ARefusedStoreShowsTheEntryMessageAndDropsTheNewRow) {
     QTest::keyClick(grid(), Qt::Key_Return);
     EXPECT_EQ(shown(), QStringList{test::plain("输入有误!")});
     EXPECT_EQ(listed(), QStringList{"13800000001"});
+    EXPECT_EQ(text("allmobno"), QStringLiteral("1"));
     EXPECT_EQ(stored(), QStringList{"13800000001|0"});
 }
 

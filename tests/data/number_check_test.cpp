@@ -23,12 +23,14 @@ TEST(NumberCheckTest, CountsEachKindOfItemOnceInListOrder) {
                             "  "};
     const NumberCheck check = checkNumbers(items, kSms, {"13900000009"});
     EXPECT_EQ(check.listed, 13);
+    EXPECT_EQ(check.numbers(), 11);
     EXPECT_EQ(check.postedAsIs, 8); // the batches take items as they stand: " 13800000002 " is 13 long
     EXPECT_EQ(check.blank, 2);
     EXPECT_EQ(check.invalid, 3);
     EXPECT_EQ(check.invalidSample, (QStringList{"123456789", "1234567890123", "1380000000a"}));
     EXPECT_EQ(check.duplicates, 3);
     EXPECT_EQ(check.optedOut, 1);
+    EXPECT_EQ(check.optedOutSample, QStringList{"13900000009"});
     EXPECT_EQ(check.kept, (QStringList{"13800000001", "13800000002", "1234567890", "123456789012"}));
     EXPECT_TRUE(check.needsAttention());
 }
@@ -41,14 +43,25 @@ TEST(NumberCheckTest, BlankItemsAloneNeedNoWord) {
     EXPECT_TRUE(checkNumbers({"13800000001"}, kSms, {"13800000001"}).needsAttention());
 }
 
-TEST(NumberCheckTest, TheSampleHoldsTheFirstFewInvalidItems) {
-    QStringList items;
-    for (int i = 0; i < kCheckSampleSize + 2; ++i)
-        items << QStringLiteral("bad%1").arg(i);
-    const NumberCheck check = checkNumbers(items, kSms, {});
-    EXPECT_EQ(check.invalid, kCheckSampleSize + 2);
-    ASSERT_EQ(check.invalidSample.size(), kCheckSampleSize);
-    EXPECT_EQ(check.invalidSample.last(), QStringLiteral("bad%1").arg(kCheckSampleSize - 1));
+// Each sample holds the first few of its kind: at the limit, one below and one above it.
+TEST(NumberCheckTest, TheSamplesHoldTheFirstFewInvalidAndOptedOutItems) {
+    for (const int count : {kCheckSampleSize - 1, kCheckSampleSize, kCheckSampleSize + 1}) {
+        QStringList items;
+        QSet<QString> optedOut;
+        for (int i = 0; i < count; ++i) {
+            items << QStringLiteral("bad%1").arg(i);
+            items << QStringLiteral("1390000000%1").arg(i);
+            optedOut.insert(items.last());
+        }
+        const NumberCheck check = checkNumbers(items, kSms, optedOut);
+        const int shown = qMin(count, kCheckSampleSize);
+        EXPECT_EQ(check.invalid, count);
+        EXPECT_EQ(check.optedOut, count);
+        ASSERT_EQ(check.invalidSample.size(), shown) << count;
+        ASSERT_EQ(check.optedOutSample.size(), shown) << count;
+        EXPECT_EQ(check.invalidSample.last(), QStringLiteral("bad%1").arg(shown - 1));
+        EXPECT_EQ(check.optedOutSample.last(), QStringLiteral("1390000000%1").arg(shown - 1));
+    }
 }
 
 TEST(NumberCheckTest, NumberRulesAtTheirLimits) {
@@ -77,6 +90,28 @@ TEST(NumberCheckTest, NumberRulesAtTheirLimits) {
     EXPECT_TRUE(smsBatchTakes(" 123456789 ")); // 11 characters as it stands
     EXPECT_TRUE(smsBatchTakes("abcdefghijkl"));
     EXPECT_FALSE(smsBatchTakes("1234567890123"));
+}
+
+TEST(NumberCheckTest, AFaxLineIsANumberWithAnExtensionOfUpToSixDigits) {
+    const struct {
+        const char* line;
+        bool fax;
+    } cases[] = {
+        {"0755-12345678", true},
+        {" 0755-12345678 ", true},
+        {"0755-12345678,8", true},
+        {"0755-12345678,12345", true},
+        {"0755-12345678,123456", true},
+        {"0755-12345678,1234567", false},
+        {"0755-12345678,", false},
+        {"0755-12345678,80a", false},
+        {"0755-12345678,801,802", false},
+        {"123456789,801", false},
+        {"1234567890,801", true},
+        {",801", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isFaxNumber(QString::fromUtf8(c.line)), c.fax) << c.line;
 }
 
 // A memo of 100 000 numbers: every twentieth repeats an earlier one, 10 000 are opted out,

@@ -79,9 +79,10 @@ TEST_F(SendCheckTest, TheSummaryCountsWhatWouldBeLostAndCleaningSendsTheRest) {
               QStringLiteral("号码共 6 个：\n"
                              "  · 位数不对或含字母的号码 2 个，如：123456789、1380000000a\n"
                              "  · 重复的号码 1 个\n"
-                             "  · 退订名单里的号码 1 个\n"
+                             "  · 退订名单里的号码 1 个，如：13900000009\n"
                              "\n"
-                             "按原样发送：提交 5 个号码，费用 0.4 元（余额按 6 个号码检查，费用 0.48 元）。\n"
+                             "按原样发送：提交 5 个号码，费用 0.4 元；\n"
+                             "  余额按 6 个号码检查，费用 0.48 元。\n"
                              "清理后发送：先从号码框删去以上号码，提交 2 个号码，费用 0.16 元。"));
     EXPECT_EQ(posted(), QStringList{"13800000001,13800000002"});
     EXPECT_EQ(sim.account("demo")->balance.toString(), "999.84");
@@ -139,7 +140,7 @@ TEST_F(SendCheckTest, AMergeTextShowsItsDistinctTextsAndTheirCost) {
               QStringLiteral("号码共 3 个：\n"
                              "  · 合并字段：按原样发送生成 3 条不同内容，计费 3 条短信，费用 0.24 元\n"
                              "\n"
-                             "按原样发送：提交 3 个号码。"));
+                             "发送：提交 3 个号码。"));
     EXPECT_EQ(posted().size(), 3);
 }
 
