@@ -4,7 +4,9 @@ and prints one Markdown table: both figures (wall time with CPU time), their rat
 whether it is met. The table also goes into docs/benchmarks.md, between its figure markers, with
 the machine's CPU model and the date.
 
-    anchors.py <build folder> <docs/benchmarks.md> [repetitions]
+    anchors.py <build folder> <docs/benchmarks.md> [repetitions] [--only REGEX]
+
+--only measures the figures whose name matches REGEX and prints them without touching the document.
 
 The benchmark binary writes the fixtures (the memo's 100 000 numbers, a 100 000-row .xlsx, a
 records database, one .sql file a list) into a temporary folder that every measurement shares.
@@ -210,7 +212,7 @@ def cpu_model():
     return platform.processor() or "unknown"
 
 
-def measure(build, repetitions):
+def measure(build, repetitions, only=None):
     lines = ["| Figure | Ours, wall (CPU) | Anchor | Anchor, wall (CPU) | Ratio, wall (CPU) | Goal | Met |",
              "|---|---:|---|---:|---:|---|---|"]
     with tempfile.TemporaryDirectory() as name:
@@ -219,6 +221,8 @@ def measure(build, repetitions):
                        env={**os.environ, "QT_QPA_PLATFORM": "offscreen"})
         run = Run(build, folder)
         for what, ours_of, anchor_text, anchor_of, goal in FIGURES:
+            if only and not re.search(only, what):
+                continue
             ours, anchors = [], []
             for _ in range(repetitions):
                 ours.append(ours_of(run)[0] if goal[0] == "above" else ours_of(run))
@@ -248,12 +252,13 @@ def write_doc(doc, header, lines):
     doc.write_text(before + begin + "\n" + header + "\n\n" + "\n".join(lines) + "\n" + end + after)
 
 
-def main(build, doc, repetitions):
-    header, lines = measure(pathlib.Path(build), repetitions)
+def main(build, doc, repetitions, only=None):
+    header, lines = measure(pathlib.Path(build), repetitions, only)
     print(header)
     print()
     print("\n".join(lines))
-    write_doc(pathlib.Path(doc), header, lines)
+    if not only:
+        write_doc(pathlib.Path(doc), header, lines)
 
 
 if __name__ == "__main__":
@@ -262,4 +267,10 @@ if __name__ == "__main__":
     elif sys.argv[1:2] == ["--write-xlsx"]:
         write_xlsx(pathlib.Path(sys.argv[2]))
     else:
-        main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 5)
+        arguments = sys.argv[1:]
+        only = None
+        if "--only" in arguments:
+            at = arguments.index("--only")
+            only = arguments[at + 1]
+            del arguments[at:at + 2]
+        main(arguments[0], arguments[1], int(arguments[2]) if len(arguments) > 2 else 5, only)
