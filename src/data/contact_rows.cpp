@@ -3,6 +3,9 @@
 #include "data/database.h"
 #include "data/transaction.h"
 
+#include <array>
+#include <span>
+
 namespace parlumo {
 
 namespace {
@@ -12,19 +15,49 @@ QString stored(const QString& text) {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-const QString kInsertContact =
-    QStringLiteral("insert into telbook (mobno,tname,othertel,memo,uid,tid) values (?,?,?,?,?,?)");
+// The placeholders of one row: number, name, other ways, remark, account, group.
+constexpr std::array<char, 6> kRowPlaceholders{'m', 'n', 'o', 'r', 'u', 'g'};
 
-QVariantList contactValues(const QString& uid, qint64 tid, const ContactRow& row) {
-    return {stored(row.mobno), stored(row.tname), stored(row.othertel), stored(row.memo), stored(uid), tid};
-}
+// "insert into telbook (…) values (:m0,:n0,:o0,:r0,:u0,:g0),(:m1,…),…" for that many rows,
+// prepared once. Its placeholders are named: binding by name spares Qt SQL making up a name for
+// each position bound, which cost more than SQLite storing the value.
+class ContactInsert {
+public:
+    ContactInsert(Database& database, qsizetype rows) : database_(database) {
+        QString text = QStringLiteral("insert into telbook (mobno,tname,othertel,memo,uid,tid) values ");
+        names_.reserve(rows * qsizetype(kRowPlaceholders.size()));
+        for (qsizetype row = 0; row < rows; ++row) {
+            text += row == 0 ? QStringLiteral("(") : QStringLiteral(",(");
+            for (const char column : kRowPlaceholders) {
+                names_ << QStringLiteral(":%1%2").arg(QLatin1Char(column)).arg(row);
+                text += names_.back() + QLatin1Char(column == kRowPlaceholders.back() ? ')' : ',');
+            }
+        }
+        statement_ = database.prepare(text);
+        values_.reserve(names_.size());
+    }
+
+    // Stores exactly as many rows as the statement was made for; returns the statement run.
+    const QSqlQuery& run(const QString& uid, qint64 tid, std::span<const ContactRow> rows) {
+        values_.resize(0);
+        for (const ContactRow& row : rows)
+            values_ << stored(row.mobno) << stored(row.tname) << stored(row.othertel) << stored(row.memo)
+                    << stored(uid) << tid;
+        database_.run(statement_, names_, values_);
+        return statement_;
+    }
+
+private:
+    Database& database_;
+    QStringList names_;
+    QVariantList values_;
+    QSqlQuery statement_;
+};
 
 } // namespace
 
 qint64 insertContactRow(Database& database, const QString& uid, qint64 tid, const ContactRow& row) {
-    QSqlQuery insert = database.prepare(kInsertContact);
-    database.run(insert, contactValues(uid, tid, row));
-    return insert.lastInsertId().toLongLong();
+    return ContactInsert(database, 1).run(uid, tid, {&row, 1}).lastInsertId().toLongLong();
 }
 
 void updateContactRow(Database& database, qint64 id, const ContactRow& row) {
@@ -40,11 +73,18 @@ void updateContactRow(Database& database, qint64 id, const ContactRow& row) {
                          .value(id));
 }
 
+// Whole statements of kContactsPerStatement rows, then one statement for the rows left.
 void insertContactRows(Database& database, const QString& uid, qint64 tid, const QList<ContactRow>& rows) {
     Transaction transaction(database);
-    QSqlQuery insert = database.prepare(kInsertContact);
-    for (const ContactRow& row : rows)
-        database.run(insert, contactValues(uid, tid, row));
+    const std::span<const ContactRow> all(rows.constData(), static_cast<size_t>(rows.size()));
+    const size_t whole = all.size() - all.size() % kContactsPerStatement;
+    if (whole > 0) {
+        ContactInsert insert(database, kContactsPerStatement);
+        for (size_t first = 0; first < whole; first += kContactsPerStatement)
+            insert.run(uid, tid, all.subspan(first, kContactsPerStatement));
+    }
+    if (whole < all.size())
+        ContactInsert(database, static_cast<qsizetype>(all.size() - whole)).run(uid, tid, all.subspan(whole));
     transaction.commit();
 }
 

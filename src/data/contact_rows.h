@@ -32,6 +32,9 @@ qint64 insertContactRow(Database& database, const QString& uid, qint64 tid, cons
 // Changes the number, name, other ways and remark of contact `id`. Raises DatabaseError.
 void updateContactRow(Database& database, qint64 id, const ContactRow& row);
 
+// How many contacts insertContactRows stores with one statement.
+constexpr qsizetype kContactsPerStatement = 100;
+
 // Adds the contacts in their order, all in one transaction: either every row is stored or,
 // when a statement fails, none is. Raises DatabaseError.
 void insertContactRows(Database& database, const QString& uid, qint64 tid, const QList<ContactRow>& rows);

@@ -118,6 +118,16 @@ QSqlQuery Database::prepare(const QString& text) {
 void Database::run(QSqlQuery& prepared, const QVariantList& values) {
     for (qsizetype i = 0; i < values.size(); ++i)
         prepared.bindValue(static_cast<int>(i), values[i]);
+    runBound(prepared);
+}
+
+void Database::run(QSqlQuery& prepared, const QStringList& names, const QVariantList& values) {
+    for (qsizetype i = 0; i < values.size(); ++i)
+        prepared.bindValue(names[i], values[i]);
+    runBound(prepared);
+}
+
+void Database::runBound(QSqlQuery& prepared) {
     if (!prepared.exec())
         throw DatabaseError(describe(prepared.lastError(), prepared.lastQuery()));
 }

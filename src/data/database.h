@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <mutex>
 
 namespace parlumo {
@@ -42,6 +43,10 @@ public:
     // Binds the values to the placeholders in order and runs the prepared statement; raises
     // DatabaseError on failure.
     void run(QSqlQuery& prepared, const QVariantList& values);
+    // As run(), for a statement with named placeholders: binds values[i] to names[i]. Binding
+    // by name spares Qt SQL making up a name for each position bound, most of what a bound
+    // value costs when many rows are stored.
+    void run(QSqlQuery& prepared, const QStringList& names, const QVariantList& values);
 
     // The calling thread's connection (or its reader's), opened when it is closed.
     QSqlDatabase connection(const QString& reader = {});
@@ -61,6 +66,7 @@ public:
 private:
     QString connectionName(const QString& reader = {}) const;
     void open(QSqlDatabase& db);
+    static void runBound(QSqlQuery& prepared);
 
     QString filePath_;
     QString namePrefix_;

@@ -11,6 +11,10 @@ QStringList splitNumberList(QStringView text) {
     return SplitFields(text, QLatin1Char(','));
 }
 
+void forEachNumber(QStringView text, const std::function<void(QStringView)>& item) {
+    forEachField(text, QLatin1Char(','), item);
+}
+
 QString joinMemo(const QString& text, JoinRule rule) {
     QString joined = rule.trimFirst ? trimControls(text) : text;
     joined.replace(QLatin1Char('\n'), QLatin1Char(','));

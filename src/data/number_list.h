@@ -3,11 +3,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace parlumo {
 
 // The delimited-list rule with "," as separator: line breaks, blanks and control characters
 // separate items too, a quoted text is one item, empty items between commas count.
 QStringList splitNumberList(QStringView text);
+// The items of splitNumberList one at a time, views into `text` where they can be.
+void forEachNumber(QStringView text, const std::function<void(QStringView)>& item);
 
 // How a memo's text becomes a comma list before it is sent or exported.
 struct JoinRule {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <QVarLengthArray>
 #include <cstdio>
 
 namespace parlumo {
@@ -60,11 +61,15 @@ SpreadsheetWriter::~SpreadsheetWriter() {
 }
 
 void SpreadsheetWriter::appendRow(std::span<const QString> values) {
+    QVarLengthArray<QStringView, 8> views(values.begin(), values.end());
+    appendRow(std::span<const QStringView>(views.constData(), static_cast<size_t>(views.size())));
+}
+
+void SpreadsheetWriter::appendRow(std::span<const QStringView> values) {
     const lxw_row_t row = nextRow_++;
     for (qsizetype c = 0; c < columns_; ++c) {
         const auto column = static_cast<lxw_col_t>(c);
-        const QStringView text =
-            c < static_cast<qsizetype>(values.size()) ? QStringView(values[c]) : QStringView();
+        const QStringView text = c < static_cast<qsizetype>(values.size()) ? values[c] : QStringView();
         if (text.isEmpty()) {
             check(lxw_, lxw_.worksheet_write_blank(sheet_, row, column, format_));
             continue;

@@ -29,6 +29,7 @@ public:
     SpreadsheetWriter& operator=(const SpreadsheetWriter&) = delete;
 
     // The next record's row: as many cells as the header has, missing values left blank.
+    void appendRow(std::span<const QStringView> values);
     void appendRow(std::span<const QString> values);
     void commit();
 

@@ -189,7 +189,8 @@ QByteArrayView XmlScanner::readName() {
 
 void XmlScanner::setName(QByteArrayView qualified) {
     const size_t colon = view(qualified).rfind(':');
-    localName_ = colon == std::string_view::npos ? qualified : qualified.sliced(static_cast<qsizetype>(colon) + 1);
+    localName_ =
+        colon == std::string_view::npos ? qualified : qualified.sliced(static_cast<qsizetype>(colon) + 1);
 }
 
 XmlScanner::Token XmlScanner::startTag() {
@@ -337,10 +338,12 @@ QByteArray utf8Xml(const QByteArray& xml) {
         const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
         const size_t key = declaration.find("encoding");
         const size_t open = key == std::string_view::npos ? key : declaration.find_first_of("\"'", key);
-        const size_t close = open == std::string_view::npos ? open : declaration.find(declaration[open], open + 1);
+        const size_t close =
+            open == std::string_view::npos ? open : declaration.find(declaration[open], open + 1);
         if (close == std::string_view::npos)
             return xml;
-        const QByteArray name = QByteArray(declaration.data() + open + 1, static_cast<qsizetype>(close - open - 1));
+        const QByteArray name =
+            QByteArray(declaration.data() + open + 1, static_cast<qsizetype>(close - open - 1));
         if (name.compare("utf-8", Qt::CaseInsensitive) == 0 || name.compare("utf8", Qt::CaseInsensitive) == 0)
             return xml;
         decoder = QStringDecoder(name.constData());
@@ -361,7 +364,10 @@ QString utf8Text(QByteArrayView bytes) {
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     if (ascii)
         return QString::fromLatin1(bytes);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // Made once a thread: a sheet has hundreds of thousands of texts, and making a decoder costs
+    // more than decoding a short text.
+    thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    decoder.resetState();
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         throw Error(QStringLiteral("XML: bytes that are not UTF-8"));

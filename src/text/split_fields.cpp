@@ -45,11 +45,11 @@ public:
         return field;
     }
 
-    QString readPlain(QChar delimiter) {
+    QStringView readPlain(QChar delimiter) {
         const qsizetype start = pos_;
         while (!atEnd() && !isSeparatorBlank(current()) && current() != delimiter)
             ++pos_;
-        return text_.sliced(start, pos_ - start).toString();
+        return text_.sliced(start, pos_ - start);
     }
 
 private:
@@ -59,20 +59,27 @@ private:
 
 } // namespace
 
-QStringList SplitFields(QStringView text, QChar delimiter) {
-    QStringList fields;
+void forEachField(QStringView text, QChar delimiter, const std::function<void(QStringView)>& field) {
     Cursor cursor(text);
     cursor.skipBlanks();
     while (!cursor.atEnd()) {
-        fields << (cursor.current() == QLatin1Char('"') ? cursor.readQuoted() : cursor.readPlain(delimiter));
+        if (cursor.current() == QLatin1Char('"'))
+            field(cursor.readQuoted());
+        else
+            field(cursor.readPlain(delimiter));
         cursor.skipBlanks();
         if (!cursor.atEnd() && cursor.current() == delimiter) {
             if (cursor.isLast())
-                fields << QString();
+                field(QStringView());
             cursor.step();
             cursor.skipBlanks();
         }
     }
+}
+
+QStringList SplitFields(QStringView text, QChar delimiter) {
+    QStringList fields;
+    forEachField(text, delimiter, [&fields](QStringView f) { fields << f.toString(); });
     return fields;
 }
 

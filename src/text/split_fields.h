@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace parlumo {
 
 // Splits a text into fields at a delimiter: leading blanks and control characters are skipped,
@@ -12,6 +14,10 @@ namespace parlumo {
 // or the delimiter, and a delimiter that ends the text adds one empty field. A NUL ends the text.
 // Reply parsers and number lists share this rule.
 QStringList SplitFields(QStringView text, QChar delimiter);
+
+// The fields of SplitFields, in order, handed to `field` one at a time: a field without quotes is
+// a view into `text`, so a long list is read without a string made for each of its fields.
+void forEachField(QStringView text, QChar delimiter, const std::function<void(QStringView)>& field);
 
 // How many fields SplitFields finds in the text with every `ignored` character taken out first,
 // counted in one pass without building the fields or the shortened text.

@@ -66,10 +66,9 @@ void SpreadsheetExport::exportNumbers(QWidget* parent, const QString& memoText, 
     const QString path = askForFile(parent);
     if (path.isEmpty())
         return;
-    const QStringList items = splitNumberList(joinMemo(memoText, kExportJoin));
+    const QString items = joinMemo(memoText, kExportJoin);
     write(parent, path, {caption}, [&](SpreadsheetWriter& writer) {
-        for (const QString& item : items)
-            writer.appendRow({&item, 1});
+        forEachNumber(items, [&writer](QStringView item) { writer.appendRow({&item, 1}); });
     });
 }
 

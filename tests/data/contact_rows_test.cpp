@@ -54,6 +54,24 @@ TEST_F(ContactRowsTest, StoresEveryRowForTheAccountAndGroupWithHostileTextsIntac
             << stamped.value(0).toString().toStdString();
 }
 
+// Rows go to the table in statements of kContactsPerStatement rows: every count around that size
+// stores each row once, in order, whole.
+TEST_F(ContactRowsTest, EveryRowIsStoredInOrderWhateverTheCountAroundTheStatementSize) {
+    const qsizetype k = kContactsPerStatement;
+    for (const qsizetype count : {qsizetype(1), k - 1, k, k + 1, 2 * k, 2 * k + 1}) {
+        db.execute(SqlText("delete from telbook"));
+        QList<ContactRow> rows;
+        QStringList expected;
+        for (qsizetype i = 0; i < count; ++i) {
+            const QString n = QString::number(i);
+            rows.append({"138" + n, QString::fromUtf8("名") + n, "010-" + n, i % 2 ? QString() : "r" + n});
+            expected << QStringLiteral("138%1|名%1|010-%1|%2|demo|4").arg(n, i % 2 ? QString() : "r" + n);
+        }
+        insertContactRows(db, "demo", 4, rows);
+        EXPECT_EQ(contacts(), expected) << count << " rows";
+    }
+}
+
 TEST_F(ContactRowsTest, OneRowReturnsItsKeyAndNoRowsStoreNothing) {
     const qint64 first = insertContactRow(db, "demo", 0, {"13800138000", "a", "b", "c"});
     const qint64 second = insertContactRow(db, "demo", 0, {"13800138001", "d", "e", "f"});
@@ -63,16 +81,20 @@ TEST_F(ContactRowsTest, OneRowReturnsItsKeyAndNoRowsStoreNothing) {
     EXPECT_EQ(contacts().size(), 2);
 }
 
+// The refused row in the first statement, in a later one, and in the last, shorter one.
 TEST_F(ContactRowsTest, AFailingRowLeavesNoneOfTheRowsStored) {
-    db.execute(SqlText("create trigger refuse before insert on telbook when new.mobno='13800000003' "
+    db.execute(SqlText("create trigger refuse before insert on telbook when new.tname='refused' "
                        "begin select raise(abort,'refused'); end"));
-    QList<ContactRow> rows;
-    for (int i = 1; i <= 5; ++i)
-        rows.append({QStringLiteral("1380000000%1").arg(i), "n", "", ""});
-    EXPECT_THROW(insertContactRows(db, "demo", 0, rows), DatabaseError);
-    EXPECT_TRUE(contacts().isEmpty());
+    const qsizetype count = 2 * kContactsPerStatement + 5;
+    for (const qsizetype refused : {qsizetype(2), kContactsPerStatement + 1, count - 1}) {
+        QList<ContactRow> rows;
+        for (qsizetype i = 0; i < count; ++i)
+            rows.append({QStringLiteral("138%1").arg(i), i == refused ? "refused" : "n", "", ""});
+        EXPECT_THROW(insertContactRows(db, "demo", 0, rows), DatabaseError) << refused;
+        EXPECT_TRUE(contacts().isEmpty()) << refused;
+    }
     // The connection is usable afterwards and no transaction is left open.
-    insertContactRows(db, "demo", 0, rows.mid(0, 2));
+    insertContactRows(db, "demo", 0, {{"13800000001", "n", "", ""}, {"13800000002", "n", "", ""}});
     EXPECT_EQ(contacts().size(), 2);
 }
 

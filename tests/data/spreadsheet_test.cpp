@@ -7,8 +7,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QtEndian>
 #include <QRegularExpression>
+#include <QtEndian>
 
 namespace parlumo {
 namespace {
@@ -54,6 +54,20 @@ TEST_F(SpreadsheetTest, NumberListGoesIntoColumnAWithTheBlockFormatted) {
     EXPECT_EQ(messages.shown[0].caption, QString::fromUtf8("导出"));
     EXPECT_EQ(messages.shown[0].text, QString::fromUtf8("数据导出成功!"));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+}
+
+// Each item of the list is one row: a quoted item keeps its comma, an empty item is a formatted
+// blank row, and so is the one a final comma adds.
+TEST_F(SpreadsheetTest, EveryItemOfTheListIsOneRowQuotedAndEmptyOnesToo) {
+    dialogs.answers = {file("items.xlsx")};
+    exporter.exportNumbers(nullptr, "\"138,001\",,13900000000;\n", "h");
+    const QString path = file("items.xlsx");
+    const SpreadsheetReader sheet = SpreadsheetReader::open(path);
+    EXPECT_EQ(sheet.usedRows(), 4);
+    const QStringList expected{"h", "138,001", "", "13900000000", "", ""};
+    for (int row = 1; row <= expected.size(); ++row)
+        EXPECT_EQ(sheet.cell(row, 1), expected[row - 1]) << row;
+    EXPECT_EQ(formattedCells(path), (QStringList{"A1", "A2", "A3", "A4", "A5", "A6"}));
 }
 
 TEST_F(SpreadsheetTest, EmptyMemoOrCancelledDialogDoesNothing) {
@@ -119,7 +133,8 @@ TEST_F(SpreadsheetTest, RecordsExportKeepsEveryTextAndLeavesNoFileWhenTheQueryFa
     exporter.exportRecords(nullptr, db, SqlText("select msg from no_such_table"), columns);
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[1].text, QString::fromUtf8("导入数据出错！请检查文件的格式是否正确！"));
-    EXPECT_EQ(QDir(folder()).entryList({"*.xlsx", "*.tmp"}, QDir::Files | QDir::Hidden), QStringList{"texts.xlsx"});
+    EXPECT_EQ(QDir(folder()).entryList({"*.xlsx", "*.tmp"}, QDir::Files | QDir::Hidden),
+              QStringList{"texts.xlsx"});
 }
 
 // Cells set out of order, looked up in between, and set twice read as the last text set.
@@ -188,9 +203,18 @@ TEST_F(SpreadsheetTest, ReaderReadsWorkbooksOfOtherPrograms) {
     // not the sheet that holds an embedded chart.
     const SpreadsheetReader formats = SpreadsheetReader::open(test::spreadsheetFixture("Formate.xls"));
     EXPECT_EQ(formats.usedRows(), 10);
-    const QStringList names{"Huber", "Äcker", "Öcker", "Morgen", "Mittag", "Abends", "gut", "schlecht", "viel", "wenig"};
-    const QStringList numbers{"2741", "38406", "32266", "0.273611111111111", "0.538888888888889",
-                              "0.741122685185185", "0.974", "0.124", "1000.3", "1.2"};
+    const QStringList names{
+        "Huber", "Äcker", "Öcker", "Morgen", "Mittag", "Abends", "gut", "schlecht", "viel", "wenig"};
+    const QStringList numbers{"2741",
+                              "38406",
+                              "32266",
+                              "0.273611111111111",
+                              "0.538888888888889",
+                              "0.741122685185185",
+                              "0.974",
+                              "0.124",
+                              "1000.3",
+                              "1.2"};
     for (int r = 1; r <= 10; ++r) {
         EXPECT_EQ(formats.cell(r, 1), names[r - 1]) << r;
         EXPECT_EQ(formats.cell(r, 2), numbers[r - 1]) << r;

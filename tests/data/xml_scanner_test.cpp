@@ -153,8 +153,12 @@ TEST(XmlScannerTest, DocumentsInOtherEncodingsAreReadAsUtf8) {
 TEST(XmlScannerTest, TextThatIsNotUtf8IsRefused) {
     EXPECT_EQ(utf8Text("plain"), "plain");
     EXPECT_EQ(utf8Text("\xe4\xb8\xad"), QString::fromUtf8("中"));
-    for (const QByteArray& bytes : {QByteArray("\xff"), QByteArray("a\xe4\xb8"), QByteArray("\xc0\xaf")})
+    // A refused text leaves nothing behind: neither its error nor a part of a character.
+    for (const QByteArray& bytes : {QByteArray("\xff"), QByteArray("a\xe4\xb8"), QByteArray("\xc0\xaf")}) {
         EXPECT_THROW(utf8Text(bytes), Error) << bytes.toHex().toStdString();
+        EXPECT_THROW(utf8Text("\xad"), Error) << bytes.toHex().toStdString();
+        EXPECT_EQ(utf8Text("\xe4\xb8\xad"), QString::fromUtf8("中")) << bytes.toHex().toStdString();
+    }
 }
 
 } // namespace
