@@ -6,6 +6,7 @@
 #include "data/number_list.h"
 #include "service/http.h"
 #include "sms/merge_fields.h"
+#include "sms/number_items.h"
 #include "sms/send_groups.h"
 #include "text/decimal.h"
 #include "text/forbidden_words.h"
@@ -63,10 +64,7 @@ bool balanceCovers(const AccountFields& account, long long billed) {
 }
 
 QStringList sendNumberList(const QString& numbersText) {
-    QString numbers = numbersText;
-    numbers.remove(QLatin1Char(' '));
-    numbers.remove(QLatin1Char('\''));
-    return splitNumberList(numbers);
+    return splitNumberList(sendListText(numbersText));
 }
 
 int batchCount(int total) {
@@ -85,30 +83,35 @@ QString refusalLine(const QString& reply) {
     return QStringLiteral("发送失败：未知错误！请检查下号码和内容，错误码：") + reply.left(10);
 }
 
-Batch batchAt(const QStringList& list, int total, int index) {
+Batch batchAt(const NumberItems& list, int total, int index) {
     const qsizetype first = static_cast<qsizetype>(kBatchSize) * (index - 1);
-    const qsizetype last = lastPosition(total, index);
+    const qsizetype end = qMin(lastPosition(total, index) + 1, list.size());
     Batch batch;
-    batch.numbers.reserve(qMax<qsizetype>(0, qMin(last, list.size() - 1) - first + 1) * 13);
-    for (qsizetype position = first; position <= last && position < list.size(); ++position) {
-        const QString& item = list[position];
+    if (first >= end)
+        return batch;
+    // A number taken has at most 12 characters, and a "," follows each.
+    batch.numbers.resize((end - first) * 13);
+    QChar* const begin = batch.numbers.data();
+    QChar* next = begin;
+    for (qsizetype position = first; position < end; ++position) {
+        const QStringView item = list[position];
         if (smsBatchTakes(item)) {
-            batch.numbers += QStringView(item).trimmed();
-            batch.numbers += QLatin1Char(',');
+            const QStringView number = item.trimmed();
+            next = std::copy(number.cbegin(), number.cend(), next);
+            *next++ = QLatin1Char(',');
             ++batch.count;
         }
     }
-    if (batch.numbers.endsWith(QLatin1Char(',')))
-        batch.numbers.chop(1);
+    batch.numbers.truncate(next - begin - (batch.count > 0 ? 1 : 0));
     return batch;
 }
 
-QStringList postableNumbers(const QStringList& list, int total) {
+QStringList postableNumbers(const NumberItems& list, int total) {
     const qsizetype end = qMin(list.size(), lastPosition(total, batchCount(total)) + 1);
     QStringList numbers;
     for (qsizetype position = 0; position < end; ++position)
         if (smsBatchTakes(list[position]))
-            numbers << list[position].trimmed();
+            numbers << list[position].trimmed().toString();
     return numbers;
 }
 

@@ -2,6 +2,8 @@
 
 #include "text/gbk.h"
 
+#include <algorithm>
+
 namespace parlumo {
 
 namespace {
@@ -11,25 +13,39 @@ bool isCopiedByte(unsigned char b) {
            b == '.' || b == '_';
 }
 
+unsigned char byteOf(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+// An ASCII character is its own GBK byte.
+unsigned char byteOf(QChar c) {
+    return static_cast<unsigned char>(c.unicode());
+}
+
+template <class Bytes> QString percentEncoded(const Bytes& bytes) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    QString out(bytes.size() * 3, Qt::Uninitialized);
+    QChar* next = out.data();
+    for (const auto unit : bytes) {
+        const unsigned char b = byteOf(unit);
+        if (isCopiedByte(b)) {
+            *next++ = QLatin1Char(static_cast<char>(b));
+        } else {
+            *next++ = QLatin1Char('%');
+            *next++ = QLatin1Char(hex[b >> 4]);
+            *next++ = QLatin1Char(hex[b & 0x0F]);
+        }
+    }
+    out.truncate(next - out.constData());
+    return out;
+}
+
 } // namespace
 
 QString UrlEncode(QStringView text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    const QByteArray bytes = toGbk(text);
-    QByteArray out(bytes.size() * 3, Qt::Uninitialized);
-    char* next = out.data();
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (isCopiedByte(b)) {
-            *next++ = c;
-        } else {
-            *next++ = '%';
-            *next++ = hex[b >> 4];
-            *next++ = hex[b & 0x0F];
-        }
-    }
-    out.truncate(next - out.data());
-    return QString::fromLatin1(out);
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return percentEncoded(text);
+    return percentEncoded(toGbk(text));
 }
 
 } // namespace parlumo
