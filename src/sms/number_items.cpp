@@ -8,8 +8,8 @@ namespace parlumo {
 
 namespace {
 
-bool isSeparatorBlank(QChar c) {
-    return c.unicode() >= 1 && c.unicode() <= 32;
+bool isSeparatorBlank(char16_t c) {
+    return c >= 1 && c <= 32;
 }
 
 // Views of the fields of a text without quotes, by the delimited-list rule with "," as separator:
@@ -21,24 +21,22 @@ QList<QStringView> unquotedFields(QStringView text) {
         text = text.first(nul);
     QList<QStringView> fields;
     fields.reserve(text.size() / 12 + 1);
-    const QChar* at = text.cbegin();
-    const QChar* const end = text.cend();
-    const auto skipBlanks = [&] {
+    const char16_t* at = text.utf16();
+    const char16_t* const end = at + text.size();
+    while (at != end && isSeparatorBlank(*at))
+        ++at;
+    while (at != end) {
+        const char16_t* const start = at;
+        while (at != end && *at > 32 && *at != u',')
+            ++at;
+        fields.emplaceBack(start, at);
         while (at != end && isSeparatorBlank(*at))
             ++at;
-    };
-    skipBlanks();
-    while (at != end) {
-        const QChar* const start = at;
-        while (at != end && !isSeparatorBlank(*at) && *at != QLatin1Char(','))
-            ++at;
-        fields.append(QStringView(start, at));
-        skipBlanks();
-        if (at != end && *at == QLatin1Char(',')) {
-            if (at + 1 == end)
-                fields.append(QStringView());
-            ++at;
-            skipBlanks();
+        if (at != end && *at == u',') {
+            if (++at == end)
+                fields.emplaceBack();
+            while (at != end && isSeparatorBlank(*at))
+                ++at;
         }
     }
     return fields;

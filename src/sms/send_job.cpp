@@ -44,6 +44,13 @@ forbiddenWordsIn(const QString& content, const QList<SendGroup>& groups, const Q
     return wordsFound(matches);
 }
 
+// The item without blanks around it. Blanks are rare: an item that starts and ends with a
+// printable ASCII character is kept as it is without a look at its ends' other kinds of blank.
+QStringView trimmedNumber(QStringView item) {
+    const auto printable = [](QChar c) { return c.unicode() > 32 && c.unicode() < 0x7F; };
+    return printable(item.front()) && printable(item.back()) ? item : item.trimmed();
+}
+
 } // namespace
 
 QString gatewayUrl(const QString& host) {
@@ -96,7 +103,7 @@ Batch batchAt(const NumberItems& list, int total, int index) {
     for (qsizetype position = first; position < end; ++position) {
         const QStringView item = list[position];
         if (smsBatchTakes(item)) {
-            const QStringView number = item.trimmed();
+            const QStringView number = trimmedNumber(item);
             next = std::copy(number.cbegin(), number.cend(), next);
             *next++ = QLatin1Char(',');
             ++batch.count;

@@ -2,16 +2,21 @@
 
 #include "text/gbk.h"
 
-#include <algorithm>
+#include <QStringView>
+#include <array>
 
 namespace parlumo {
 
 namespace {
 
-bool isCopiedByte(unsigned char b) {
-    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
-           b == '.' || b == '_';
-}
+// The bytes copied as they are: letters, digits, "-", "." and "_".
+constexpr std::array<bool, 256> kCopied = [] {
+    std::array<bool, 256> copied{};
+    for (int b = 0; b < 256; ++b)
+        copied[b] = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+                    b == '.' || b == '_';
+    return copied;
+}();
 
 unsigned char byteOf(char c) {
     return static_cast<unsigned char>(c);
@@ -23,27 +28,29 @@ unsigned char byteOf(QChar c) {
 }
 
 template <class Bytes> QString percentEncoded(const Bytes& bytes) {
-    static constexpr char hex[] = "0123456789ABCDEF";
+    static constexpr char16_t hex[] = u"0123456789ABCDEF";
     QString out(bytes.size() * 3, Qt::Uninitialized);
-    QChar* next = out.data();
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* next = begin;
     for (const auto unit : bytes) {
         const unsigned char b = byteOf(unit);
-        if (isCopiedByte(b)) {
-            *next++ = QLatin1Char(static_cast<char>(b));
+        if (kCopied[b]) {
+            *next++ = b;
         } else {
-            *next++ = QLatin1Char('%');
-            *next++ = QLatin1Char(hex[b >> 4]);
-            *next++ = QLatin1Char(hex[b & 0x0F]);
+            next[0] = u'%';
+            next[1] = hex[b >> 4];
+            next[2] = hex[b & 0x0F];
+            next += 3;
         }
     }
-    out.truncate(next - out.constData());
+    out.truncate(next - begin);
     return out;
 }
 
 } // namespace
 
 QString UrlEncode(QStringView text) {
-    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+    if (QtPrivate::isAscii(text))
         return percentEncoded(text);
     return percentEncoded(toGbk(text));
 }
