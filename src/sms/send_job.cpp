@@ -307,8 +307,14 @@ void SendsmsThread::reportProgress(int posted) {
 }
 
 void SendsmsThread::logBatch(const QString& numbers, int count, const QString& content, const QString& tag) {
+    // The numbers go in as their UTF-8 bytes cast to text in the database's encoding, UTF-8: the
+    // same text as binding them as a string, without SQLite converting 60 kB of UTF-16 a batch.
     database_.execute(SqlText(QStringLiteral("insert into send (uid, mobno, num, msg, tag) values ("))
-                          .valueList({account_.get().uid.trimmed(), numbers, count, content.left(255), tag})
+                          .value(account_.get().uid.trimmed())
+                          .add(QStringLiteral(", cast("))
+                          .value(numbers.toUtf8())
+                          .add(QStringLiteral(" as text), "))
+                          .valueList({count, content.left(255), tag})
                           .add(QStringLiteral(")")));
 }
 
