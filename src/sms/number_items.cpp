@@ -2,47 +2,9 @@
 
 #include "data/number_list.h"
 
-#include <utility>
+#include <functional>
 
 namespace parlumo {
-
-namespace {
-
-bool isSeparatorBlank(char16_t c) {
-    return c >= 1 && c <= 32;
-}
-
-// Views of the fields of a text without quotes, by the delimited-list rule with "," as separator:
-// fields end at a blank, a control character or ","; blanks between fields are skipped; a ","
-// that ends the text adds one empty field; a NUL ends the text.
-QList<QStringView> unquotedFields(QStringView text) {
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text = text.first(nul);
-    QList<QStringView> fields;
-    fields.reserve(text.size() / 12 + 1);
-    const char16_t* at = text.utf16();
-    const char16_t* const end = at + text.size();
-    while (at != end && isSeparatorBlank(*at))
-        ++at;
-    while (at != end) {
-        const char16_t* const start = at;
-        while (at != end && *at > 32 && *at != u',')
-            ++at;
-        fields.emplaceBack(start, at);
-        while (at != end && isSeparatorBlank(*at))
-            ++at;
-        if (at != end && *at == u',') {
-            if (++at == end)
-                fields.emplaceBack();
-            while (at != end && isSeparatorBlank(*at))
-                ++at;
-        }
-    }
-    return fields;
-}
-
-} // namespace
 
 QString sendListText(const QString& numbersText) {
     QString text = numbersText;
@@ -60,11 +22,19 @@ NumberItems::NumberItems(QStringList numbers) : fields_(std::move(numbers)) {
 NumberItems NumberItems::fromText(const QString& numbersText) {
     NumberItems items;
     items.text_ = sendListText(numbersText);
-    // Quoted fields may stand for other characters than they hold: the list rule itself reads
-    // them.
-    if (items.text_.contains(QLatin1Char('"')))
-        return NumberItems(splitNumberList(std::exchange(items.text_, QString())));
-    items.items_ = unquotedFields(items.text_);
+    const QChar* const begin = items.text_.constData();
+    const QChar* const end = begin + items.text_.size();
+    items.items_.reserve(items.text_.size() / 12 + 1);
+    forEachNumber(items.text_, [&items, begin, end](QStringView item) {
+        // A quoted item is handed over in a string of its own, which goes after the call.
+        const std::less_equal<const QChar*> notAfter;
+        if (item.isEmpty() || (notAfter(begin, item.data()) && notAfter(item.data() + item.size(), end))) {
+            items.items_.append(item);
+        } else {
+            items.fields_.append(item.toString());
+            items.items_.append(items.fields_.constLast());
+        }
+    });
     return items;
 }
 

@@ -25,8 +25,8 @@ public:
     QStringView operator[](qsizetype position) const { return items_[position]; }
 
 private:
-    QString text_;       // the characters of items read from a text without quotes
-    QStringList fields_; // the fields of a text with quotes, or items given as strings
+    QString text_;       // the characters of the items read from a text as they stand
+    QStringList fields_; // quoted items read from a text, or items given as strings
     QList<QStringView> items_;
 };
 
