@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "data/number_list.h"
 #include "sms/merge_fields.h"
+#include "sms/number_items.h"
 #include "sms/send_groups.h"
 #include "sms/send_job.h"
 
@@ -67,7 +68,7 @@ void BM_MergeGroups(benchmark::State& state) {
     Database database(sharedRecordsDatabase());
     const MergeContacts book = readMergeContacts(database, kAccount);
     const SendJobInputs inputs = mergeInputs();
-    const QStringList numbers = postableNumbers(sendNumberList(inputs.numbersText), inputs.total);
+    const QStringList numbers = postableNumbers(NumberItems::fromText(inputs.numbersText), inputs.total);
     for (auto _ : state)
         benchmark::DoNotOptimize(mergeGroups(kMergeMessage, numbers, book));
     state.SetItemsProcessed(state.iterations() * kFixtureRows);

@@ -7,6 +7,7 @@
 #include "data/database.h"
 #include "data/number_list.h"
 #include "sim/account.h"
+#include "sms/number_items.h"
 #include "sms/send_job.h"
 
 #include <QTemporaryDir>
@@ -85,7 +86,7 @@ BENCHMARK(BM_SendJob)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->U
 // does (argument 0), or one handle kept alive across the posts (argument 1).
 void BM_CurlPostBodies(benchmark::State& state) {
     Gateway gateway;
-    const QStringList items = splitNumberList(memoOfNumbers(kFixtureRows));
+    const NumberItems items = NumberItems::fromText(memoOfNumbers(kFixtureRows));
     QList<QByteArray> bodies;
     for (int batch = 1; batch <= batchCount(kFixtureRows); ++batch)
         bodies << formBody(gatewayFields(QString::fromLatin1(sim::kDemoAccountId),

@@ -4,7 +4,7 @@ namespace parlumo {
 
 namespace {
 
-bool lengthBetween(const QString& text, qsizetype least, qsizetype most) {
+bool lengthBetween(QStringView text, qsizetype least, qsizetype most) {
     return text.size() >= least && text.size() <= most;
 }
 
@@ -25,7 +25,7 @@ bool isPhoneCharacter(QChar c) {
 
 } // namespace
 
-bool smsBatchTakes(const QString& item) {
+bool smsBatchTakes(QStringView item) {
     return lengthBetween(item, 10, 12);
 }
 

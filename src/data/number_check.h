@@ -16,7 +16,7 @@ struct NumberCheckRule {
 };
 
 // An item of the send job's list that its batches post: 10 to 12 characters, whatever they are.
-bool smsBatchTakes(const QString& item);
+bool smsBatchTakes(QStringView item);
 // 10 to 12 digits once trimmed.
 bool isMobileNumber(const QString& number);
 // 10 to 20 characters once trimmed, digits and "-" only (a mobile, or an area code and a number).

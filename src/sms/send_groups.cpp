@@ -9,7 +9,7 @@ namespace parlumo {
 
 QList<SendGroup>
 sendGroups(const SendJobInputs& inputs, const AccountFields& account, const MergeContacts& book) {
-    const QStringList list = sendNumberList(inputs.numbersText);
+    const NumberItems list = NumberItems::fromText(inputs.numbersText);
     if (!holdsMergeField(inputs.content))
         return {SendGroup{inputs.content, list, inputs.total, inputs.parts}};
     const int charsPerText = charsPerSms(account.MaxSmsChars);
@@ -18,7 +18,7 @@ sendGroups(const SendJobInputs& inputs, const AccountFields& account, const Merg
     for (const MergeGroup& group : merged) {
         const int length = static_cast<int>(group.text.size());
         groups.append(SendGroup{group.text,
-                                group.numbers,
+                                NumberItems(group.numbers),
                                 static_cast<int>(group.numbers.size()),
                                 partsPerNumber(length, billingSize(charsPerText, length))});
     }

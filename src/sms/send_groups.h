@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sms/merge_fields.h"
+#include "sms/number_items.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +16,7 @@ class Database;
 // One text of a send job and the numbers it goes to, batched by the job's batch rule.
 struct SendGroup {
     QString text;
-    QStringList list; // the numbers by position, 5000 positions a batch
+    NumberItems list; // the numbers by position, 5000 positions a batch
     int total = 0;    // the count the batch rule reads
     int parts = 0;    // billed messages per number
 

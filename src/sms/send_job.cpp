@@ -6,6 +6,7 @@
 #include "data/number_list.h"
 #include "service/http.h"
 #include "sms/merge_fields.h"
+#include "sms/number_items.h"
 #include "sms/send_groups.h"
 #include "text/decimal.h"
 #include "text/forbidden_words.h"
@@ -43,6 +44,13 @@ forbiddenWordsIn(const QString& content, const QList<SendGroup>& groups, const Q
     return wordsFound(matches);
 }
 
+// The item without blanks around it. Blanks are rare: an item that starts and ends with a
+// printable ASCII character is kept as it is without a look at its ends' other kinds of blank.
+QStringView trimmedNumber(QStringView item) {
+    const auto printable = [](QChar c) { return c.unicode() > 32 && c.unicode() < 0x7F; };
+    return printable(item.front()) && printable(item.back()) ? item : item.trimmed();
+}
+
 } // namespace
 
 QString gatewayUrl(const QString& host) {
@@ -63,10 +71,7 @@ bool balanceCovers(const AccountFields& account, long long billed) {
 }
 
 QStringList sendNumberList(const QString& numbersText) {
-    QString numbers = numbersText;
-    numbers.remove(QLatin1Char(' '));
-    numbers.remove(QLatin1Char('\''));
-    return splitNumberList(numbers);
+    return splitNumberList(sendListText(numbersText));
 }
 
 int batchCount(int total) {
@@ -85,30 +90,35 @@ QString refusalLine(const QString& reply) {
     return QStringLiteral("发送失败：未知错误！请检查下号码和内容，错误码：") + reply.left(10);
 }
 
-Batch batchAt(const QStringList& list, int total, int index) {
+Batch batchAt(const NumberItems& list, int total, int index) {
     const qsizetype first = static_cast<qsizetype>(kBatchSize) * (index - 1);
-    const qsizetype last = lastPosition(total, index);
+    const qsizetype end = qMin(lastPosition(total, index) + 1, list.size());
     Batch batch;
-    batch.numbers.reserve(qMax<qsizetype>(0, qMin(last, list.size() - 1) - first + 1) * 13);
-    for (qsizetype position = first; position <= last && position < list.size(); ++position) {
-        const QString& item = list[position];
+    if (first >= end)
+        return batch;
+    // A number taken has at most 12 characters, and a "," follows each.
+    batch.numbers.resize((end - first) * 13);
+    QChar* const begin = batch.numbers.data();
+    QChar* next = begin;
+    for (qsizetype position = first; position < end; ++position) {
+        const QStringView item = list[position];
         if (smsBatchTakes(item)) {
-            batch.numbers += QStringView(item).trimmed();
-            batch.numbers += QLatin1Char(',');
+            const QStringView number = trimmedNumber(item);
+            next = std::copy(number.cbegin(), number.cend(), next);
+            *next++ = QLatin1Char(',');
             ++batch.count;
         }
     }
-    if (batch.numbers.endsWith(QLatin1Char(',')))
-        batch.numbers.chop(1);
+    batch.numbers.truncate(next - begin - (batch.count > 0 ? 1 : 0));
     return batch;
 }
 
-QStringList postableNumbers(const QStringList& list, int total) {
+QStringList postableNumbers(const NumberItems& list, int total) {
     const qsizetype end = qMin(list.size(), lastPosition(total, batchCount(total)) + 1);
     QStringList numbers;
     for (qsizetype position = 0; position < end; ++position)
         if (smsBatchTakes(list[position]))
-            numbers << list[position].trimmed();
+            numbers << list[position].trimmed().toString();
     return numbers;
 }
 
@@ -297,8 +307,14 @@ void SendsmsThread::reportProgress(int posted) {
 }
 
 void SendsmsThread::logBatch(const QString& numbers, int count, const QString& content, const QString& tag) {
+    // The numbers go in as their UTF-8 bytes cast to text in the database's encoding, UTF-8: the
+    // same text as binding them as a string, without SQLite converting 60 kB of UTF-16 a batch.
     database_.execute(SqlText(QStringLiteral("insert into send (uid, mobno, num, msg, tag) values ("))
-                          .valueList({account_.get().uid.trimmed(), numbers, count, content.left(255), tag})
+                          .value(account_.get().uid.trimmed())
+                          .add(QStringLiteral(", cast("))
+                          .value(numbers.toUtf8())
+                          .add(QStringLiteral(" as text), "))
+                          .valueList({count, content.left(255), tag})
                           .add(QStringLiteral(")")));
 }
 

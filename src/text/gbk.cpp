@@ -2,7 +2,6 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <algorithm>
 
 namespace parlumo {
 
@@ -11,7 +10,7 @@ namespace parlumo {
 QByteArray toGbk(QStringView text) {
     // GBK keeps ASCII as it is: a text of ASCII alone (a list of numbers, an encoded form body)
     // needs no encoder.
-    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+    if (QtPrivate::isAscii(text))
         return text.toLatin1();
     thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
     return encoder.encode(text);

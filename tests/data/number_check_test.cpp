@@ -85,11 +85,11 @@ TEST(NumberCheckTest, NumberRulesAtTheirLimits) {
         EXPECT_EQ(isMobileNumber(QString::fromUtf8(c.number)), c.mobile) << c.number;
         EXPECT_EQ(isPhoneNumber(QString::fromUtf8(c.number)), c.phone) << c.number;
     }
-    EXPECT_FALSE(smsBatchTakes("123456789"));
-    EXPECT_TRUE(smsBatchTakes("1234567890"));
-    EXPECT_TRUE(smsBatchTakes(" 123456789 ")); // 11 characters as it stands
-    EXPECT_TRUE(smsBatchTakes("abcdefghijkl"));
-    EXPECT_FALSE(smsBatchTakes("1234567890123"));
+    EXPECT_FALSE(smsBatchTakes(u"123456789"));
+    EXPECT_TRUE(smsBatchTakes(u"1234567890"));
+    EXPECT_TRUE(smsBatchTakes(u" 123456789 ")); // 11 characters as it stands
+    EXPECT_TRUE(smsBatchTakes(u"abcdefghijkl"));
+    EXPECT_FALSE(smsBatchTakes(u"1234567890123"));
 }
 
 TEST(NumberCheckTest, AFaxLineIsANumberWithAnExtensionOfUpToSixDigits) {

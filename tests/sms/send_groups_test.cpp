@@ -4,12 +4,15 @@
 #include "data/contact_rows.h"
 #include "data/database.h"
 #include "sms/send_job.h"
+#include "tests/sms/number_items_list.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace parlumo {
 namespace {
+
+using test::itemsOf;
 
 class SendGroupsTest : public ::testing::Test {
 protected:
@@ -37,7 +40,7 @@ TEST_F(SendGroupsTest, ATextWithoutFieldsIsOneGroupWithTheScreensFigures) {
         sendGroups(inputs("13800000001\n123\n13800000002", 3, 4, "hi"), account, db);
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(groups[0].text, "hi");
-    EXPECT_EQ(groups[0].list, (QStringList{"13800000001", "123", "13800000002"}));
+    EXPECT_EQ(itemsOf(groups[0].list), (QStringList{"13800000001", "123", "13800000002"}));
     EXPECT_EQ(groups[0].total, 3);
     EXPECT_EQ(groups[0].parts, 4);
     const SendSummary summary = sendSummary(groups);
@@ -80,9 +83,9 @@ TEST_F(SendGroupsTest, MergingTakesOnlyTheNumbersTheBatchesWouldPost) {
         sendGroups(inputs("13800000001,123456789,13800000002,13800000003", 3, 1, "{姓名}好"), account, db);
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0].text, QString::fromUtf8("好"));
-    EXPECT_EQ(groups[0].list, QStringList{"13800000001"});
+    EXPECT_EQ(itemsOf(groups[0].list), QStringList{"13800000001"});
     EXPECT_EQ(groups[1].text, QString::fromUtf8("李四好"));
-    EXPECT_EQ(groups[1].list, QStringList{"13800000002"});
+    EXPECT_EQ(itemsOf(groups[1].list), QStringList{"13800000002"});
     const SendSummary summary =
         sendSummary(inputs("13800000001,123456789,13800000002,13800000003", 3, 1, "{姓名}好"), account, db);
     EXPECT_EQ(summary.texts, 2);
@@ -101,16 +104,35 @@ TEST(PostableNumbers, TheNumbersOfEveryBatchInOrder) {
         int total;
         qsizetype size;
     } cases[] = {{0, 0}, {1, 1}, {5, 3}, {5000, 4998}, {5001, 9998}, {10001, 10000}, {10002, 10000}};
+    const NumberItems items(list);
     for (const auto& c : cases) {
         QStringList expected;
         for (int i = 1; i <= batchCount(c.total); ++i) {
-            const Batch batch = batchAt(list, c.total, i);
+            const Batch batch = batchAt(items, c.total, i);
             if (batch.count > 0)
                 expected << batch.numbers.split(',');
         }
-        const QStringList numbers = postableNumbers(list, c.total);
+        const QStringList numbers = postableNumbers(items, c.total);
         EXPECT_EQ(numbers.size(), c.size) << c.total;
         EXPECT_EQ(numbers, expected) << c.total;
+    }
+}
+
+TEST(BatchAt, TakesTrimmedItemsOfTenToTwelveCharactersJoinedByCommas) {
+    const struct {
+        QStringList items;
+        QString numbers;
+        int count;
+    } cases[] = {
+        {{"13800000001", " 1380000002 ", "123", "1234567,890"}, "13800000001,1380000002,1234567,890", 3},
+        {{" 123456789 ", "12345678901234"}, "123456789", 1},
+        {{"123", ""}, "", 0},
+        {{}, "", 0},
+    };
+    for (const auto& c : cases) {
+        const Batch batch = batchAt(NumberItems(c.items), static_cast<int>(c.items.size()), 1);
+        EXPECT_EQ(batch.numbers, c.numbers) << c.items.join('|').toStdString();
+        EXPECT_EQ(batch.count, c.count) << c.items.join('|').toStdString();
     }
 }
 

@@ -178,6 +178,34 @@ TEST_F(SendJobTest, NumbersOfTheWrongLengthAreSkippedButCounted) {
     EXPECT_TRUE(report.lines.contains(QString::fromUtf8("成功发送 [4] 条  消费 [0.32] 元。")));
 }
 
+// A row keeps its batch's numbers as text, as they were posted, whatever their characters.
+TEST_F(SendJobTest, ARowHoldsItsBatchsNumbersAsText) {
+    const QString odd = QString::fromUtf8("１３８〇〇〇〇〇〇𠀀"); // 10 characters in 11 UTF-16 units
+    const QString posted = QStringLiteral("13800000001,") + odd;
+    const struct {
+        bool dropped;
+        const char* tag;
+    } cases[] = {{false, "成功"}, {true, "失败"}};
+    for (const auto& c : cases) {
+        db.execute(SqlText("delete from send"));
+        sim::ScriptedReply reply;
+        reply.status = 200;
+        reply.body = "000";
+        reply.drop = c.dropped;
+        sim.script("/sys_port/gateway/index.asp", reply);
+        run(inputs(QStringLiteral("13800000001\n") + odd, 2));
+        QSqlQuery q = db.execute(SqlText("select typeof(mobno), mobno, length(mobno), tag from send"));
+        ASSERT_TRUE(q.next()) << c.tag;
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("text")) << c.tag;
+        EXPECT_EQ(q.value(1).toString(), posted) << c.tag;
+        EXPECT_EQ(q.value(2).toInt(), 22) << c.tag;
+        EXPECT_EQ(q.value(3).toString(), QString::fromUtf8(c.tag));
+        QSqlQuery same = db.execute(SqlText("select count(*) from send where mobno = ").value(posted));
+        ASSERT_TRUE(same.next());
+        EXPECT_EQ(same.value(0).toInt(), 1) << c.tag;
+    }
+}
+
 TEST_F(SendJobTest, MergeFieldsPostOneGroupPerTextAndBillEachText) {
     const QString remark(58, QChar(u'备'));
     insertContactRows(db,
