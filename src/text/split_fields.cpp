@@ -1,5 +1,7 @@
 #include "text/split_fields.h"
 
+#include <cstring>
+
 namespace parlumo {
 
 namespace {
@@ -57,6 +59,26 @@ private:
     qsizetype pos_ = 0;
 };
 
+// Moves `at` past the characters that only continue a field without quotes (above the blanks,
+// not the delimiter), four UTF-16 units at a time: a lane below 33, or equal to the delimiter
+// (zero once XORed with it), sets its top bit in the word tested.
+const char16_t* skipPlainRun(const char16_t* at, const char16_t* end, char16_t delimiter) {
+    constexpr quint64 kOnes = 0x0001000100010001ULL;
+    constexpr quint64 kTops = 0x8000800080008000ULL;
+    const quint64 delimiters = kOnes * delimiter;
+    while (end - at >= 4) {
+        quint64 units;
+        std::memcpy(&units, at, sizeof units);
+        const quint64 others = units ^ delimiters;
+        if ((((units - kOnes * 33) & ~units) | ((others - kOnes) & ~others)) & kTops)
+            break;
+        at += 4;
+    }
+    while (at != end && *at > 32 && *at != delimiter)
+        ++at;
+    return at;
+}
+
 } // namespace
 
 void forEachField(QStringView text, QChar delimiter, const std::function<void(QStringView)>& field) {
@@ -84,50 +106,72 @@ QStringList SplitFields(QStringView text, QChar delimiter) {
 }
 
 qsizetype countFields(QStringView text, QChar delimiter, QChar ignored) {
-    text = untilNul(text);
-    const QChar* at = text.cbegin();
-    const QChar* const end = text.cend();
-    // `at` always stands on a character that is not ignored, or at the end.
-    const auto settle = [&] {
-        while (at != end && *at == ignored)
-            ++at;
-    };
-    const auto step = [&] {
-        ++at;
-        settle();
-    };
-    const auto skipBlanks = [&] {
-        while (at != end && isSeparatorBlank(*at))
-            step();
-    };
+    const char16_t skip = ignored.unicode();
+    // The rule's own order decides between a character that is several things at once: an
+    // ignored character is never anything else, and a blank never a delimiter. A delimiter that
+    // cannot act is taken as NUL, which ends the text before it could be a delimiter.
+    const char16_t delimiterUnit =
+        delimiter.unicode() == skip || isSeparatorBlank(delimiter) ? u'\0' : delimiter.unicode();
+    const auto isDelimiter = [delimiterUnit](char16_t c) { return c == delimiterUnit; };
+    // Before a field: at the start or after a delimiter. After a field: blanks may follow it.
+    enum class State { BeforeField, AfterField, InPlain, InQuoted, QuoteInQuoted };
+    State state = State::BeforeField;
     qsizetype fields = 0;
-    settle();
-    skipBlanks();
+    const char16_t* at = text.utf16();
+    const char16_t* end = at + text.size();
     while (at != end) {
-        ++fields;
-        if (*at == QLatin1Char('"')) {
-            step();
-            while (at != end) {
-                const bool quote = *at == QLatin1Char('"');
-                step();
-                if (quote) {
-                    if (at == end || *at != QLatin1Char('"'))
-                        break;
-                    step();
-                }
+        const char16_t c = *at++;
+        if (c == u'\0') { // a NUL ends the text
+            end = at - 1;
+            break;
+        }
+        if (c == skip)
+            continue;
+        switch (state) {
+        case State::InQuoted:
+            if (c == u'"')
+                state = State::QuoteInQuoted;
+            continue;
+        case State::QuoteInQuoted:
+            if (c == u'"') { // a doubled quote
+                state = State::InQuoted;
+                continue;
             }
-        } else {
-            while (at != end && !isSeparatorBlank(*at) && *at != delimiter)
-                step();
+            state = State::AfterField; // the field has ended; `c` follows it
+            break;
+        case State::InPlain:
+            if (isSeparatorBlank(c))
+                state = State::AfterField;
+            else if (isDelimiter(c))
+                state = State::BeforeField;
+            else // the rest of the field, but for ignored characters among blanks
+                at = skipPlainRun(at, end, delimiterUnit);
+            continue;
+        case State::BeforeField:
+        case State::AfterField:
+            break;
         }
-        skipBlanks();
-        if (at != end && *at == delimiter) {
-            step();
-            if (at == end)
-                ++fields;
-            skipBlanks();
+        if (isSeparatorBlank(c))
+            continue;
+        if (state == State::AfterField && isDelimiter(c)) {
+            state = State::BeforeField;
+            continue;
         }
+        ++fields;
+        if (c == u'"')
+            state = State::InQuoted;
+        else if (isDelimiter(c)) // an empty field, then its delimiter
+            state = State::BeforeField;
+        else
+            state = State::InPlain;
     }
+    // A delimiter that ends the text (but for ignored characters) adds one empty field.
+    const char16_t* const begin = text.utf16();
+    const char16_t* back = end;
+    while (back != begin && back[-1] == skip)
+        --back;
+    if (state == State::BeforeField && back != begin && isDelimiter(back[-1]))
+        ++fields;
     return fields;
 }
 

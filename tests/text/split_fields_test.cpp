@@ -1,5 +1,7 @@
 #include "text/split_fields.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace parlumo {
@@ -78,6 +80,38 @@ TEST(CountFields, CountsAsIfTheIgnoredCharacterWereTakenOutFirst) {
                   SplitFields(compact, QLatin1Char(',')).size())
             << text.toStdString();
     }
+}
+
+// Every text of up to six characters made of a digit, a quote, a comma, a blank, a line break and
+// a NUL, against SplitFields of the text with the ignored character taken out, for delimiters
+// that the rule ranks differently: a plain one, a quote, a blank, and one that is also ignored.
+TEST(CountFields, AgreesWithSplitFieldsOnEveryShortText) {
+    const QString alphabet = QStringLiteral("1\", \n") + QChar(u'\0');
+    struct Setting {
+        QChar delimiter;
+        QChar ignored;
+    };
+    const Setting settings[] = {
+        {u',', u' '}, {u',', QChar(0xFFFF)}, {u'"', u' '}, {u' ', QChar(0xFFFF)}, {u',', u','}};
+    QString text;
+    std::function<void()> grow = [&] {
+        for (const Setting& setting : settings) {
+            QString compact = text;
+            compact.remove(setting.ignored);
+            ASSERT_EQ(countFields(text, setting.delimiter, setting.ignored),
+                      SplitFields(compact, setting.delimiter).size())
+                << "text \"" << text.toStdString() << "\", delimiter "
+                << QString(setting.delimiter).toStdString();
+        }
+        if (text.size() == 6)
+            return;
+        for (const QChar c : alphabet) {
+            text.append(c);
+            grow();
+            text.chop(1);
+        }
+    };
+    grow();
 }
 
 TEST(SpacePlaceholder, ProtectsBlanksInsideFieldsAndRestoresThem) {
