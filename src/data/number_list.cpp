@@ -4,6 +4,8 @@
 #include "text/trim_controls.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace parlumo {
 
@@ -48,6 +50,54 @@ bool caseless(QStringView text) {
     });
 }
 
+// A memo of phone numbers is sorted by keys instead of texts: a line of at most 16 ASCII digits
+// becomes a number that orders as the line does, each digit a nibble (the digit plus one) from
+// the top and the nibbles after the last digit zero, so that a line comes after the lines it
+// begins with. Equal keys are equal lines.
+constexpr int kTopNibble = 60;
+
+// The key of every line of `body`, or nothing when a line is not such a run of digits.
+std::optional<std::vector<quint64>> digitLineKeys(QStringView body) {
+    std::vector<quint64> keys;
+    keys.reserve(body.size() / 8 + 1);
+    quint64 key = 0;
+    int shift = kTopNibble;
+    for (const QChar c : body) {
+        const char16_t unit = c.unicode();
+        if (unit == u'\n') {
+            keys.push_back(key);
+            key = 0;
+            shift = kTopNibble;
+            continue;
+        }
+        if (unit < u'0' || unit > u'9' || shift < 0)
+            return std::nullopt;
+        key |= quint64(unit - u'0' + 1) << shift;
+        shift -= 4;
+    }
+    keys.push_back(key);
+    return keys;
+}
+
+// The lines of the keys, in their order, one line feed between two.
+QString digitLines(const std::vector<quint64>& keys, qsizetype longest) {
+    QString text(longest, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
+    char16_t* out = begin;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            *out++ = u'\n';
+        for (int shift = kTopNibble; shift >= 0; shift -= 4) {
+            const auto digit = static_cast<char16_t>((keys[i] >> shift) & 0xF);
+            if (digit == 0)
+                break;
+            *out++ = static_cast<char16_t>(u'0' + digit - 1);
+        }
+    }
+    text.truncate(out - begin);
+    return text;
+}
+
 } // namespace
 
 QStringList memoLines(const QString& text) {
@@ -70,6 +120,11 @@ QString removeDuplicateLines(const QString& text) {
     if (text.isEmpty())
         return {};
     const QString body = linesBody(text);
+    if (std::optional<std::vector<quint64>> keys = digitLineKeys(body)) {
+        std::sort(keys->begin(), keys->end());
+        keys->erase(std::unique(keys->begin(), keys->end()), keys->end());
+        return digitLines(*keys, body.size());
+    }
     // The lines are views into the one text: sorting moves no characters.
     QList<QStringView> lines = QStringView(body).split(QLatin1Char('\n'));
     if (caseless(body)) {

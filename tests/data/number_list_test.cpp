@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace parlumo {
 namespace {
 
@@ -55,9 +58,40 @@ TEST(RemoveDuplicateLines, SortsByTextAndKeepsOneOfEach) {
         {"\U00010428\n\U00010400", "\U00010428\n\U00010400"},
         // "Z" has another case ("[" and "@" have none): it sorts as "z", after "[".
         {"139\n13800000000\n139\n@\nZ\n[", "13800000000\n139\n@\n[\nZ"},
+        // Lines of digits alone are sorted by keys of up to 16 digits; a longer line sorts them
+        // all as texts. Both ways around the limit give the order of the texts.
+        {"999999999999999\n100000000000000\n999999999999999\n1", "1\n100000000000000\n999999999999999"},
+        {"9999999999999999\n1000000000000000\n9999999999999999\n1", "1\n1000000000000000\n9999999999999999"},
+        {"99999999999999999\n10000000000000000\n99999999999999999\n1",
+         "1\n10000000000000000\n99999999999999999"},
+        {"1000000000000000\n10000000000000000\n100000000000000\n0",
+         "0\n100000000000000\n1000000000000000\n10000000000000000"},
+        {"10\n1\n\n0\n00\n01", "\n0\n00\n01\n1\n10"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(removeDuplicateLines(c.text), c.kept) << c.text.toStdString();
+}
+
+// Lists of digits alone, with many repeats and lines that begin other lines, against the texts
+// sorted and taken once each.
+TEST(RemoveDuplicateLines, DigitListsComeOutAsTheirTextsSortedOnce) {
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 50; ++round) {
+        QStringList lines;
+        const int count = 1 + static_cast<int>(random() % 300);
+        for (int i = 0; i < count; ++i) {
+            QString line;
+            for (int length = static_cast<int>(random() % 18); length > 0; --length)
+                line += QLatin1Char("019"[random() % 3]);
+            lines << line;
+        }
+        const QString text = lines.join(QLatin1Char('\n'));
+        // A final line break ends the last line; it does not begin an empty one.
+        QStringList expected = text.endsWith(QLatin1Char('\n')) ? lines.mid(0, lines.size() - 1) : lines;
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        EXPECT_EQ(removeDuplicateLines(text), expected.join(QLatin1Char('\n'))) << "round " << round;
+    }
 }
 
 TEST(DeleteLine, RemovesOnlyThatLine) {
