@@ -462,6 +462,9 @@ void TForm3::addMergeNote(SendCheckRequest& check) const {
         } catch (const Error&) {
         }
         check.notes << note;
+        if (summary.outsideBook > 0)
+            check.notes << QStringLiteral("  · 其中 %1 个号码不在名片夹里，它们收到的内容里字段为空")
+                               .arg(summary.outsideBook);
     } catch (const DatabaseError& error) {
         check.notes << QStringLiteral("  · 合并字段：无法读取名片夹（%1）").arg(error.reason());
     }

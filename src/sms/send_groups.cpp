@@ -4,6 +4,7 @@
 #include "sms/merge_fields.h"
 #include "sms/message_rules.h"
 #include "sms/send_job.h"
+#include "text/trim_controls.h"
 
 namespace parlumo {
 
@@ -41,7 +42,15 @@ SendSummary sendSummary(const QList<SendGroup>& groups) {
 }
 
 SendSummary sendSummary(const SendJobInputs& inputs, const AccountFields& account, Database& database) {
-    return sendSummary(sendGroups(inputs, account, database));
+    if (!holdsMergeField(inputs.content))
+        return sendSummary(sendGroups(inputs, account, MergeContacts()));
+    const MergeContacts book = readMergeContacts(database, account.uid);
+    SendSummary summary = sendSummary(sendGroups(inputs, account, book));
+    // These numbers get the fields' empty values: a greeting without a name, say.
+    for (const QString& number : postableNumbers(NumberItems::fromText(inputs.numbersText), inputs.total))
+        if (!book.contains(trimControls(number)))
+            ++summary.outsideBook;
+    return summary;
 }
 
 } // namespace parlumo

@@ -40,6 +40,7 @@ QList<SendGroup> sendGroups(const SendJobInputs& inputs, const AccountFields& ac
 struct SendSummary {
     int texts = 0;        // distinct texts, one post or more each
     long long billed = 0; // the sum of numbers x parts of each text
+    int outsideBook = 0;  // posted numbers of a merged text that the address book lacks
 };
 SendSummary sendSummary(const QList<SendGroup>& groups);
 // The summary of the groups that the inputs make. Raises DatabaseError.

@@ -139,9 +139,25 @@ TEST_F(SendCheckTest, AMergeTextShowsItsDistinctTextsAndTheirCost) {
     EXPECT_EQ(summaries().first(),
               QStringLiteral("号码共 3 个：\n"
                              "  · 合并字段：按原样发送生成 3 条不同内容，计费 3 条短信，费用 0.24 元\n"
+                             "  · 其中 1 个号码不在名片夹里，它们收到的内容里字段为空\n"
                              "\n"
                              "发送：提交 3 个号码。"));
     EXPECT_EQ(posted().size(), 3);
+}
+
+// A contact whose fields are empty is in the book all the same.
+TEST_F(SendCheckTest, AMergeTextOfNumbersAllInTheBookNamesNoneOutsideIt) {
+    logIn();
+    services().database->execute(SqlText("insert into telbook (mobno,tname,uid) values "
+                                         "('13800000001','张三','demo'),('13800000002','','demo')"));
+    messages->answers = {MessageButton::No};
+    TForm3& f = form();
+    child<QPlainTextEdit>(f, "txt")->setPlainText("{姓名}您好");
+    child<QPlainTextEdit>(f, "mob")->setPlainText("13800000001\n13800000002");
+    f.btsendClick();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return child<QPushButton>(f, "btsend")->isEnabled(); }, 20000));
+    ASSERT_EQ(summaries().size(), 1);
+    EXPECT_FALSE(summaries().first().contains(QStringLiteral("不在名片夹")));
 }
 
 } // namespace
