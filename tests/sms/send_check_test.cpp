@@ -35,9 +35,9 @@ protected:
         });
     }
     // Sends the text to the numbers and waits, bounded, for the job (or the cancel) to end.
-    void send(const QString& numbers) {
+    void send(const QString& numbers, const QString& text = QStringLiteral("hi")) {
         TForm3& f = form();
-        child<QPlainTextEdit>(f, "txt")->setPlainText("hi");
+        child<QPlainTextEdit>(f, "txt")->setPlainText(text);
         child<QPlainTextEdit>(f, "mob")->setPlainText(numbers);
         f.btsendClick();
         ASSERT_TRUE(QTest::qWaitFor([&f] { return child<QPushButton>(f, "btsend")->isEnabled(); }, 20000));
@@ -129,11 +129,7 @@ TEST_F(SendCheckTest, AMergeTextShowsItsDistinctTextsAndTheirCost) {
     services().database->execute(SqlText("insert into telbook (mobno,tname,uid) values "
                                          "('13800000001','张三','demo'),('13800000002','李四','demo')"));
     messages->answers = {MessageButton::No};
-    TForm3& f = form();
-    child<QPlainTextEdit>(f, "txt")->setPlainText("{姓名}您好");
-    child<QPlainTextEdit>(f, "mob")->setPlainText("13800000001\n13800000002\n13800000003");
-    f.btsendClick();
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return child<QPushButton>(f, "btsend")->isEnabled(); }, 20000));
+    send("13800000001\n13800000002\n13800000003", "{姓名}您好");
     ASSERT_EQ(summaries().size(), 1);
     EXPECT_EQ(messages->shown.first().buttonTexts, (QStringList{"发送", "取消"}));
     EXPECT_EQ(summaries().first(),
@@ -151,11 +147,7 @@ TEST_F(SendCheckTest, AMergeTextOfNumbersAllInTheBookNamesNoneOutsideIt) {
     services().database->execute(SqlText("insert into telbook (mobno,tname,uid) values "
                                          "('13800000001','张三','demo'),('13800000002','','demo')"));
     messages->answers = {MessageButton::No};
-    TForm3& f = form();
-    child<QPlainTextEdit>(f, "txt")->setPlainText("{姓名}您好");
-    child<QPlainTextEdit>(f, "mob")->setPlainText("13800000001\n13800000002");
-    f.btsendClick();
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return child<QPushButton>(f, "btsend")->isEnabled(); }, 20000));
+    send("13800000001\n13800000002", "{姓名}您好");
     ASSERT_EQ(summaries().size(), 1);
     EXPECT_FALSE(summaries().first().contains(QStringLiteral("不在名片夹")));
 }
