@@ -32,6 +32,8 @@ const QString kChangePassword = QStringLiteral("修改密码");
 const QString kBalance = QStringLiteral("余额查询");
 const QString kCopyDatabase = QStringLiteral("备份数据");
 const QString kUpgrade = QStringLiteral("在线升级");
+const QString kLogInAgain = QStringLiteral("抱歉请您重新登录平台!");
+const QString kCopyFailed = QStringLiteral("备份失败,请重来!");
 
 } // namespace
 
@@ -63,7 +65,7 @@ TForm7::TForm7(Services& services, QWidget* parent) : QWidget(parent), services_
     auto secret = [password](const QString& name) {
         auto* edit = named(new QLineEdit(password), name);
         edit->setMaxLength(50);
-        edit->setEchoMode(QLineEdit::Password);
+        maskWithAsterisks(edit);
         return edit;
     };
     oldpwd = secret(QStringLiteral("oldpwd"));
@@ -107,11 +109,19 @@ void TForm7::tv1Change(QTreeWidgetItem* current) {
     // balance rather than an error.
     const QString entry = current->text(0);
     if (entry == kBalance)
-        showBalance();
+        runOrReport(kLogInAgain, [this] { showBalance(); });
     else if (entry == kUpgrade)
-        LaunchUpdater(services_.programFolder, *services_.shell);
+        runOrReport(kLogInAgain, [this] { LaunchUpdater(services_.programFolder, *services_.shell); });
     else if (entry == kCopyDatabase)
-        copyDatabaseToChosenFile();
+        runOrReport(kCopyFailed, [this] { copyDatabaseToChosenFile(); });
+}
+
+void TForm7::runOrReport(const QString& failure, const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception&) {
+        services_.messages->showMessage(this, failure);
+    }
 }
 
 void TForm7::showBalance() {
@@ -125,16 +135,15 @@ void TForm7::copyDatabaseToChosenFile() {
     const QString target = services_.fileDialogs->saveFile(this, FileDialogRequest{});
     if (target.isEmpty())
         return;
-    MessageBoxes& messages = *services_.messages;
-    try {
-        copyDatabase(services_.database->filePath(), target);
-        messages.showMessage(this, QStringLiteral("已成功备份至：") + target);
-    } catch (const Error&) {
-        messages.showMessage(this, QStringLiteral("备份失败,请重来!"));
-    }
+    copyDatabase(services_.database->filePath(), target);
+    services_.messages->showMessage(this, QStringLiteral("已成功备份至：") + target);
 }
 
 void TForm7::LbSpeedButton1Click() {
+    runOrReport(QStringLiteral("修改资料失败！网络故障,请检查网络连接!"), [this] { changePassword(); });
+}
+
+void TForm7::changePassword() {
     MessageBoxes& messages = *services_.messages;
     const QString caption = QStringLiteral("提示");
     const QString next = newpwd->text().trimmed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -37,6 +38,9 @@ private:
 
     void showBalance();
     void copyDatabaseToChosenFile();
+    void changePassword();
+    // Runs one of the screen's actions; any error it raises ends it with the message `failure`.
+    void runOrReport(const QString& failure, const std::function<void()>& action);
 
     Services& services_;
 };

@@ -36,7 +36,7 @@ TForm11::TForm11(Services& services, QWidget* parent) : QDialog(parent), service
         edit->setMaxLength(limit);
         edit->setMinimumWidth(220);
         if (secret)
-            edit->setEchoMode(QLineEdit::Password);
+            maskWithAsterisks(edit);
         auto* row = new QHBoxLayout;
         row->addWidget(edit);
         auto* note = new QLabel(hint, this);

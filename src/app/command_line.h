@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/version.h"
+
 #include <QString>
 
 namespace parlumo {
 
-// The identity the desktop knows the program by: the window class, the desktop entry and the
-// icon are all named after it.
-inline const QString kApplicationName = QStringLiteral("Parlumo");
+// The desktop entry's name, after the application id.
 inline const QString kDesktopFileName = QStringLiteral("net.parlumo.Parlumo");
 
 struct CommandLine {

@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 #include "app/program.h"
-#include "app/program_folder.h"
+#include "core/program_folder.h"
 #include "app/remaining_screens.h"
 #include "app/single_instance.h"
 #include "app/startup_timing.h"
@@ -36,10 +36,7 @@ int main(int argc, char* argv[]) {
     }
     installChineseTranslations(app);
 
-    const QString folder = resolveProgramFolder(commandLine.home);
-    if (const QString shared = sharedFilesFolder(); !shared.isEmpty())
-        for (const QString& missing : seedProgramFolder(shared, folder))
-            qWarning("parlumo: could not copy %s into the program folder", qPrintable(missing));
+    const QString folder = prepareProgramFolder(commandLine.home);
     // The login screen shows first; the other screens are built while the user types.
     Program program(folder, std::move(seams), ScreenBuild::LoginScreenFirst);
     buildRemainingScreensOnceShown(program);

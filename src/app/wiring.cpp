@@ -139,14 +139,19 @@ void wireRecords(const Screens& s) {
     const auto showCompose = [main, compose] { main->showScreen(compose); };
     QObject::connect(s.Form8, &TForm8::smsRequested, compose, &TForm3::appendNumbers);
     QObject::connect(s.Form8, &TForm8::smsRequested, main, showCompose);
+    // Numbers handed to the MMS screen land on its compose page.
+    const auto showMmsCompose = [main, mms] {
+        mms->showFirstPage();
+        main->showScreen(mms);
+    };
     QObject::connect(s.Form8, &TForm8::mmsRequested, mms, &TForm14::appendNumbers);
-    QObject::connect(s.Form8, &TForm8::mmsRequested, main, [main, mms] { main->showScreen(mms); });
+    QObject::connect(s.Form8, &TForm8::mmsRequested, main, showMmsCompose);
     QObject::connect(s.Form6, &TForm6::smsRequested, compose, &TForm3::appendNumbers);
     QObject::connect(s.Form6, &TForm6::smsRequested, main, showCompose);
     QObject::connect(s.Form4, &TForm4::smsRequested, compose, &TForm3::appendNumbers);
     QObject::connect(s.Form4, &TForm4::smsRequested, main, showCompose);
     QObject::connect(s.Form4, &TForm4::mmsRequested, mms, &TForm14::appendNumbers);
-    QObject::connect(s.Form4, &TForm4::mmsRequested, main, [main, mms] { main->showScreen(mms); });
+    QObject::connect(s.Form4, &TForm4::mmsRequested, main, showMmsCompose);
 }
 
 // The spreadsheet import opens for each screen's mode word and hands its rows back to that screen.

@@ -1,5 +1,6 @@
 #include "cli/send_arguments.h"
 #include "cli/send_command.h"
+#include "core/program_folder.h"
 #include "core/translations.h"
 #include "service/http.h"
 
@@ -28,5 +29,10 @@ int main(int argc, char* argv[]) {
     QFile standardInput;
     if (!standardInput.open(stdin, QIODevice::ReadOnly))
         return static_cast<int>(SendExit::Failed);
-    return static_cast<int>(runSend(std::get<SendArguments>(parsed), out, err, standardInput));
+    SendArguments args = std::get<SendArguments>(parsed);
+    // Without --home the folder is the one the program itself uses; a folder named on the
+    // command line must exist already.
+    if (args.home.isEmpty())
+        args.home = prepareProgramFolder();
+    return static_cast<int>(runSend(args, out, err, standardInput));
 }

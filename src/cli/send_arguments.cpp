@@ -9,7 +9,7 @@ namespace parlumo {
 namespace {
 
 const QString kSynopsis = QStringLiteral(
-    "parlumo-send --home DIR --to FILE|- (--text TEXT | --text-file FILE) [--at \"yyyy-MM-dd HH:mm\"]\n"
+    "parlumo-send [--home DIR] --to FILE|- (--text TEXT | --text-file FILE) [--at \"yyyy-MM-dd HH:mm\"]\n"
     "             [--dry-run] [--accept-long] [--uid UID --password-file FILE]\n");
 
 const QString kDescription =
@@ -18,6 +18,9 @@ const QString kDescription =
                    "按程序文件夹里记住的账号（或 --uid 与 --password-file 给出的账号）登录，\n"
                    "把一条短信发给号码文件里的全部号码，每批 5000 个，每批记入 db.db 的发送记录。\n"
                    "进度行以 UTF-8 写到标准输出。\n"
+                   "\n"
+                   "程序文件夹：--home 给出的文件夹，否则 $PARLUMO_HOME，否则和 parlumo 用的同一个\n"
+                   "（安装后为 ~/.local/share/Parlumo）。\n"
                    "\n"
                    "号码文件：每行一个号码（也可用逗号分隔），\"-\" 表示标准输入。\n"
                    "短信文件：UTF-8 或 GBK 文本，换行会被去掉，和发送短信窗口一样。\n"
@@ -32,7 +35,7 @@ const QString kDescription =
                    "  4  服务拒绝：登录被拒绝，或某一批被短信网关拒绝\n"
                    "  5  网络故障：无法连接服务登录，或某一批提交失败\n"
                    "\n"
-                   "例：parlumo-send --home ~/parlumo --to numbers.txt --text \"明天上午九点开会\"");
+                   "例：parlumo-send --to numbers.txt --text \"明天上午九点开会\"");
 
 const QString kScheduleFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 
@@ -56,7 +59,7 @@ std::variant<SendArguments, SendHelp, SendUsageError> parseSendArguments(const Q
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption home(QStringLiteral("home"),
-                                  QStringLiteral("程序文件夹（含 ovarn.ini 和 db.db）。"),
+                                  QStringLiteral("程序文件夹（含 ovarn.ini 和 db.db），默认与 parlumo 相同。"),
                                   QStringLiteral("DIR"));
     const QCommandLineOption to(
         QStringLiteral("to"), QStringLiteral("号码文件，\"-\" 为标准输入。"), QStringLiteral("FILE"));
@@ -97,8 +100,6 @@ std::variant<SendArguments, SendHelp, SendUsageError> parseSendArguments(const Q
     for (const QCommandLineOption& option : {home, to, text, textFile, at, uid, passwordFile})
         if (parser.values(option).size() > 1)
             return wrong(QStringLiteral("选项 --%1 只能给一次。").arg(option.names().constFirst()));
-    if (!parser.isSet(home))
-        return wrong(QStringLiteral("缺少 --home。"));
     if (!parser.isSet(to))
         return wrong(QStringLiteral("缺少 --to。"));
     if (parser.isSet(text) == parser.isSet(textFile))

@@ -27,7 +27,7 @@ struct SendSchedule {
 
 // What the command line asks for.
 struct SendArguments {
-    QString home;        // the program folder
+    QString home;        // the program folder; empty: the one the program uses
     QString numbersFrom; // a file, or "-" for standard input
     QString text;        // the message given on the command line
     QString textFile;    // or the file that holds it

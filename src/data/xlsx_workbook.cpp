@@ -113,17 +113,26 @@ QStringList readSharedStrings(const QByteArray& part) {
     return strings;
 }
 
-// The path of the workbook's first sheet inside the package.
+// The path of the workbook's first sheet inside the package. A workbook that lists no sheet is
+// a damaged file: raises Error.
 QString firstSheetPath(const ZipArchive& zip) {
-    QXmlStreamReader workbook(zip.entry(QStringLiteral("xl/workbook.xml")));
+    const QByteArray workbookPart = zip.entry(QStringLiteral("xl/workbook.xml"));
+    QXmlStreamReader workbook(workbookPart);
     QString relation;
+    bool listsSheet = false;
     while (!workbook.atEnd() && relation.isEmpty()) {
         workbook.readNext();
-        if (workbook.isStartElement() && workbook.name() == QLatin1String("sheet"))
+        if (workbook.isStartElement() && workbook.name() == QLatin1String("sheet")) {
+            listsSheet = true;
             for (const QXmlStreamAttribute& attribute : workbook.attributes())
                 if (attribute.name() == QLatin1String("id"))
                     relation = attribute.value().toString();
+        }
     }
+    // A workbook part read to its end without naming a sheet; one that cannot be read falls back
+    // to the first sheet's usual place.
+    if (!workbookPart.isEmpty() && !listsSheet && !workbook.hasError())
+        throw Error(QStringLiteral("工作簿里没有列出工作表"));
     QXmlStreamReader relations(zip.entry(QStringLiteral("xl/_rels/workbook.xml.rels")));
     while (!relations.atEnd()) {
         relations.readNext();

@@ -78,6 +78,7 @@ private:
     void recordAcceptedFax(const QString& snum);
     void lowerBalance(const QString& cost);
     void inform(const QString& text);
+    bool sendAllowed();
 
     QTreeWidget* tv1;
     QPlainTextEdit* Memo2;

@@ -24,26 +24,36 @@ void Tf_fax::inform(const QString& text) {
     services_.messages->inform(this, QStringLiteral("提示"), text);
 }
 
+// The screen's own checks on what it would send; a refusal is shown.
+bool Tf_fax::sendAllowed() {
+    const AccountFields account = services_.account->get();
+    const std::optional<FaxSendRefusal> refusal = checkFaxSend(
+        {faxno->toPlainText(), hm->text().toInt(), Edit4->text(), account.money, select_faxfile->text()});
+    if (!refusal)
+        return true;
+    inform(refusal->message);
+    if (refusal->focus == faxno->objectName())
+        faxno->setFocus();
+    else if (refusal->focus == select_faxfile->objectName())
+        select_faxfile->setFocus();
+    return false;
+}
+
 void Tf_fax::LbSpeedButton3Click() {
+    if (!sendAllowed())
+        return;
+    // The numbers are checked last, right before the send; a cleaned list is checked again.
+    const QString numbersChecked = faxno->toPlainText();
     if (!confirmNumbers(this,
                         services_,
-                        wholeListCheck(faxNumberLines(faxno->toPlainText()),
+                        wholeListCheck(faxNumberLines(numbersChecked),
                                        hm->text().toLongLong(),
                                        isFaxNumber,
                                        services_.account->get().fdj),
                         *numbers_))
         return;
-    const AccountFields account = services_.account->get();
-    const std::optional<FaxSendRefusal> refusal = checkFaxSend(
-        {faxno->toPlainText(), hm->text().toInt(), Edit4->text(), account.money, select_faxfile->text()});
-    if (refusal) {
-        inform(refusal->message);
-        if (refusal->focus == faxno->objectName())
-            faxno->setFocus();
-        else if (refusal->focus == select_faxfile->objectName())
-            select_faxfile->setFocus();
+    if (faxno->toPlainText() != numbersChecked && !sendAllowed())
         return;
-    }
     // The controls stay editable while the fax goes out: the reply is applied to what was sent.
     Sending sending;
     sending.numbersText = faxno->toPlainText();

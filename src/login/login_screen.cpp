@@ -107,9 +107,7 @@ void TForm1::buildControls() {
     uid->installEventFilter(this);
     pwd = named(new QLineEdit(this), QStringLiteral("pwd"));
     pwd->setMaxLength(20);
-    pwd->setEchoMode(QLineEdit::Password);
-    // The password shows as "*" whatever the platform's own masking character is.
-    pwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    maskWithAsterisks(pwd);
     pwd->setGeometry(left + 10, 128, 210, 28);
     pwd->installEventFilter(this);
 

@@ -91,6 +91,14 @@ void TForm14::setMessageText(const QString& text) {
     mmstxt->setPlainText(text);
 }
 
+void TForm14::showFirstPage() {
+    const QList<QTreeWidgetItem*> nodes =
+        tv1->findItems(QStringLiteral("新建彩信"), Qt::MatchExactly | Qt::MatchRecursive);
+    if (!nodes.isEmpty())
+        tv1->setCurrentItem(nodes.first());
+    ppc->setCurrentWidget(tt1);
+}
+
 void TForm14::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FormShow();

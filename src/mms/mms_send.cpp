@@ -39,32 +39,26 @@ MmsDraft TForm14::draft() const {
 void TForm14::LbSpeedButton3Click() {
     if (call_->running())
         return;
+    std::optional<MmsSend> send = preparedSend();
+    if (!send || !forbiddenWords_->passes())
+        return;
+    // The numbers are checked last, right before the send; a cleaned list is prepared again.
+    const QString numbersChecked = mob->toPlainText();
     if (!confirmNumbers(this,
                         services_,
-                        wholeListCheck(splitNumberList(joinMemo(mob->toPlainText(), kTrimmedSenderJoin)),
+                        wholeListCheck(splitNumberList(joinMemo(numbersChecked, kTrimmedSenderJoin)),
                                        hm->text().toLongLong(),
                                        isMobileNumber,
                                        services_.account->get().cdj),
                         *numbers_))
         return;
+    if (mob->toPlainText() != numbersChecked) {
+        send = preparedSend();
+        if (!send)
+            return;
+    }
     LbSpeedButton3->setEnabled(false);
-    std::variant<MmsRefusal, MmsSend> prepared;
-    try {
-        prepared = prepareMmsSend(draft());
-    } catch (const Error& error) {
-        services_.messages->showMessage(this, error.reason());
-        LbSpeedButton3->setEnabled(true);
-        return;
-    }
-    if (const auto* refusal = std::get_if<MmsRefusal>(&prepared)) {
-        refuse(*refusal);
-        return;
-    }
-    if (!forbiddenWords_->passes()) {
-        LbSpeedButton3->setEnabled(true);
-        return;
-    }
-    sending_ = std::get<MmsSend>(prepared);
+    sending_ = *send;
     numbersRead_ = mob->toPlainText();
     const AccountFields account = services_.account->get();
     call_->start([endpoint = account.service_url,
@@ -75,6 +69,22 @@ void TForm14::LbSpeedButton3Click() {
             .SendMMS(
                 uid, pwd, send.mobno.trimmed(), send.title, send.content, send.picture, send.pictureName);
     });
+}
+
+// The screen's own checks on what it would send; a refusal is shown and nothing is returned.
+std::optional<MmsSend> TForm14::preparedSend() {
+    std::variant<MmsRefusal, MmsSend> prepared;
+    try {
+        prepared = prepareMmsSend(draft());
+    } catch (const Error& error) {
+        services_.messages->showMessage(this, error.reason());
+        return std::nullopt;
+    }
+    if (const auto* refusal = std::get_if<MmsRefusal>(&prepared)) {
+        refuse(*refusal);
+        return std::nullopt;
+    }
+    return std::get<MmsSend>(prepared);
 }
 
 void TForm14::refuse(const MmsRefusal& refusal) {

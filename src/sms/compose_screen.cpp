@@ -490,8 +490,6 @@ bool TForm3::numbersConfirmed() {
 }
 
 void TForm3::btsendClick() {
-    if (!numbersConfirmed())
-        return;
     const int length = zf->text().toInt();
     const int n = charsPerSms(services_.account->get().MaxSmsChars);
     if (length > n) {
@@ -503,6 +501,10 @@ void TForm3::btsendClick() {
                 {MessageButton::Ok, MessageButton::Cancel}) != MessageButton::Ok)
             return;
     }
+    // The numbers are checked last, right before the job starts, so that a cleaned list is
+    // never followed by a refusal.
+    if (!numbersConfirmed())
+        return;
     btsend->setEnabled(false);
     Panel2->show();
 

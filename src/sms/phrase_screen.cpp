@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -143,7 +144,9 @@ int TForm5::groupId() const {
 
 void TForm5::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    FormShow();
+    // Restoring the minimised window shows the screen again too; that is no new showing.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TForm5::FormShow() {

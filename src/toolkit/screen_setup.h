@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -43,6 +44,12 @@ inline QLabel* hiddenLabel(const QString& name, const QString& text, QWidget* pa
     auto* label = named(new QLabel(text, parent), name);
     label->hide();
     return label;
+}
+
+// A password box: it shows "*" for each character, whatever the platform's own masking character.
+inline void maskWithAsterisks(QLineEdit* edit) {
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
 }
 
 // A day picker named after the program's name, showing today in the ISO form with a calendar.

@@ -263,39 +263,53 @@ void VoiceTaskPage::sounbtClick() {
     playRecording(this, v_file->text());
 }
 
+bool VoiceTaskPage::numbersPresent() {
+    if (hm->text().toInt() >= 1)
+        return true;
+    services_.messages->inform(this, QStringLiteral("提示"), QStringLiteral("被叫号码不能为空！"));
+    v_no->setFocus();
+    return false;
+}
+
+// The spoken text, or the recording file, is there and may be sent.
+bool VoiceTaskPage::contentReady() {
+    MessageBoxes& messages = *services_.messages;
+    if (mode->text() != kRecordingMode) {
+        if (spokenTextTooShort(v_txt->toPlainText())) {
+            messages.inform(this, QStringLiteral("提示"), QStringLiteral("语音文字不能少于5个字符 "));
+            v_txt->setFocus();
+            return false;
+        }
+        // A recording is sent without the text, so only a spoken text is checked.
+        return forbiddenWords_->passes();
+    }
+    if (v_file->text().isEmpty()) {
+        messages.inform(
+            this, QStringLiteral("提示"), QStringLiteral(" 请选择录音文件，大小最好不要超过2M。格式是*.WAV "));
+        return false;
+    }
+    return true;
+}
+
 void VoiceTaskPage::LbSpeedButton2Click() {
+    if (!numbersPresent() || !contentReady())
+        return;
+    // The numbers are checked last, right before the send; a cleaned list may have none left.
+    const QString numbersChecked = v_no->toPlainText();
     if (!confirmNumbers(this,
                         services_,
-                        wholeListCheck(splitNumberList(voiceNumberString(v_no->toPlainText())),
+                        wholeListCheck(splitNumberList(voiceNumberString(numbersChecked)),
                                        hm->text().toLongLong(),
                                        isPhoneNumber,
                                        services_.account->get().vdj),
                         *numbers_))
         return;
-    MessageBoxes& messages = *services_.messages;
-    if (hm->text().toInt() < 1) {
-        messages.inform(this, QStringLiteral("提示"), QStringLiteral("被叫号码不能为空！"));
-        v_no->setFocus();
+    if (v_no->toPlainText() != numbersChecked && !numbersPresent())
         return;
-    }
     Task task;
     task.spoken = trimControls(v_txt->toPlainText());
-    if (mode->text() != kRecordingMode) {
-        if (spokenTextTooShort(v_txt->toPlainText())) {
-            messages.inform(this, QStringLiteral("提示"), QStringLiteral("语音文字不能少于5个字符 "));
-            v_txt->setFocus();
-            return;
-        }
-        // A recording is sent without the text, so only a spoken text is checked.
-        if (!forbiddenWords_->passes())
-            return;
-    } else {
-        if (v_file->text().isEmpty()) {
-            messages.inform(this,
-                            QStringLiteral("提示"),
-                            QStringLiteral(" 请选择录音文件，大小最好不要超过2M。格式是*.WAV "));
-            return;
-        }
+    if (mode->text() == kRecordingMode) {
+        MessageBoxes& messages = *services_.messages;
         messages.inform(this,
                         QStringLiteral("提示"),
                         QStringLiteral("您选择的是自有录音文件上传方式，因为网速原因,请您耐心等侯！"));

@@ -67,6 +67,9 @@ private:
     QWidget* buildText();
     QWidget* buildServiceNumber();
     void connectHandlers();
+    // The page's own checks before a send; each shows its refusal.
+    bool numbersPresent();
+    bool contentReady();
     void taskAnswered(const QString& reply);
     void taskFailed();
     void taskAccepted(const QString& reply);

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextCursor>
 
 namespace parlumo {
 
@@ -78,9 +79,16 @@ void NumberMemo::addEntry() {
 }
 
 void NumberMemo::appendNumbers(const QStringList& numbers) {
-    // One change of the memo, so a long list is counted once, not once a line.
-    if (!numbers.isEmpty())
-        memo_->appendPlainText(numbers.join(QLatin1Char('\n')));
+    if (numbers.isEmpty())
+        return;
+    // Each number on a line of its own, below what is there, and the text ends with a line break
+    // so that the next number typed starts a line. One change of the memo, so a long list is
+    // counted once, not once a line.
+    QTextCursor end(memo_->document());
+    end.movePosition(QTextCursor::End);
+    const bool startsLine = end.atBlockStart();
+    end.insertText((startsLine ? QString() : QStringLiteral("\n")) + numbers.join(QLatin1Char('\n')) +
+                   QLatin1Char('\n'));
 }
 
 void NumberMemo::setNumbers(const QStringList& numbers) {

@@ -3,6 +3,7 @@
 #include "service/soap_client.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -57,7 +58,8 @@ private:
     QThread* thread_ = nullptr;
     quint64 calls_ = 0; // numbers each call, so what a cancelled call sent late is dropped
     std::atomic<bool> cancelled_{false};
-    QProgressBar* indicator_ = nullptr;
+    // Guarded: the screen may destroy its progress bar before this call (both are its children).
+    QPointer<QProgressBar> indicator_;
 };
 
 } // namespace parlumo

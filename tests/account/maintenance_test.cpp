@@ -118,6 +118,27 @@ TEST_F(MaintenanceTest, OnlineUpgradeStartsTheUpdater) {
     EXPECT_TRUE(messages->shown.isEmpty());
 }
 
+// An entry that raises on its way (the updater's start, the balance shown) says so and leaves
+// the screen usable.
+TEST_F(MaintenanceTest, AnEntryThatFailsAsksForANewLogin) {
+    shell->raising = "cannot start";
+    choose("在线升级");
+    messages->raiseOn = "您的余额是:";
+    choose("余额查询");
+    EXPECT_EQ(shown(), (QStringList{test::plain("抱歉请您重新登录平台!"), test::plain("抱歉请您重新登录平台!")}));
+    EXPECT_TRUE(screen().isEnabled());
+}
+
+TEST_F(MaintenanceTest, PasswordBoxesShowStars) {
+    for (const char* name : {"oldpwd", "newpwd"}) {
+        auto* box = child<QLineEdit>(screen(), name);
+        box->setFocus();
+        QTest::keyClicks(box, "Ab1");
+        EXPECT_EQ(box->text(), "Ab1") << name;
+        EXPECT_EQ(box->displayText(), "***") << name;
+    }
+}
+
 struct PasswordCase {
     const char* name;
     QString oldPassword, newPassword;
@@ -176,6 +197,16 @@ TEST_F(MaintenanceTest, PasswordChangeSendsTheTrimmedValues) {
     EXPECT_EQ(sent[0].query, "uid=demo&pwd=demo2026&newpwd=Abc12345");
     EXPECT_EQ(sim.account("demo")->password, "Abc12345");
     EXPECT_EQ(services().account->get().pwd, "demo2026");
+}
+
+// An error while the change runs (here, in showing its answer) is reported as a network fault.
+TEST_F(MaintenanceTest, PasswordChangeThatFailsOnItsWaySaysSo) {
+    child<QLineEdit>(screen(), "oldpwd")->setText("demo2026");
+    child<QLineEdit>(screen(), "newpwd")->setText("Abc12345");
+    messages->raiseOn = "密码更改成功";
+    screen().LbSpeedButton1Click();
+    EXPECT_EQ(shown(), QStringList{test::plain("修改资料失败！网络故障,请检查网络连接!")});
+    EXPECT_TRUE(screen().isEnabled());
 }
 
 class MaintenanceFaultTest : public MaintenanceTest, public ::testing::WithParamInterface<test::Fault> {};

@@ -43,6 +43,13 @@ protected:
     }
 };
 
+TEST_F(RegistrationTest, PasswordBoxesShowStars) {
+    for (const char* name : {"apwd", "arpwd"}) {
+        child<QLineEdit>(dialog(), name)->setText("Reg1");
+        EXPECT_EQ(child<QLineEdit>(dialog(), name)->displayText(), "****") << name;
+    }
+}
+
 TEST_F(RegistrationTest, OpensBesideTheLoginScreenWithTheAgentCode) {
     writeSetting("config", "agentcode", "ACME7");
     showLogin();

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 
 namespace parlumo {
 namespace {
@@ -19,12 +21,20 @@ struct MediaScreen {
     QWidget* (*screen)(Screens&);
     const char* memo;
     const char* sendButton;
+    // The box whose content the screen's own checks ask for, and a content that passes them.
+    const char* contentBox;
+    const char* content;
+    // What the screen says ("提示") when that box is empty.
+    const char* emptyContentRefusal;
 };
 
 const MediaScreen kScreens[] = {
-    {"mms", [](Screens& s) -> QWidget* { return s.Form14; }, "mob", "LbSpeedButton3"},
-    {"voice", [](Screens& s) -> QWidget* { return s.Form12; }, "v_no", "LbSpeedButton2"},
-    {"fax", [](Screens& s) -> QWidget* { return s.f_fax; }, "faxno", "LbSpeedButton3"},
+    {"mms", [](Screens& s) -> QWidget* { return s.Form14; }, "mob", "LbSpeedButton3", "mmstitle", "会议通知",
+     "请填写好彩信标题。"},
+    {"voice", [](Screens& s) -> QWidget* { return s.Form12; }, "v_no", "LbSpeedButton2", "v_txt", "明天上午九点开会",
+     "语音文字不能少于5个字符 "},
+    {"fax", [](Screens& s) -> QWidget* { return s.f_fax; }, "faxno", "LbSpeedButton3", "select_faxfile", "",
+     "请先选择文件。支持Word、excel、PDF、图片、PPT"},
 };
 
 // A logged-in account whose MMS, voice and fax each cost 0.5 a number.
@@ -55,10 +65,28 @@ protected:
         return calls;
     }
     void send() { child<QPushButton>(screen(), GetParam().sendButton)->click(); }
+    // Fills the box the screen's own checks ask for (empty: clears it); the MMS goes as text only.
+    void fillContent(bool filled) {
+        QWidget* box = child<QWidget>(screen(), GetParam().contentBox);
+        QString content = QString::fromUtf8(GetParam().content);
+        if (content.isEmpty() && filled) {
+            writeBytes("notice.pdf", "%PDF-1.4\n");
+            content = file("notice.pdf");
+        }
+        if (!filled)
+            content.clear();
+        if (auto* edit = qobject_cast<QLineEdit*>(box))
+            edit->setText(content);
+        else
+            qobject_cast<QPlainTextEdit*>(box)->setPlainText(content);
+        if (QString(GetParam().name) == "mms")
+            child<QRadioButton>(screen(), "RadioButton2")->click();
+    }
 };
 
 TEST_P(MediaSendCheckTest, CancelPostsNothingAndCleaningLeavesTheValidNumbersOnce) {
     screen().show();
+    fillContent(true);
     memo()->setPlainText("13800000001\n\n13800000001\n12345\n13800000002");
     messages->answers = {MessageButton::Cancel};
     send();
@@ -79,11 +107,34 @@ TEST_P(MediaSendCheckTest, CancelPostsNothingAndCleaningLeavesTheValidNumbersOnc
     EXPECT_EQ(serviceCalls(), 0);
 
     messages->shown.clear();
-    messages->answers = {MessageButton::Yes, MessageButton::Cancel, MessageButton::Cancel};
+    messages->answers = {MessageButton::Yes};
     send();
     EXPECT_EQ(memo()->toPlainText(), QStringLiteral("13800000001\n13800000002"));
     EXPECT_EQ(child<QLineEdit>(screen(), "hm")->text(), QStringLiteral("2"));
-    EXPECT_EQ(serviceCalls(), 0); // the screen's own checks stopped the send afterwards
+    ASSERT_TRUE(QTest::qWaitFor([this] { return serviceCalls() == 1; }));
+    EXPECT_NE(sim.requests().back().body.find("13800000001,13800000002"), std::string::npos);
+}
+
+// The screen's own checks come first: a send they refuse shows no summary and leaves the numbers;
+// a cleaned list with no number left is refused as an empty one.
+TEST_P(MediaSendCheckTest, TheScreensOwnChecksComeBeforeTheNumbers) {
+    screen().show();
+    fillContent(false);
+    memo()->setPlainText("13800000001\n12345");
+    send();
+    EXPECT_EQ(shown(), QStringList{test::informed("提示", QString::fromUtf8(GetParam().emptyContentRefusal))});
+    EXPECT_EQ(memo()->toPlainText(), "13800000001\n12345");
+
+    fillContent(true);
+    memo()->setPlainText("12345\n123");
+    messages->shown.clear();
+    messages->answers = {MessageButton::Yes};
+    send();
+    ASSERT_EQ(messages->shown.size(), 2);
+    EXPECT_EQ(messages->shown[0].caption, kSendCheckCaption);
+    EXPECT_TRUE(memo()->toPlainText().isEmpty());
+    EXPECT_EQ(messages->shown[1].caption, "提示");
+    EXPECT_EQ(serviceCalls(), 0);
 }
 
 // A fax line holds a number and its extension: the check takes the line as one number, so two
@@ -95,6 +146,8 @@ TEST_F(FaxSendCheckTest, ANumberAndItsExtensionAreOneNumber) {
     fax.show();
     auto* faxno = child<QPlainTextEdit>(fax, "faxno");
     faxno->setPlainText("0755-12345678,801\n0755-12345678,802\n021-87654321\n021-87654321\n12345");
+    writeBytes("notice.pdf", "%PDF-1.4\n");
+    child<QLineEdit>(fax, "select_faxfile")->setText(file("notice.pdf"));
     messages->answers = {MessageButton::Yes, MessageButton::Ok};
     child<QPushButton>(fax, "LbSpeedButton3")->click();
     ASSERT_FALSE(messages->shown.isEmpty());

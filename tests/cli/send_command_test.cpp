@@ -54,8 +54,14 @@ protected:
 
     // Runs parlumo-send on this program folder with the arguments after "--home DIR".
     CommandResult send(const QStringList& arguments, const QByteArray& standardInput = {}) const {
+        return run(QStringList{"--home", home.path()} + arguments, standardInput);
+    }
+    CommandResult run(const QStringList& arguments,
+                      const QByteArray& standardInput = {},
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) const {
         QProcess process;
-        process.start(PARLUMO_SEND_EXECUTABLE, QStringList{"--home", home.path()} + arguments);
+        process.setProcessEnvironment(environment);
+        process.start(PARLUMO_SEND_EXECUTABLE, arguments);
         EXPECT_TRUE(process.waitForStarted(10000));
         process.write(standardInput);
         process.closeWriteChannel();
@@ -397,10 +403,20 @@ TEST_F(SendCommandTest, BadArgumentsPrintTheUsageAndExit2) {
         const CommandResult run = send(arguments);
         EXPECT_EQ(run.exit, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.contains(QString::fromUtf8("用法：parlumo-send --home DIR")))
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8("用法：parlumo-send [--home DIR]")))
             << run.err.toStdString();
     }
     EXPECT_TRUE(sim.requests().empty());
+}
+
+// Without --home it uses the folder the program itself would: here the one $PARLUMO_HOME names.
+TEST_F(SendCommandTest, WithoutHomeTheProgramsOwnFolderIsUsed) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PARLUMO_HOME", home.path());
+    const CommandResult run = this->run({"--to", "-", "--text", "hello"}, "13800000001\n", environment);
+    EXPECT_EQ(run.exit, 0) << run.err.toStdString();
+    EXPECT_EQ(rows().size(), 1);
+    EXPECT_EQ(posted("to"), std::vector<std::string>{"13800000001"});
 }
 
 TEST_F(SendCommandTest, HelpDescribesTheExitCodes) {

@@ -340,7 +340,7 @@ TEST_F(AddressBookTest, TickedNumbersGoToTheComposeAndMmsScreensInTickOrder) {
     child<QPlainTextEdit>(*screens().Form3, "mob")->setPlainText("13900000000");
     click("btsend");
     EXPECT_EQ(child<QPlainTextEdit>(*screens().Form3, "mob")->toPlainText(),
-              QStringLiteral("13900000000\n13800000003\n13800000001\n13800000004"));
+              QStringLiteral("13900000000\n13800000003\n13800000001\n13800000004\n"));
     EXPECT_EQ(child<QWidget>(*screens().Form2, "Panel1")->children().last(), screens().Form3);
     EXPECT_EQ(text("selmobno"), QStringLiteral("3")) << "the ticks stay";
 
@@ -348,7 +348,7 @@ TEST_F(AddressBookTest, TickedNumbersGoToTheComposeAndMmsScreensInTickOrder) {
     EXPECT_EQ(text("selmobno"), QStringLiteral("2"));
     click("LbSpeedButton1");
     EXPECT_EQ(child<QPlainTextEdit>(*screens().Form14, "mob")->toPlainText(),
-              QStringLiteral("13800000003\n13800000004"));
+              QStringLiteral("13800000003\n13800000004\n"));
     EXPECT_EQ(child<QWidget>(*screens().Form2, "Panel1")->children().last(), screens().Form14);
     EXPECT_EQ(messages->shown.size(), 2);
 }

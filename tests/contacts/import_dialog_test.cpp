@@ -180,7 +180,7 @@ TEST_F(ImportDialogTest, SmsImportAppendsValuesLongerThanNineCharactersInOneChan
     QSignalSpy changes(mob(), &QPlainTextEdit::textChanged);
     EXPECT_FALSE(importFile(Opener::Compose, file("numbers.xlsx")));
     EXPECT_EQ(mob()->toPlainText(),
-              "13000000000\n13800138000\n1234567890\n013912345678\n86138001380001234567");
+              "13000000000\n13800138000\n1234567890\n013912345678\n86138001380001234567\n");
     EXPECT_EQ(changes.size(), 1) << "the list arrives in one call";
     EXPECT_EQ(child<QLineEdit>(*screens().Form3, "hm")->text(), "5");
     EXPECT_EQ(shownMessages(), (QStringList{kSuccessMessage}));
@@ -192,7 +192,7 @@ TEST_F(ImportDialogTest, VoiceImportAppendsEveryValueToTheVoiceMemo) {
     writeBytes("numbers.csv",
                "被叫号码,备注\r\n13800138000,a\r\n8881234\r\n,only a note\r\n0108888777\r\n\r\n");
     EXPECT_FALSE(importFile(Opener::Voice, file("numbers.csv")));
-    EXPECT_EQ(v_no()->toPlainText(), "13800138000\n8881234\n0108888777");
+    EXPECT_EQ(v_no()->toPlainText(), "13800138000\n8881234\n0108888777\n");
     EXPECT_EQ(child<QLineEdit>(*screens().Form12, "hm")->text(), "3");
     EXPECT_EQ(shownMessages(), (QStringList{kSuccessMessage}));
     EXPECT_TRUE(mob()->toPlainText().isEmpty());
@@ -206,9 +206,9 @@ TEST_F(ImportDialogTest, NumberImportsReadThroughTheLastUsedRowOfASheetStartingL
     test::writeWorkbook(file("low.xlsx"), cells);
     EXPECT_FALSE(importFile(Opener::Compose, file("low.xlsx")));
     EXPECT_EQ(mob()->toPlainText(),
-              "13800000003\n13800000004\n13800000005\n13800000006\n13800000007\n13800000008");
+              "13800000003\n13800000004\n13800000005\n13800000006\n13800000007\n13800000008\n");
     EXPECT_FALSE(importFile(Opener::Voice, test::spreadsheetFixture("ragged.xls")));
-    EXPECT_EQ(v_no()->toPlainText(), "d\nf\ng\nk");
+    EXPECT_EQ(v_no()->toPlainText(), "d\nf\ng\nk\n");
     EXPECT_EQ(shownMessages(), (QStringList{kSuccessMessage, kSuccessMessage}));
 }
 
@@ -264,6 +264,13 @@ TEST_F(ImportDialogTest, AFileThatCannotBeReadKeepsTheDialogOpenWithItsMessage) 
                        {{"xl/workbook.xml", workbook},
                         {"xl/_rels/workbook.xml.rels", relations},
                         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"2\"><c r=\"A2\"><v>1"}});
+    // A damaged workbook that lists no sheet, though a sheet part is there.
+    test::writePackage(file("unlisted.xlsx"),
+                       {{"xl/workbook.xml", "<workbook><sheets/></workbook>"},
+                        {"xl/_rels/workbook.xml.rels", "<Relationships/>"},
+                        {"xl/worksheets/sheet1.xml",
+                         "<worksheet><sheetData><row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>13800138000</t>"
+                         "</is></c></row></sheetData></worksheet>"}});
     QFile legacy(test::spreadsheetFixture("Formate.xls"));
     ASSERT_TRUE(legacy.open(QIODevice::ReadOnly));
     writeBytes("cut.xls", legacy.read(5000));
@@ -276,6 +283,7 @@ TEST_F(ImportDialogTest, AFileThatCannotBeReadKeepsTheDialogOpenWithItsMessage) 
         {file("absent.xlsx"), "Parlumo | 文件不存在：" + file("absent.xlsx") + " | none"},
         {file("text.xlsx"), "Parlumo | 无法打开表格文件：" + file("text.xlsx") + " | none"},
         {file("cut.xlsx"), kFormatMessage},
+        {file("unlisted.xlsx"), kFormatMessage},
         {file("cut.xls"), kFormatMessage},
     };
     mob()->setPlainText("13000000000");

@@ -313,8 +313,12 @@ TEST_F(SpreadsheetTest, ReaderTellsADamagedSheetFromAFileThatIsNoSpreadsheet) {
                         {"xl/_rels/workbook.xml.rels", relations},
                         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1"}});
     test::writePackage(file("nosheet.xlsx"), {{"word/document.xml", "<document/>"}});
+    test::writePackage(file("unlisted.xlsx"),
+                       {{"xl/workbook.xml", "<workbook><sheets/></workbook>"},
+                        {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>"}});
     EXPECT_THROW(SpreadsheetReader::open(file("cut.xlsx")), SpreadsheetContentError);
     EXPECT_THROW(SpreadsheetReader::open(file("nosheet.xlsx")), SpreadsheetContentError);
+    EXPECT_THROW(SpreadsheetReader::open(file("unlisted.xlsx")), SpreadsheetContentError);
 
     writeBytes("text.xlsx", "13800138000\n");
     for (const char* name : {"text.xlsx", "absent.xlsx"}) {

@@ -132,7 +132,7 @@ TEST_F(FaxScreenTest, EnterInTheEntryOrTheFileBoxAddsAnAreaCodeNumber) {
         type("inmob", QString::fromLatin1(c.typed));
         QTest::keyClick(control<QWidget>(c.box), Qt::Key_Return);
         if (c.added) {
-            EXPECT_EQ(numbers(), QString::fromLatin1(c.added)) << c.typed;
+            EXPECT_EQ(numbers(), QString::fromLatin1(c.added) + '\n') << c.typed;
             EXPECT_TRUE(control<QLineEdit>("inmob")->text().isEmpty()) << c.typed;
             EXPECT_TRUE(messages->shown.isEmpty()) << c.typed;
         } else {

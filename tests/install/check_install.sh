@@ -2,7 +2,8 @@
 # Installs a build into a temporary prefix and checks the tree: the programs, the desktop entry
 # and the AppStream file (both validated), the icon theme and the shared files; then starts the
 # installed program as its desktop entry does, for a user with an empty data folder, and checks
-# that it makes its program folder there, seeded with the shared files.
+# that it makes its program folder there, seeded with the shared files, and that parlumo-send
+# finds that folder by itself.
 # Usage: check_install.sh <build folder>
 set -euo pipefail
 build=$1
@@ -55,4 +56,11 @@ for path in db.db keyword.txt loginbg.bmp 彩信示例文件/stars.gif 声音文
   [ -e "$home/$path" ] || fail "the program folder $home lacks $path"
 done
 [ -e "$prefix/bin/db.db" ] && fail "the program wrote its database beside the installed executable"
+
+# parlumo-send without --home takes the account remembered in the same folder: with a service
+# that cannot be reached its login fails as a network fault (5), not for a missing account (3).
+printf '[service]\nhost=http://127.0.0.1:9\n[login]\nuid=demo\npwd=demo2026\n' >"$home/ovarn.ini"
+status=0
+echo 13800000001 | "$prefix/bin/parlumo-send" --to - --text hi --dry-run >/dev/null 2>&1 || status=$?
+[ "$status" -eq 5 ] || fail "parlumo-send without --home ended with $status, not 5 (no login attempt from $home)"
 echo "install tree and desktop start: ok"

@@ -178,7 +178,7 @@ TEST_F(MmsScreenTest, NumbersAndPhrasesHandedOverLandInTheMemos) {
     form().appendNumbers({"13800000001", "13800000002"});
     form().appendNumbers({"13800000003"});
     EXPECT_EQ(control<QPlainTextEdit>("mob")->toPlainText(),
-              QStringLiteral("13800000001\n13800000002\n13800000003"));
+              QStringLiteral("13800000001\n13800000002\n13800000003\n"));
     EXPECT_EQ(control<QLineEdit>("hm")->text(), QStringLiteral("3"));
     form().setMessageText(QStringLiteral("第一行\r\n第二行"));
     EXPECT_EQ(control<QPlainTextEdit>("mmstxt")->toPlainText(), QStringLiteral("第一行第二行"));

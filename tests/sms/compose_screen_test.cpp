@@ -232,7 +232,7 @@ TEST_F(ComposeScreenTest, RetryPutsBackExactlyTheNumbersOfTheFailedBatch) {
     EXPECT_TRUE(child<QPlainTextEdit>(f, "mob")->toPlainText().isEmpty());
     ASSERT_FALSE(retry->isHidden());
     retry->click();
-    EXPECT_EQ(child<QPlainTextEdit>(f, "mob")->toPlainText(), numbers.mid(5000).join('\n'));
+    EXPECT_EQ(child<QPlainTextEdit>(f, "mob")->toPlainText(), numbers.mid(5000).join('\n') + '\n');
     EXPECT_EQ(child<QLineEdit>(f, "hm")->text(), QStringLiteral("3"));
     EXPECT_TRUE(retry->isHidden());
 

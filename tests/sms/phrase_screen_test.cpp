@@ -202,6 +202,24 @@ TEST_F(PhraseScreenTest, ACategoryListsItsOwnPhrasesTheRootListsThemAll) {
     EXPECT_EQ(listed(form()), (QStringList{"shared loose", "loose", "meeting", "shared work", "work"}));
 }
 
+// Restoring the minimised window is no new showing: the listed category stays; showing the
+// screen again lists the newest phrases.
+TEST_F(PhraseScreenTest, RestoringTheMinimisedWindowKeepsTheList) {
+    logIn();
+    addGroup(1, 0, "工作");
+    addPhrases({{"work", 1}, {"loose", 0}});
+    showPhrases();
+    selectGroup("工作");
+    ASSERT_EQ(listed(form()), QStringList{"work"});
+    screens().Form2->showMinimized();
+    screens().Form2->showNormal();
+    ASSERT_TRUE(form().isVisible());
+    EXPECT_EQ(listed(form()), QStringList{"work"});
+    form().hide();
+    showPhrases();
+    EXPECT_EQ(listed(form()), (QStringList{"loose", "work"}));
+}
+
 TEST_F(PhraseScreenTest, SearchMatchesTheTrimmedWordsLiterallyInEveryCategory) {
     logIn();
     addGroup(1, 0, "工作");

@@ -384,7 +384,7 @@ TEST_F(RepliesTest, AnsweringHandsTheTickedNumbersToTheComposeScreen) {
     test::tickRow(grid(), 0);
     click("btsend");
     EXPECT_EQ(child<QPlainTextEdit>(*screens().Form3, "mob")->toPlainText(),
-              QStringLiteral("13800000001\n13800000003"));
+              QStringLiteral("13800000001\n13800000003\n"));
     TForm2& main = *screens().Form2;
     EXPECT_EQ(child<QWidget>(main, "Panel1")->children().last(), screens().Form3);
     EXPECT_EQ(child<PictureButton>(main, "Image1")->x(), child<PictureButton>(main, "Image30")->x());

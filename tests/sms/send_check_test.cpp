@@ -105,6 +105,26 @@ TEST_F(SendCheckTest, SendingAsIsPostsWhatTheBatchRuleTakesAndCancelPostsNothing
     EXPECT_EQ(posted(), QStringList{"13800000001,13800000002,1380000000a,13800000001,13900000009"});
 }
 
+// The screen's own question on a long text comes first: declined, no summary shows and the
+// numbers stay as they are; accepted, the summary follows and cleaning sends the rest.
+TEST_F(SendCheckTest, TheLongTextQuestionComesBeforeTheSummary) {
+    logIn();
+    const QString longText(61, QChar(0x4F1A));
+    messages->answers = {MessageButton::Cancel};
+    send(mixed, longText);
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].caption, "长短信提醒");
+    EXPECT_EQ(memo(), mixed);
+
+    messages->shown.clear();
+    messages->answers = {MessageButton::Ok, MessageButton::Yes};
+    send(mixed, longText);
+    ASSERT_EQ(messages->shown.size(), 2);
+    EXPECT_EQ(messages->shown[0].caption, "长短信提醒");
+    EXPECT_EQ(messages->shown[1].caption, kSendCheckCaption);
+    EXPECT_EQ(posted(), QStringList{"13800000001,13800000002,13900000009"});
+}
+
 TEST_F(SendCheckTest, FineNumbersOrTheSwitchOffSendWithoutAWord) {
     logIn();
     send("13800000001\n\n13800000002\n");

@@ -2,6 +2,7 @@
 
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
+#include "text/error.h"
 #include "toolkit/shell.h"
 
 #include <QList>
@@ -9,10 +10,15 @@
 
 namespace parlumo::test {
 
-// Records every message box and answers from a script, then with the first button.
+// Records every message box and answers from a script, then with the first button. A message
+// whose text starts with `raiseOn` raises instead of showing, once, as an unexpected fault would.
 class RecordingMessageBoxes final : public MessageBoxes {
 public:
     MessageButton show(QWidget*, const MessageRequest& request) override {
+        if (!raiseOn.isEmpty() && request.text.startsWith(raiseOn)) {
+            raiseOn.clear();
+            throw Error(QStringLiteral("message box failed"));
+        }
         shown.append(request);
         if (!answers.isEmpty())
             return answers.takeFirst();
@@ -20,6 +26,7 @@ public:
     }
     QList<MessageRequest> shown;
     QList<MessageButton> answers;
+    QString raiseOn;
 };
 
 // Records every dialog and answers with scripted paths; an empty answer is a cancel.
@@ -43,12 +50,15 @@ struct ShellCall {
     QString workingFolder;
 };
 
-// Records what would have been opened; nothing is started.
+// Records what would have been opened; nothing is started. With `raising` set, opening a program
+// raises it, as an unexpected fault would.
 class RecordingShell final : public Shell {
 public:
     bool
     openProgram(const QString& program, const QString& parameters, const QString& workingFolder) override {
         calls.append(ShellCall{program, parameters, workingFolder});
+        if (!raising.isEmpty())
+            throw Error(raising);
         return true;
     }
     bool openDocument(const QString& fileOrUrl) override {
@@ -56,6 +66,7 @@ public:
         return true;
     }
     QList<ShellCall> calls;
+    QString raising;
 };
 
 } // namespace parlumo::test

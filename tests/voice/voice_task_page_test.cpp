@@ -290,7 +290,7 @@ TEST_F(VoiceTaskPageTest, TheSendButtonIsDisabledWhileTheServiceAnswers) {
     // Numbers added while the task is on its way stay.
     form().appendNumbers({"13900000000"});
     ASSERT_TRUE(QTest::qWaitFor([send] { return send->isEnabled(); }, 30000));
-    EXPECT_EQ(v_no()->toPlainText(), QStringLiteral("13800000000\n13900000000"));
+    EXPECT_EQ(v_no()->toPlainText(), QStringLiteral("13800000000\n13900000000\n"));
     EXPECT_EQ(vlistRows().size(), 1);
 }
 
@@ -366,7 +366,7 @@ TEST_F(VoiceTaskPageTest, TheNumberMemoTakesDigitsEntriesAndItsOperations) {
         EXPECT_EQ(shown(), e.accepted ? QStringList() : QStringList{test::plain("号码格式有误！")}) << e.entry;
         EXPECT_EQ(inmob->text().isEmpty(), e.accepted) << e.entry;
     }
-    EXPECT_EQ(v_no()->toPlainText(), QStringLiteral("0123456789\n1380000000"));
+    EXPECT_EQ(v_no()->toPlainText(), QStringLiteral("0123456789\n1380000000\n"));
     EXPECT_EQ(hm(), QStringLiteral("2"));
 
     form().appendNumbers({"0123456789", "02000000000"});

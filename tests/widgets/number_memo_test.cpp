@@ -34,7 +34,7 @@ TEST_F(NumberMemoTest, EntryBoxAcceptsValidNumbersAndRefusesTheRest) {
     QTest::keyClicks(inmob, "13a8-00 138000");
     EXPECT_EQ(inmob->text(), QStringLiteral("13800138000")); // only digits reach the box
     QTest::keyClick(inmob, Qt::Key_Return);
-    EXPECT_EQ(mob->toPlainText(), QStringLiteral("13800138000"));
+    EXPECT_EQ(mob->toPlainText(), QStringLiteral("13800138000\n"));
     EXPECT_TRUE(inmob->text().isEmpty());
     EXPECT_EQ(hm->text(), QStringLiteral("1"));
 
@@ -44,7 +44,38 @@ TEST_F(NumberMemoTest, EntryBoxAcceptsValidNumbersAndRefusesTheRest) {
     EXPECT_EQ(messages.shown[0].text, QString::fromUtf8("号码格式有误！"));
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Parlumo"));
     EXPECT_EQ(inmob->text(), QStringLiteral("2345678901"));
-    EXPECT_EQ(mob->toPlainText(), QStringLiteral("13800138000"));
+    EXPECT_EQ(mob->toPlainText(), QStringLiteral("13800138000\n"));
+}
+
+// Handed-over numbers go below what is there, a line each, and leave the text ending with a
+// line break, so that a number typed next starts a line of its own.
+TEST_F(NumberMemoTest, HandedOverNumbersEndWithALineBreak) {
+    NumberMemoConfig config;
+    config.count = CountRule::Items;
+    make(config);
+    const struct {
+        QString before;
+        QStringList numbers;
+        QString after;
+    } cases[] = {
+        {"", {"13800000001", "13800000002"}, "13800000001\n13800000002\n"},
+        {"13900000000", {"13800000001"}, "13900000000\n13800000001\n"},
+        {"13900000000\n", {"13800000001"}, "13900000000\n13800000001\n"},
+        {"13900000000\n\n", {"13800000001"}, "13900000000\n\n13800000001\n"},
+        {"13900000000", {}, "13900000000"},
+    };
+    for (const auto& c : cases) {
+        mob->setPlainText(c.before);
+        memo_->appendNumbers(c.numbers);
+        EXPECT_EQ(mob->toPlainText(), c.after) << c.before.toStdString();
+    }
+    memo_->appendNumbers({"13800000001"});
+    screen.show();
+    mob->moveCursor(QTextCursor::End);
+    mob->setFocus();
+    QTest::keyClicks(mob, "13700000000");
+    EXPECT_EQ(mob->toPlainText(), "13900000000\n13800000001\n13700000000");
+    EXPECT_EQ(hm->text(), "3");
 }
 
 TEST_F(NumberMemoTest, MemoOfDigitsOnlySwallowsOtherCharacters) {

@@ -136,5 +136,22 @@ TEST_F(ServiceCallTest, DestroyingACallThatRunsAbandonsItsExchange) {
     EXPECT_TRUE(answered.isEmpty());
 }
 
+// A screen deletes its children in the order they were made: a progress bar made before the call
+// is gone when the running call is destroyed after it (AddressSanitizer reports a touch of it).
+TEST_F(ServiceCallTest, ACallOutlivingItsIndicatorEndsCleanly) {
+    sim::ScriptedReply slow;
+    slow.soapResult = "F1";
+    slow.delay = 60s;
+    scriptFax(slow);
+    auto screen = std::make_unique<QWidget>();
+    auto* bar = new QProgressBar(screen.get());
+    auto* running = new ServiceCall(screen.get());
+    running->setIndicator(bar);
+    running->start(sendFax("doc"));
+    QTest::qWait(300);
+    ASSERT_TRUE(running->running());
+    screen.reset();
+}
+
 } // namespace
 } // namespace parlumo

@@ -1,4 +1,6 @@
-#include "app/program_folder.h"
+#include "core/program_folder.h"
+
+#include "core/version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +10,16 @@
 #include <QStandardPaths>
 
 namespace parlumo {
+
+namespace {
+
+// The per-user data folder of the program, whichever of its executables asks (each has its own
+// application name, which Qt's application folder would follow).
+QString perUserFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(kApplicationName);
+}
+
+} // namespace
 
 QString sharedFilesFolder() {
     const QFileInfo shared(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(PARLUMO_SHARED_FROM_BIN)));
@@ -20,10 +32,18 @@ QString resolveProgramFolder(const QString& home) {
         const QFileInfo executableFolder(QCoreApplication::applicationDirPath());
         folder = sharedFilesFolder().isEmpty() && executableFolder.isWritable()
                      ? executableFolder.absoluteFilePath()
-                     : QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+                     : perUserFolder();
     }
     QDir().mkpath(folder);
     return QDir(folder).absolutePath();
+}
+
+QString prepareProgramFolder(const QString& home) {
+    const QString folder = resolveProgramFolder(home);
+    if (const QString shared = sharedFilesFolder(); !shared.isEmpty())
+        for (const QString& missing : seedProgramFolder(shared, folder))
+            qWarning("parlumo: could not copy %s into the program folder", qPrintable(missing));
+    return folder;
 }
 
 QStringList seedProgramFolder(const QString& shared, const QString& folder) {

@@ -16,6 +16,10 @@ QString resolveProgramFolder(const QString& home = QString());
 // beside <prefix>/bin); empty when the program is not installed.
 QString sharedFilesFolder();
 
+// The program folder resolved as above and, for an installed program, given what it lacks of the
+// shared files (what cannot be copied is named on standard error).
+QString prepareProgramFolder(const QString& home = QString());
+
 // Copies into `folder` every file and folder of `shared` that it lacks, leaving what is there
 // (a word list or a sample the user changed) as it is. Returns the paths that could not be copied.
 QStringList seedProgramFolder(const QString& shared, const QString& folder);
