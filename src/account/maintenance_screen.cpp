@@ -42,6 +42,7 @@ TForm7::TForm7(Services& services, QWidget* parent) : QWidget(parent), services_
     auto* groups = new QGroupBox(QStringLiteral("组别"), this);
     auto* groupsColumn = new QVBoxLayout(groups);
     tv1 = named(new QTreeWidget(groups), QStringLiteral("tv1"));
+    tv1->setAccessibleName(QStringLiteral("系统维护"));
     tv1->setHeaderHidden(true);
     tv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* root = new QTreeWidgetItem(tv1, {QStringLiteral("系统维护")});

@@ -40,6 +40,7 @@ RecordListConfig contactList() {
     config.numbersField = QStringLiteral("mobno");
     config.carriedFields = {QStringLiteral("uid"), QStringLiteral("tid")};
     config.draggable = true;
+    config.multiSelectClicks = true;
     config.editableFields = {
         QStringLiteral("mobno"), QStringLiteral("tname"), QStringLiteral("othertel"), QStringLiteral("memo")};
     return config;

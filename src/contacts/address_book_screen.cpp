@@ -52,6 +52,7 @@ TForm4::TForm4(Services& services, QWidget* parent) : QWidget(parent), services_
     auto* column = new QVBoxLayout;
     column->addWidget(buildSearch());
     wwDBGrid1 = named(new QTableView(this), QStringLiteral("wwDBGrid1"));
+    wwDBGrid1->setAccessibleName(QStringLiteral("名片"));
     column->addWidget(wwDBGrid1, 1);
     column->addWidget(buildActions());
     row->addLayout(column, 1);
@@ -77,6 +78,7 @@ QWidget* TForm4::buildTree() {
     auto* column = new QVBoxLayout(box);
     TreeView1 = named(new QTreeWidget(box), QStringLiteral("TreeView1"));
     TreeView1->setToolTip(QStringLiteral("右键操作"));
+    TreeView1->setAccessibleName(QStringLiteral("名片分类"));
     column->addWidget(TreeView1);
     return box;
 }
@@ -89,6 +91,7 @@ QWidget* TForm4::buildSearch() {
     ComboBox1->addItems({kByName, kByNumber});
     row->addWidget(ComboBox1);
     keystr = named(new QLineEdit(bar), QStringLiteral("keystr"));
+    keystr->setAccessibleName(QStringLiteral("查找名片"));
     keystr->setMaxLength(20);
     row->addWidget(keystr, 1);
     btsch = namedButton(QStringLiteral("btsch"), QStringLiteral("查找"), bar);

@@ -114,6 +114,7 @@ QWidget* Tf_fax::buildTree() {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     tv1 = named(new QTreeWidget(column), QStringLiteral("tv1"));
+    tv1->setAccessibleName(QStringLiteral("传真"));
     tv1->setHeaderHidden(true);
     tv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tv1->setFixedHeight(84);
@@ -125,6 +126,7 @@ QWidget* Tf_fax::buildTree() {
     layout->addWidget(tv1);
 
     Memo2 = named(new QPlainTextEdit(kPromotion, column), QStringLiteral("Memo2"));
+    Memo2->setAccessibleName(QStringLiteral("传真介绍"));
     Memo2->setReadOnly(true);
     Memo2->setStyleSheet(QStringLiteral("QPlainTextEdit{background:#f4f8fd;color:#33506e;}"));
     layout->addWidget(Memo2, 1);
@@ -149,12 +151,14 @@ QWidget* Tf_fax::buildHeader() {
     cover->setContentsMargins(0, 0, 0, 0);
     cover->addWidget(new QLabel(QStringLiteral("收件人 TO："), Panel6));
     men = named(new QLineEdit(Panel6), QStringLiteral("men"));
+    men->setAccessibleName(QStringLiteral("收件人"));
     men->setMaxLength(kCoverFieldLength);
     men->setFixedWidth(120);
     cover->addWidget(men);
     cover->addSpacing(16);
     cover->addWidget(new QLabel(QStringLiteral("标题 SUB："), Panel6));
     subjects = named(new QLineEdit(Panel6), QStringLiteral("subjects"));
+    subjects->setAccessibleName(QStringLiteral("标题"));
     subjects->setMaxLength(kCoverFieldLength);
     subjects->setFixedWidth(120);
     cover->addWidget(subjects);

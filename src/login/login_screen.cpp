@@ -91,6 +91,7 @@ void TForm1::buildControls() {
     Image2 = new PictureButton(QStringLiteral("Image2"), this);
     Image2->setGeometry(width() - 34, 6, 28, 28);
     Image2->setPixmap(artwork::frameGlyph('x', QSize(28, 28), devicePixelRatioF()));
+    Image2->setToolTip(QStringLiteral("关闭"));
     connect(Image2, &PictureButton::clicked, this, &QWidget::close);
 
     const int left = 262;
@@ -103,10 +104,12 @@ void TForm1::buildControls() {
     caption(QStringLiteral("密码"), 128);
     uid = named(new QLineEdit(this), QStringLiteral("uid"));
     uid->setMaxLength(20);
+    uid->setAccessibleName(QStringLiteral("账号"));
     uid->setGeometry(left + 10, 84, 210, 28);
     uid->installEventFilter(this);
     pwd = named(new QLineEdit(this), QStringLiteral("pwd"));
     pwd->setMaxLength(20);
+    pwd->setAccessibleName(QStringLiteral("密码"));
     maskWithAsterisks(pwd);
     pwd->setGeometry(left + 10, 128, 210, 28);
     pwd->installEventFilter(this);

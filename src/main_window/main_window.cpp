@@ -51,7 +51,7 @@ TForm2::TForm2(Services& services, QWidget* parent) : QWidget(parent), services_
 
 void TForm2::buildHeader() {
     auto picture = [this](const QString& name) {
-        auto* p = new PictureButton(name, this);
+        auto* p = new PictureButton(name, this, PictureRole::FramePart);
         p->setCursor(Qt::ArrowCursor);
         p->installEventFilter(this);
         return p;
@@ -68,20 +68,38 @@ void TForm2::buildHeader() {
         QStringLiteral("background:#1f6fd1;color:white;font-size:15px;font-weight:bold;"));
     softname->installEventFilter(this);
 
-    auto glyph = [this](const QString& name, char shape) {
+    auto glyph = [this](const QString& name, char shape, const QString& caption) {
         auto* b = new PictureButton(name, this);
         b->setPixmap(artwork::frameGlyph(shape, QSize(28, 28), devicePixelRatioF()));
+        b->setToolTip(caption);
         b->setStyleSheet(QStringLiteral("background:#1f6fd1;"));
         return b;
     };
-    Image9 = glyph(QStringLiteral("Image9"), '-');
-    Image10 = glyph(QStringLiteral("Image10"), 'o');
-    Image7 = glyph(QStringLiteral("Image7"), 'x');
+    Image9 = glyph(QStringLiteral("Image9"), '-', QStringLiteral("最小化"));
+    Image10 = glyph(QStringLiteral("Image10"), 'o', QStringLiteral("最大化/还原"));
+    Image7 = glyph(QStringLiteral("Image7"), 'x', QStringLiteral("退出"));
     connect(Image9, &PictureButton::clicked, this, &TForm2::minimiseRequested);
     connect(Image10, &PictureButton::clicked, this, &TForm2::toggleSize);
     connect(Image7, &PictureButton::clicked, this, &TForm2::exitProgram);
     for (PictureButton* p : {Image4, Image3, Image11})
         connect(p, &PictureButton::doubleClicked, this, &TForm2::toggleSize);
+}
+
+// A navigation picture with its caption under it: the caption lets clicks through to the picture,
+// which screen readers name after it.
+PictureButton* TForm2::navigationButton(const QString& name, int tile, const QString& caption) {
+    auto* b = new PictureButton(name, this);
+    b->setPixmap(artwork::navigationTile(tile, QSize(kTileSize, kTileSize), devicePixelRatioF()));
+    b->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    b->setContentsMargins(0, 2, 0, 0);
+    b->setToolTip(caption);
+    b->setAccessibleName(caption);
+    auto* label = new QLabel(caption, this);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color:#2a3442;"));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    navigationCaptions_.append(label);
+    return b;
 }
 
 void TForm2::buildNavigation() {
@@ -99,17 +117,9 @@ void TForm2::buildNavigation() {
         {"Image25", "接收回复短信"},
         {"Image24", "系统维护"},
     };
-    const qreal dpr = devicePixelRatioF();
     for (int i = 0; i < 9; ++i) {
-        auto* b = new PictureButton(QString::fromLatin1(map[i].name), this);
-        b->setPixmap(artwork::navigationTile(i, QSize(kTileSize, kTileSize), dpr));
-        b->setAlignment(Qt::AlignCenter);
-        b->setToolTip(QString::fromUtf8(map[i].caption));
+        auto* b = navigationButton(QString::fromLatin1(map[i].name), i, QString::fromUtf8(map[i].caption));
         navigation_.append(Navigation{b, nullptr});
-        auto* caption = new QLabel(QString::fromUtf8(map[i].caption), this);
-        caption->setAlignment(Qt::AlignCenter);
-        caption->setStyleSheet(QStringLiteral("color:#2a3442;"));
-        navigationCaptions_.append(caption);
         connect(b, &PictureButton::clicked, this, [this, i] {
             if (!navigation_[i].screen)
                 return;
@@ -117,19 +127,13 @@ void TForm2::buildNavigation() {
             ShowInMainWindow(navigation_[i].screen, navigation_[i].button);
         });
     }
-    Image22 = new PictureButton(QStringLiteral("Image22"), this);
-    Image22->setPixmap(artwork::navigationTile(9, QSize(kTileSize, kTileSize), dpr));
-    Image22->setAlignment(Qt::AlignCenter);
-    Image22->setToolTip(QStringLiteral("退出"));
-    auto* leave = new QLabel(QStringLiteral("退出"), this);
-    leave->setAlignment(Qt::AlignCenter);
-    navigationCaptions_.append(leave);
+    Image22 = navigationButton(QStringLiteral("Image22"), 9, QStringLiteral("退出"));
     connect(Image22, &PictureButton::clicked, this, &TForm2::exitProgram);
 
-    Image1 = new PictureButton(QStringLiteral("Image1"), this);
+    Image1 = new PictureButton(QStringLiteral("Image1"), this, PictureRole::FramePart);
     Image1->setCursor(Qt::ArrowCursor);
     Image1->setStyleSheet(QStringLiteral("background:#1f6fd1;border-radius:2px;"));
-    Image1->setGeometry(kFirstButtonX, kNavigationTop + kNavigationHeight - 6, kButtonPitch - 12, 4);
+    Image1->setGeometry(kFirstButtonX - 6, kNavigationTop + kNavigationHeight - 6, kButtonPitch, 4);
 
     bt_chat = named(new QPushButton(QStringLiteral("在线客服"), this), QStringLiteral("bt_chat"));
     bt_chat->setAutoDefault(false);
@@ -150,7 +154,7 @@ void TForm2::buildFrame() {
         {&Image13, "Image13", Qt::BottomEdge | Qt::RightEdge, Qt::SizeFDiagCursor},
     };
     for (const auto& f : frame) {
-        auto* edge = new PictureButton(QString::fromLatin1(f.name), this);
+        auto* edge = new PictureButton(QString::fromLatin1(f.name), this, PictureRole::FramePart);
         edge->setCursor(f.cursor);
         edge->setStyleSheet(QStringLiteral("background:#c9d6e8;"));
         const Qt::Edges edges = f.edges;
@@ -180,9 +184,10 @@ void TForm2::layoutChildren() {
 
     for (qsizetype i = 0; i <= navigation_.size(); ++i) {
         PictureButton* b = i < navigation_.size() ? navigation_[i].button : Image22;
-        const int x = kFirstButtonX + static_cast<int>(i) * kButtonPitch;
-        b->setGeometry(x, kNavigationTop + 8, kButtonPitch - 12, kTileSize + 4);
-        navigationCaptions_[i]->setGeometry(x - 6, kNavigationTop + kTileSize + 14, kButtonPitch, 18);
+        // The button takes its picture and the caption under it, so a click on either is its click.
+        const int x = kFirstButtonX + static_cast<int>(i) * kButtonPitch - 6;
+        b->setGeometry(x, kNavigationTop + 8, kButtonPitch, kTileSize + 24);
+        navigationCaptions_[i]->setGeometry(x, kNavigationTop + kTileSize + 14, kButtonPitch, 18);
     }
     Image1->move(Image1->x(), kNavigationTop + kNavigationHeight - 6);
     bt_chat->setGeometry(w - 110, kNavigationTop + 24, 92, 30);

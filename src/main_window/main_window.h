@@ -68,6 +68,7 @@ private:
     };
     void buildHeader();
     void buildNavigation();
+    PictureButton* navigationButton(const QString& name, int tile, const QString& caption);
     void buildFrame();
     void layoutChildren();
     void fillScreen();

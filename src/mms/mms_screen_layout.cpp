@@ -71,6 +71,7 @@ QWidget* TForm14::buildSide() {
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     tv1 = named(new QTreeWidget(side), QStringLiteral("tv1"));
+    tv1->setAccessibleName(QStringLiteral("彩信"));
     tv1->setHeaderHidden(true);
     tv1->setFixedHeight(90);
     auto* root = new QTreeWidgetItem(tv1, {QStringLiteral("彩信群发")});
@@ -79,6 +80,7 @@ QWidget* TForm14::buildSide() {
     tv1->expandAll();
     column->addWidget(tv1);
     Memo2 = named(new QTextEdit(side), QStringLiteral("Memo2"));
+    Memo2->setAccessibleName(QStringLiteral("为什么要选择彩信"));
     Memo2->setReadOnly(true);
     Memo2->setHtml(QString::fromUtf8(kPromotion));
     Memo2->setStyleSheet(QStringLiteral("QTextEdit{background:#f4f8fd;}"));
@@ -94,6 +96,7 @@ QWidget* TForm14::buildComposePage() {
     lbl1 = named(caption(QStringLiteral("彩信标题："), page), QStringLiteral("lbl1"));
     titleRow->addWidget(lbl1);
     mmstitle = named(new QLineEdit(kTitleHint, page), QStringLiteral("mmstitle"));
+    mmstitle->setAccessibleName(QStringLiteral("彩信标题"));
     mmstitle->setMaxLength(50);
     titleRow->addWidget(mmstitle, 1);
     titleRow->addSpacing(16);
@@ -137,6 +140,7 @@ QWidget* TForm14::buildMessage(QWidget* page) {
     heading->addStretch();
     heading->addWidget(new QLabel(QStringLiteral("字符数："), box));
     zf = figure(QStringLiteral("zf"), box);
+    zf->setAccessibleName(QStringLiteral("字符数"));
     zf->setStyleSheet(QStringLiteral("color:red;font-weight:bold;"));
     heading->addWidget(zf);
     heading->addSpacing(8);
@@ -144,6 +148,7 @@ QWidget* TForm14::buildMessage(QWidget* page) {
     heading->addWidget(btfdy);
     column->addLayout(heading);
     mmstxt = named(new QPlainTextEdit(box), QStringLiteral("mmstxt"));
+    mmstxt->setAccessibleName(QStringLiteral("彩信文字内容"));
     mmstxt->setMinimumHeight(90);
     column->addWidget(mmstxt, 1);
     return box;
@@ -224,6 +229,7 @@ QWidget* TForm14::buildRecordsPage() {
         label = named(new QLabel(text, page), labelName);
         column->addWidget(label);
         memo = named(new QPlainTextEdit(page), memoName);
+        memo->setAccessibleName(text);
         memo->setReadOnly(true);
         memo->setFixedHeight(110);
         column->addWidget(memo);

@@ -263,6 +263,7 @@ QWidget* TForm3::buildNews() {
     heading->addWidget(Label16);
     column->addLayout(heading);
     info = named(new QPlainTextEdit(box), QStringLiteral("info"));
+    info->setAccessibleName(QStringLiteral("最新消息"));
     info->setReadOnly(true);
     info->setFrameShape(QFrame::NoFrame);
     // News lines wrap at the memo's width, inside a word when one is wider than the memo.

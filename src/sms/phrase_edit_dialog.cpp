@@ -39,6 +39,7 @@ TForm10::TForm10(Services& services, QWidget* parent) : QDialog(parent), service
     heading->setStyleSheet(QStringLiteral("font-weight:bold;"));
     column->addWidget(heading);
     DBMemo1 = named(new QPlainTextEdit(frame), QStringLiteral("DBMemo1"));
+    DBMemo1->setAccessibleName(QStringLiteral("新短语"));
     column->addWidget(DBMemo1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

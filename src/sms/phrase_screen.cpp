@@ -60,6 +60,7 @@ QWidget* TForm5::buildTree() {
     auto* column = new QVBoxLayout(box);
     TreeView1 = named(new QTreeWidget(box), QStringLiteral("TreeView1"));
     TreeView1->setToolTip(QStringLiteral("右击操作分类"));
+    TreeView1->setAccessibleName(QStringLiteral("短语分类"));
     column->addWidget(TreeView1);
     return box;
 }
@@ -70,6 +71,7 @@ QWidget* TForm5::buildList() {
     column->setContentsMargins(0, 0, 0, 0);
     auto* search = new QHBoxLayout;
     keystr = named(new QLineEdit(area), QStringLiteral("keystr"));
+    keystr->setAccessibleName(QStringLiteral("查找短语"));
     keystr->setMaxLength(20);
     search->addWidget(keystr, 1);
     btschsfw34234 = namedButton(QStringLiteral("btschsfw34234"), QStringLiteral("查找"), area);
@@ -77,6 +79,7 @@ QWidget* TForm5::buildList() {
     column->addLayout(search);
 
     DBGrid1 = named(new QTableWidget(0, 1, area), QStringLiteral("DBGrid1"));
+    DBGrid1->setAccessibleName(QStringLiteral("短语"));
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("短语管理 (双击即可选中)")});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -72,6 +72,7 @@ TForm6::TForm6(Services& services, QWidget* parent) : QWidget(parent), services_
     column->setContentsMargins(12, 12, 12, 12);
     column->addWidget(buildSearch());
     wwDBGrid1 = named(new QTableView(this), QStringLiteral("wwDBGrid1"));
+    wwDBGrid1->setAccessibleName(QStringLiteral("回复短信"));
     column->addWidget(wwDBGrid1, 1);
     column->addWidget(buildActions());
     column->addWidget(buildDetail());
@@ -102,6 +103,7 @@ QWidget* TForm6::buildSearch() {
     ComboBox1->addItems({QStringLiteral("按号码"), QStringLiteral("按内容")});
     row->addWidget(ComboBox1);
     keystr = named(new QLineEdit(bar), QStringLiteral("keystr"));
+    keystr->setAccessibleName(QStringLiteral("查找回复"));
     keystr->setMaxLength(20);
     keystr->setFixedWidth(180);
     row->addWidget(keystr);

@@ -51,6 +51,7 @@ TForm8::TForm8(Services& services, QWidget* parent) : QWidget(parent), services_
     auto* column = new QVBoxLayout;
     column->addWidget(buildSearch());
     wwDBGrid1 = named(new QTableView(this), QStringLiteral("wwDBGrid1"));
+    wwDBGrid1->setAccessibleName(QStringLiteral("发送记录"));
     column->addWidget(wwDBGrid1, 1);
     column->addWidget(buildActions());
     column->addWidget(buildNumbers());
@@ -67,6 +68,7 @@ QWidget* TForm8::buildTree() {
     box->setFixedWidth(190);
     auto* column = new QVBoxLayout(box);
     tv1 = named(new QTreeWidget(box), QStringLiteral("tv1"));
+    tv1->setAccessibleName(QStringLiteral("发送状态"));
     tv1->setHeaderHidden(true);
     auto* root = new QTreeWidgetItem(tv1, {QStringLiteral("短信发送记录[全部]")});
     root->setData(0, kCodeRole, sent_status::kAll);
@@ -88,16 +90,11 @@ QWidget* TForm8::buildSearch() {
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("查询:  从"), bar));
-    sdate = dayPicker(QStringLiteral("sdate"), bar);
-    row->addWidget(sdate);
-    row->addWidget(new QLabel(QStringLiteral("日  至  "), bar));
-    edate = dayPicker(QStringLiteral("edate"), bar);
-    row->addWidget(edate);
-    row->addWidget(new QLabel(QStringLiteral("日"), bar));
+    row->addLayout(dayRangeRow(bar, sdate, edate));
     row->addSpacing(16);
     row->addWidget(new QLabel(QStringLiteral("短信内容:"), bar));
     mobkey = named(new QLineEdit(bar), QStringLiteral("mobkey"));
+    mobkey->setAccessibleName(QStringLiteral("短信内容"));
     mobkey->setMaxLength(200);
     row->addWidget(mobkey, 1);
     btsch = namedButton(QStringLiteral("btsch"), QStringLiteral("查找"), bar);
@@ -139,6 +136,7 @@ QWidget* TForm8::buildNumbers() {
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new QLabel(QStringLiteral("手机号码"), box));
     DBMemo1 = named(new QPlainTextEdit(box), QStringLiteral("DBMemo1"));
+    DBMemo1->setAccessibleName(QStringLiteral("手机号码"));
     DBMemo1->setReadOnly(true);
     DBMemo1->setFixedHeight(72);
     column->addWidget(DBMemo1);

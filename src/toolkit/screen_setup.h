@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +59,21 @@ inline QDateEdit* dayPicker(const QString& name, QWidget* parent) {
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     picker->setCalendarPopup(true);
     return picker;
+}
+
+// The row "查询:  从" sdate "日  至  " edate "日" of a list searched by a range of days.
+inline QHBoxLayout* dayRangeRow(QWidget* parent, QDateEdit*& sdate, QDateEdit*& edate) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("查询:  从"), parent));
+    sdate = dayPicker(QStringLiteral("sdate"), parent);
+    sdate->setAccessibleName(QStringLiteral("查询起始日期"));
+    row->addWidget(sdate);
+    row->addWidget(new QLabel(QStringLiteral("日  至  "), parent));
+    edate = dayPicker(QStringLiteral("edate"), parent);
+    edate->setAccessibleName(QStringLiteral("查询截止日期"));
+    row->addWidget(edate);
+    row->addWidget(new QLabel(QStringLiteral("日"), parent));
+    return row;
 }
 
 } // namespace parlumo

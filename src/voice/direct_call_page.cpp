@@ -122,6 +122,7 @@ QWidget* DirectCallPage::buildNumbers() {
     const auto addNumber = [this, box, form](int row, const QString& caption, const QString& name, const QString& hint) {
         form->addWidget(new QLabel(caption, box), row, 0);
         auto* edit = named(new QLineEdit(QStringLiteral("0086"), box), name);
+        edit->setAccessibleName(caption.chopped(1));
         edit->setMaxLength(30);
         edit->setMinimumWidth(200);
         form->addWidget(edit, row, 1);

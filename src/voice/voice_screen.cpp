@@ -92,6 +92,7 @@ QWidget* TForm12::buildNavigation() {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     tv1 = named(new QTreeWidget(box), QStringLiteral("tv1"));
+    tv1->setAccessibleName(QStringLiteral("语音服务"));
     tv1->setHeaderHidden(true);
     tv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     root_ = new QTreeWidgetItem(tv1, {QStringLiteral("语音服务")});
@@ -101,6 +102,7 @@ QWidget* TForm12::buildNavigation() {
     connect(tv1, &QTreeWidget::currentItemChanged, this, &TForm12::tv1Change);
     column->addWidget(tv1, 1);
     Memo1 = named(new QPlainTextEdit(kPoints, box), QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("语音服务介绍"));
     Memo1->setReadOnly(true);
     column->addWidget(Memo1, 1);
     return box;
@@ -119,6 +121,7 @@ QWidget* TForm12::buildHeader() {
     Label9 = named(new QLabel(QStringLiteral("号码数："), Panel1), QStringLiteral("Label9"));
     header->addWidget(Label9);
     hm = named(new QLineEdit(QStringLiteral("0"), Panel1), QStringLiteral("hm"));
+    hm->setAccessibleName(QStringLiteral("号码数"));
     hm->setReadOnly(true);
     hm->setAlignment(Qt::AlignCenter);
     hm->setFixedWidth(80);

@@ -89,6 +89,7 @@ QWidget* VoiceTaskPage::buildNumbers() {
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     v_no = named(new QPlainTextEdit(box), QStringLiteral("v_no"));
+    v_no->setAccessibleName(QStringLiteral("被叫号码"));
     v_no->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     row->addWidget(v_no, 1);
 
@@ -172,11 +173,13 @@ QWidget* VoiceTaskPage::buildText() {
         new QLabel(QStringLiteral("语音文字：选择 录音文件 模式时可留空。最大字符支持：5000个字符。"), box),
         QStringLiteral("Label8")));
     v_txt = named(new QPlainTextEdit(box), QStringLiteral("v_txt"));
+    v_txt->setAccessibleName(QStringLiteral("语音文字"));
     v_txt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     column->addWidget(v_txt, 1);
     auto* count = new QHBoxLayout;
     count->addWidget(new QLabel(QStringLiteral("字符数："), box));
     zf = named(new QLineEdit(QStringLiteral("0"), box), QStringLiteral("zf"));
+    zf->setAccessibleName(QStringLiteral("字符数"));
     zf->setReadOnly(true);
     zf->setAlignment(Qt::AlignCenter);
     zf->setFixedWidth(64);
@@ -195,6 +198,7 @@ QWidget* VoiceTaskPage::buildServiceNumber() {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("服务电话：    "), box));
     v_svrno = named(new QLineEdit(box), QStringLiteral("v_svrno"));
+    v_svrno->setAccessibleName(QStringLiteral("服务电话"));
     v_svrno->setMaxLength(500);
     row->addWidget(v_svrno, 1);
     row->addWidget(note(QStringLiteral("多个号码用逗号 , 分隔。"), box));

@@ -31,14 +31,7 @@ RecordListConfig listConfig(const DateRangeRecordsConfig& config) {
 
 DateRangeRecords::DateRangeRecords(Services& services, DateRangeRecordsConfig config, QWidget* page)
     : QObject(page), services_(services), config_(std::move(config)), page_(page) {
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("查询:  从"), page));
-    sdate_ = dayPicker(QStringLiteral("sdate"), page);
-    bar->addWidget(sdate_);
-    bar->addWidget(new QLabel(QStringLiteral("日  至  "), page));
-    edate_ = dayPicker(QStringLiteral("edate"), page);
-    bar->addWidget(edate_);
-    bar->addWidget(new QLabel(QStringLiteral("日"), page));
+    QHBoxLayout* bar = dayRangeRow(page, sdate_, edate_);
     auto* queryButton = namedButton(config_.queryButton.name, config_.queryButton.caption, page);
     auto* exportButton = namedButton(config_.exportButton.name, config_.exportButton.caption, page);
     bar->addSpacing(12);
@@ -48,6 +41,7 @@ DateRangeRecords::DateRangeRecords(Services& services, DateRangeRecordsConfig co
 
     view_ = named(new QTableView(page), QStringLiteral("DBGrid1"));
     view_->setToolTip(config_.gridHint);
+    view_->setAccessibleName(QStringLiteral("发送记录"));
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_ = new RecordGrid(*services_.database, listConfig(config_), RecordGridControls{view_}, this);
 

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTableView>
 
@@ -38,6 +39,14 @@ RecordGrid::RecordGrid(Database& database,
             &QItemSelectionModel::currentRowChanged,
             this,
             &RecordGrid::currentChanged);
+    if (model_->config().multiSelectClicks) {
+        viewport_ = controls_.view->viewport();
+        controls_.view->viewport()->installEventFilter(this);
+        connect(controls_.view->selectionModel(),
+                &QItemSelectionModel::currentRowChanged,
+                this,
+                [this](const QModelIndex& current) { anchor_ = current.row(); });
+    }
     if (model_->config().editableFields.isEmpty())
         return;
     connect(controls_.view->selectionModel(),
@@ -196,7 +205,37 @@ void RecordGrid::leaveRow(const QModelIndex& current, const QModelIndex& previou
         postOrCancel();
 }
 
+// Ctrl+click ticks or unticks the row; Shift+click ticks the rows from the anchor (the row current
+// before the first Shift+click) to it. Either makes the row current; the clicks select rows as the
+// ticks do, and nothing else. Returns whether the event was such a click.
+bool RecordGrid::multiSelectClick(const QMouseEvent* click) {
+    const Qt::KeyboardModifiers modifiers = click->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    if (click->button() != Qt::LeftButton || modifiers == Qt::NoModifier)
+        return false;
+    const int row = controls_.view->indexAt(click->position().toPoint()).row();
+    if (row < 0)
+        return true;
+    if (click->type() == QEvent::MouseButtonRelease)
+        return true; // the release of a click handled at its press
+    if (modifiers & Qt::ShiftModifier) {
+        const int from = anchor_ >= 0 && anchor_ < model_->rowCount() ? anchor_ : row;
+        model_->tickRows(from, row);
+        setCurrentRow(row);
+        anchor_ = from;
+    } else {
+        model_->setTicked(row, !model_->isTicked(row));
+        setCurrentRow(row);
+    }
+    return true;
+}
+
 bool RecordGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == viewport_) {
+        const QEvent::Type type = event->type();
+        const bool click = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                           type == QEvent::MouseButtonRelease;
+        return click && multiSelectClick(static_cast<QMouseEvent*>(event));
+    }
     if (watched != controls_.view || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
@@ -217,9 +256,11 @@ recordCountsRow(QWidget* parent, QLineEdit*& allmobno, QLineEdit*& selmobno, con
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("共"), parent));
     allmobno = counter(parent, QStringLiteral("allmobno"));
+    allmobno->setAccessibleName(QStringLiteral("共（条）"));
     row->addWidget(allmobno);
     row->addWidget(new QLabel(QStringLiteral("条   选中"), parent));
     selmobno = counter(parent, QStringLiteral("selmobno"));
+    selmobno->setAccessibleName(QStringLiteral("选中（条）"));
     row->addWidget(selmobno);
     row->addWidget(new QLabel(tail, parent));
     return row;

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QHBoxLayout;
 class QLineEdit;
+class QMouseEvent;
 class QPushButton;
 class QTableView;
 class QWidget;
@@ -75,12 +76,17 @@ protected:
 private:
     void configureView();
     void leaveRow(const QModelIndex& current, const QModelIndex& previous);
+    bool multiSelectClick(const QMouseEvent* click);
     void showTicked(int tickedRows);
     void showTotal();
     void resetSelectAll();
 
     RecordListModel* model_;
     RecordGridControls controls_;
+    // The row a Shift+click ticks from: the current row, kept while Shift+clicks move the current.
+    int anchor_ = -1;
+    // The view's viewport, whose clicks are watched (compared only: it may be going away).
+    const QObject* viewport_ = nullptr;
 };
 
 // The counters row of the record lists: "共" allmobno "条   选中" selmobno `tail`.

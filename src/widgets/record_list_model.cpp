@@ -177,6 +177,18 @@ void RecordListModel::setTicked(int row, bool ticked) {
     Q_EMIT ticksChanged(tickedRows_);
 }
 
+void RecordListModel::tickRows(int from, int to) {
+    const int step = from <= to ? 1 : -1;
+    for (int row = from;; row += step) {
+        if (row >= 0 && row < rowCount() && !isNewRow(row))
+            markTick(key(row), true);
+        if (row == to)
+            break;
+    }
+    emitTickColumnChanged(0, rowCount() - 1);
+    Q_EMIT ticksChanged(tickedRows_);
+}
+
 void RecordListModel::tickAll() {
     for (qint64 key : std::as_const(keys_))
         markTick(key, true);

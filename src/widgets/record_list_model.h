@@ -40,6 +40,8 @@ struct RecordListConfig {
     bool tickable = true;
     // Rows can be dragged out of the list (onto a tree of groups that accepts the grid).
     bool draggable = false;
+    // Ctrl+click ticks or unticks a row, Shift+click ticks the rows from the current one to it.
+    bool multiSelectClicks = false;
     // Shown fields the user may edit in place; an empty list keeps the list read-only. The
     // changes of one row are staged until they are posted: storeRow gets the row's fields
     // (carried ones too) and its key, 0 for a row appended by appendNewRow, and returns the
@@ -81,6 +83,8 @@ public:
 
     bool isTicked(int row) const;
     void setTicked(int row, bool ticked);
+    // Ticks the read rows from `from` to `to` (either way round), in that order.
+    void tickRows(int from, int to);
     void tickAll();
     void untickAll();
     // Ticked rows (a shared key counts once per row that shows it).

@@ -74,9 +74,11 @@ TaskProgressDialog::TaskProgressDialog(Services& services, TaskProgressConfig co
     auto* column = new QVBoxLayout(this);
     snum_s = readOnlyField(QStringLiteral("snum_s"), QString(), this);
     snum_s->setFrame(false);
+    snum_s->setAccessibleName(QStringLiteral("任务号"));
     column->addWidget(snum_s);
     column->addWidget(buildButtons());
     DBGrid1 = named(new QTableView(this), QStringLiteral("DBGrid1"));
+    DBGrid1->setAccessibleName(QStringLiteral("呼出进度"));
     column->addWidget(DBGrid1, 1);
     auto* closeRow = new QHBoxLayout;
     closeRow->addStretch();
@@ -109,7 +111,9 @@ QWidget* TaskProgressDialog::buildCounts() {
     auto* counts = new QWidget(this);
     auto* label = new QLabel(kCountsCaption, counts);
     allhm = readOnlyField(QStringLiteral("allhm"), QStringLiteral("0"), counts);
+    allhm->setAccessibleName(kSubmittedCaption);
     hm = readOnlyField(QStringLiteral("hm"), QStringLiteral("0"), counts);
+    hm->setAccessibleName(QStringLiteral("已完成"));
     const QFontMetrics metrics(label->font());
     const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
     const int height = allhm->sizeHint().height();

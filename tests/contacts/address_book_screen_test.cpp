@@ -353,6 +353,37 @@ TEST_F(AddressBookTest, TickedNumbersGoToTheComposeAndMmsScreensInTickOrder) {
     EXPECT_EQ(messages->shown.size(), 2);
 }
 
+// Ctrl+click and Shift+click select rows as the ticks do: they count in "选中" and every hand-over
+// and delete takes them, in the order they were selected.
+TEST_F(AddressBookTest, CtrlAndShiftClicksSelectRowsAsTheTicksDo) {
+    for (int i = 1; i <= 6; ++i)
+        addContact(QStringLiteral("1380000000%1").arg(i));
+    showLoaded();
+    const auto clickRow = [this](int row, Qt::KeyboardModifiers modifiers) {
+        const QModelIndex cell = grid()->model()->index(row, kNumber);
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers, grid()->visualRect(cell).center());
+    };
+    clickRow(3, Qt::ControlModifier);
+    clickRow(1, Qt::ControlModifier);
+    EXPECT_EQ(text("selmobno"), "2");
+    clickRow(3, Qt::ControlModifier);
+    EXPECT_EQ(text("selmobno"), "1");
+    clickRow(3, Qt::NoModifier); // a plain click moves the current row and ticks nothing
+    EXPECT_EQ(text("selmobno"), "1");
+    clickRow(5, Qt::ShiftModifier);
+    clickRow(4, Qt::ShiftModifier); // from the same anchor: rows 3 and 4 stay selected
+    EXPECT_EQ(text("selmobno"), "4");
+    click("btsend");
+    EXPECT_EQ(child<QPlainTextEdit>(*screens().Form3, "mob")->toPlainText(),
+              "13800000002\n13800000004\n13800000005\n13800000006\n");
+    clickRow(0, Qt::NoModifier); // a new anchor
+    clickRow(2, Qt::ShiftModifier);
+    clickRow(5, Qt::ControlModifier);
+    EXPECT_EQ(text("selmobno"), "5");
+    click("btde");
+    EXPECT_EQ(listed(), QStringList{"13800000006"});
+}
+
 TEST_F(AddressBookTest, DeleteRemovesTheTickedContactsWithoutAsking) {
     addContact("13800000001");
     addContact("13800000002");
