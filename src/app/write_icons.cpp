@@ -7,11 +7,10 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSvgGenerator>
-#include <cstdio>
 
 int main(int argc, char* argv[]) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: parlumo-icons <theme folder> <icon name>\n");
+        qCritical("usage: parlumo-icons <theme folder> <icon name>");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -21,8 +20,9 @@ int main(int argc, char* argv[]) {
     using namespace parlumo::artwork;
     for (int side : kApplicationIconSides) {
         const QString apps = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(side);
-        if (!QDir().mkpath(apps) || !applicationIconImage(side).save(apps + QLatin1Char('/') + name + ".png")) {
-            std::fprintf(stderr, "parlumo-icons: cannot write into %s\n", qPrintable(apps));
+        if (!QDir().mkpath(apps) ||
+            !applicationIconImage(side).save(apps + QLatin1Char('/') + name + ".png")) {
+            qCritical("parlumo-icons: cannot write into %s", qPrintable(apps));
             return 1;
         }
     }
@@ -36,7 +36,7 @@ int main(int argc, char* argv[]) {
     svg.setTitle(QStringLiteral("Parlumo"));
     QPainter painter;
     if (!painter.begin(&svg)) {
-        std::fprintf(stderr, "parlumo-icons: cannot write %s\n", qPrintable(svg.fileName()));
+        qCritical("parlumo-icons: cannot write %s", qPrintable(svg.fileName()));
         return 1;
     }
     paintApplicationIcon(painter, kSvgSide);

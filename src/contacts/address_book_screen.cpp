@@ -1,9 +1,11 @@
 #include "contacts/address_book_screen.h"
 
 #include "contacts/address_book_rules.h"
+#include "contacts/logging.h"
 #include "core/account_state.h"
 #include "core/services.h"
 #include "data/database.h"
+#include "text/ignored_error.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "widgets/opt_out_actions.h"
@@ -23,7 +25,6 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <cstdio>
 
 namespace parlumo {
 
@@ -199,13 +200,6 @@ void TForm4::showList(const SqlText& statement) {
     }
 }
 
-void TForm4::reopenQuietly() {
-    try {
-        grid_->reopen();
-    } catch (const DatabaseError&) {
-    }
-}
-
 void TForm4::TreeView1Change(const TNodeData& node, const TNodeData& parent) {
     lblNodeCaption->setText(node.Caption);
     lblNodeIndex->setText(QString::number(node.Index));
@@ -286,7 +280,8 @@ void TForm4::LbSpeedButton1Click() {
         return;
     try {
         Q_EMIT mmsRequested(grid_->model().tickedNumbers());
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& error) {
+        ignoreError(contactsLog(), "handing the ticked numbers to the MMS screen", error);
     }
 }
 
@@ -298,17 +293,7 @@ void TForm4::btdeClick() {
             this, QStringLiteral("提示"), QStringLiteral("记录为空.请选择记录！"), MessageIcon::Warning);
         return;
     }
-    const QList<qint64> keys = grid_->model().tickedKeys();
-    Database& database = *services_.database;
-    try {
-        database.connection().transaction();
-        for (qint64 id : keys)
-            database.execute(deleteContact(uid(), id));
-    } catch (const DatabaseError&) {
-    }
-    database.connection().commit();
-    grid_->setAllTicked(false);
-    reopenQuietly();
+    grid_->deleteTicked([this](qint64 id) { return deleteContact(uid(), id); });
 }
 
 void TForm4::btpvClick() {
@@ -334,11 +319,12 @@ void TForm4::moveTickedTo(int group) {
     try {
         for (qint64 id : grid_->model().tickedKeys())
             services_.database->execute(moveContactToGroup(group, id));
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& error) {
+        ignoreError(contactsLog(), "filing the ticked contacts into a group", error);
         return;
     }
     grid_->setAllTicked(false);
-    reopenQuietly();
+    grid_->reopenQuietly();
 }
 
 // "删除分类": the account's contacts filed directly in the group go (for the root, those in no
@@ -355,11 +341,11 @@ void TForm4::appendContacts(const QList<ContactRow>& rows, bool* stored) {
         *stored = true;
     } catch (const DatabaseError& error) {
         // The import reports the failure to the user; the reason is for whoever looks closer.
-        std::fprintf(stderr, "address book: %s\n", qPrintable(error.reason()));
+        ignoreError(contactsLog(), "storing the imported contacts", error);
         *stored = false;
         return;
     }
-    reopenQuietly();
+    grid_->reopenQuietly();
 }
 
 } // namespace parlumo

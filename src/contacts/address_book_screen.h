@@ -85,8 +85,6 @@ private:
     void connectHandlers();
     // Lists a statement's rows for a user's action; a failure is shown and leaves the list empty.
     void showList(const SqlText& statement);
-    // Reads the current statement again; a failure leaves the list empty, silently.
-    void reopenQuietly();
     void moveTickedTo(int group);
     void deleteGroupContents(const TNodeData& group);
     bool haveTicked();

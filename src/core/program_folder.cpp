@@ -1,5 +1,6 @@
 #include "core/program_folder.h"
 
+#include "core/logging.h"
 #include "core/version.h"
 
 #include <QCoreApplication>
@@ -16,13 +17,15 @@ namespace {
 // The per-user data folder of the program, whichever of its executables asks (each has its own
 // application name, which Qt's application folder would follow).
 QString perUserFolder() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(kApplicationName);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(kApplicationName);
 }
 
 } // namespace
 
 QString sharedFilesFolder() {
-    const QFileInfo shared(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(PARLUMO_SHARED_FROM_BIN)));
+    const QFileInfo shared(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(PARLUMO_SHARED_FROM_BIN)));
     return shared.isDir() ? shared.canonicalFilePath() : QString();
 }
 
@@ -42,7 +45,7 @@ QString prepareProgramFolder(const QString& home) {
     const QString folder = resolveProgramFolder(home);
     if (const QString shared = sharedFilesFolder(); !shared.isEmpty())
         for (const QString& missing : seedProgramFolder(shared, folder))
-            qWarning("parlumo: could not copy %s into the program folder", qPrintable(missing));
+            qCWarning(coreLog).noquote() << "could not copy" << missing << "into the program folder";
     return folder;
 }
 

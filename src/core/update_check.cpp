@@ -1,8 +1,10 @@
 #include "core/update_check.h"
 
+#include "core/logging.h"
 #include "core/shell_services.h"
 #include "core/version.h"
 #include "service/http.h"
+#include "text/ignored_error.h"
 #include "text/split_fields.h"
 
 namespace parlumo {
@@ -55,8 +57,9 @@ void GETHTTPThread::run() {
     try {
         if (updateOffered(versionFile, kProgramVersion))
             LaunchUpdater(programFolder_, shell_);
-    } catch (const FieldError&) {
+    } catch (const FieldError& error) {
         // A version file of fewer than two elements (an unreachable host gives one): no update.
+        ignoreError(coreLog(), "reading the update host's version file", error);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "service/http.h"
 
 #include "service/curl_library.h"
+#include "service/logging.h"
 #include "text/gbk.h"
+#include "text/ignored_error.h"
 
 #include <QtGlobal>
 #include <cstring>
@@ -160,8 +162,9 @@ QString HttpGetText(const QString& url, HttpLimits limits, const std::atomic<boo
         const HttpResponse response = httpExchange(request);
         if (response.status == 200)
             return trimControls(fromGbk(response.body));
-    } catch (const HttpError&) {
+    } catch (const HttpError& error) {
         // An unreachable service reads like an empty reply; the callers treat both alike.
+        ignoreError(serviceLog(), "a GET of the service", error);
     }
     return QString();
 }

@@ -5,11 +5,13 @@
 #include "core/services.h"
 #include "data/database.h"
 #include "data/keyword_file.h"
+#include "sms/logging.h"
 #include "sms/merge_fields.h"
 #include "sms/message_rules.h"
 #include "sms/news_fetch.h"
 #include "sms/send_groups.h"
 #include "sms/send_job.h"
+#include "text/ignored_error.h"
 #include "toolkit/message_box.h"
 #include "toolkit/picture_button.h"
 #include "toolkit/screen_setup.h"
@@ -460,7 +462,8 @@ void TForm3::addMergeNote(SendCheckRequest& check) const {
                            .arg(summary.billed);
         try {
             note += QStringLiteral("，费用 %1 元").arg(costOf(account, summary.billed).toString());
-        } catch (const Error&) {
+        } catch (const Error& error) {
+            ignoreError(smsLog(), "the cost of the merged texts (shown without it)", error);
         }
         check.notes << note;
         if (summary.outsideBook > 0)

@@ -6,8 +6,10 @@
 #include "data/database.h"
 #include "data/opt_out_list.h"
 #include "service/query.h"
+#include "sms/logging.h"
 #include "sms/reply_box.h"
 #include "sms/reply_fetch.h"
+#include "text/ignored_error.h"
 #include "text/unsubscribe_words.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
@@ -237,8 +239,9 @@ void TForm6::store(const QString& answer) {
     try {
         if (!unsubscribed.isEmpty())
             OptOutList(*services_.database, uid).add(unsubscribed);
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& error) {
         // The replies are stored; their numbers can still be put on the list by hand.
+        ignoreError(smsLog(), "putting unsubscribed numbers on the opt-out list", error);
     }
     endFetch();
     if (!stored.isEmpty())
@@ -258,7 +261,8 @@ QStringList TForm6::sendersOf(const QList<ReceivedReply>& replies) const {
             QSqlQuery row = services_.database->execute(contactNameStatement(uid, reply.number));
             if (row.next())
                 name = row.value(0).toString().trimmed();
-        } catch (const DatabaseError&) {
+        } catch (const DatabaseError& error) {
+            ignoreError(smsLog(), "the name of a reply's sender (its number is shown)", error);
         }
         senders << (name.isEmpty() ? reply.number : name);
     }
@@ -269,7 +273,8 @@ QStringList TForm6::sendersOf(const QList<ReceivedReply>& replies) const {
 void TForm6::endFetch() {
     try {
         grid_->open(repliesStatement(services_.account->get().uid));
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& error) {
+        ignoreError(smsLog(), "listing the replies after a fetch", error);
     }
     Timer1->stop();
 }
@@ -322,7 +327,8 @@ void TForm6::btdeClick() {
     try {
         services_.database->execute(deleteReplyStatement(grid_->currentKey()));
         searchQuery();
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& error) {
+        ignoreError(smsLog(), "deleting a reply", error);
     }
 }
 

@@ -5,11 +5,13 @@
 #include "data/number_check.h"
 #include "data/number_list.h"
 #include "service/http.h"
+#include "sms/logging.h"
 #include "sms/merge_fields.h"
 #include "sms/number_items.h"
 #include "sms/send_groups.h"
 #include "text/decimal.h"
 #include "text/forbidden_words.h"
+#include "text/ignored_error.h"
 #include "text/url_encode.h"
 #include "toolkit/interruptible_sleep.h"
 
@@ -164,8 +166,9 @@ void SendsmsThread::run() {
         try {
             if (acceptedBilled_ > 0 && !charged_)
                 chargeAccepted();
-        } catch (const Error&) {
+        } catch (const Error& error) {
             // The amounts were read at the start; a balance changed since into no amount stays.
+            ignoreError(smsLog(), "charging the accepted batches after the job stopped", error);
         }
     }
     database_.releaseThreadConnection();

@@ -222,20 +222,7 @@ void TForm8::btdeClick() {
             this, QStringLiteral("提示"), QStringLiteral("记录为空.请选择记录！"), MessageIcon::Warning);
         return;
     }
-    const QList<qint64> keys = grid_->model().tickedKeys();
-    Database& database = *services_.database;
-    try {
-        database.connection().transaction();
-        for (qint64 sid : keys)
-            database.execute(deleteSentStatement(sid));
-    } catch (const DatabaseError&) {
-    }
-    database.connection().commit();
-    grid_->setAllTicked(false);
-    try {
-        grid_->reopen();
-    } catch (const DatabaseError&) {
-    }
+    grid_->deleteTicked(deleteSentStatement);
 }
 
 bool TForm8::tickedNumbers(QStringList& numbers, bool failedOnly) {

@@ -1,4 +1,5 @@
 #include "voice/recording_player.h"
+#include "voice/logging.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +29,7 @@ void playRecording(QObject* owner, const QString& path) {
     QPluginLoader loader(modulePath());
     auto* player = qobject_cast<RecordingPlayer*>(loader.instance());
     if (!player) {
-        qWarning("parlumo: cannot play recordings: %s", qPrintable(loader.errorString()));
+        qCWarning(voiceLog).noquote() << "cannot play recordings:" << loader.errorString();
         return;
     }
     player->play(owner, path);

@@ -1,7 +1,9 @@
 #include "widgets/record_grid.h"
 
 #include "data/database.h"
+#include "text/ignored_error.h"
 #include "toolkit/screen_setup.h"
+#include "widgets/logging.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -31,7 +33,8 @@ RecordGrid::RecordGrid(Database& database,
                        RecordListConfig config,
                        RecordGridControls controls,
                        QObject* parent)
-    : QObject(parent), model_(new RecordListModel(database, std::move(config), this)), controls_(controls) {
+    : QObject(parent), database_(database), model_(new RecordListModel(database, std::move(config), this)),
+      controls_(controls) {
     configureView();
     connect(model_, &RecordListModel::ticksChanged, this, &RecordGrid::showTicked);
     connect(model_, &RecordListModel::rowStored, this, &RecordGrid::showTotal);
@@ -129,6 +132,29 @@ void RecordGrid::reopen() {
         setCurrentRow(row >= 0 ? row : 0);
     else
         Q_EMIT currentChanged();
+}
+
+void RecordGrid::reopenQuietly() {
+    try {
+        reopen();
+    } catch (const DatabaseError& error) {
+        ignoreError(widgetsLog(), "reading a record list again", error);
+    }
+}
+
+void RecordGrid::deleteTicked(const std::function<SqlText(qint64 key)>& deleteRow) {
+    const QList<qint64> keys = model_->tickedKeys();
+    QSqlDatabase connection = database_.connection();
+    connection.transaction();
+    try {
+        for (qint64 key : keys)
+            database_.execute(deleteRow(key));
+    } catch (const DatabaseError& error) {
+        ignoreError(widgetsLog(), "deleting the ticked rows of a record list", error);
+    }
+    connection.commit();
+    setAllTicked(false);
+    reopenQuietly();
 }
 
 int RecordGrid::currentRow() const {

@@ -39,6 +39,12 @@ public:
     // Runs the current statement again; ticked rows still listed stay ticked, the current row
     // stays current when it is still listed.
     void reopen();
+    // The same, where a list that cannot be read again stays empty without a word.
+    void reopenQuietly();
+    // Deletes the ticked rows without a question, in one transaction, through the statement that
+    // `deleteRow` makes for a row's key: an error ends the deletion silently and what was deleted
+    // before it stays deleted. Then no row is ticked and the list is read again.
+    void deleteTicked(const std::function<SqlText(qint64 key)>& deleteRow);
     const SqlText& statement() const { return model_->statement(); }
 
     RecordListModel& model() { return *model_; }
@@ -81,6 +87,7 @@ private:
     void showTotal();
     void resetSelectAll();
 
+    Database& database_;
     RecordListModel* model_;
     RecordGridControls controls_;
     // The row a Shift+click ticks from: the current row, kept while Shift+clicks move the current.

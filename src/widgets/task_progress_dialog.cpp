@@ -6,8 +6,10 @@
 #include "data/database.h"
 #include "service/http.h"
 #include "service/task_progress.h"
+#include "text/ignored_error.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
+#include "widgets/logging.h"
 #include "widgets/record_grid.h"
 #include "widgets/service_call.h"
 
@@ -211,7 +213,8 @@ void TaskProgressDialog::store(const QString& snum, const QString& answer) {
         return;
     try {
         grid_->open(listStatement(snum));
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& error) {
+        ignoreError(widgetsLog(), "listing a task's progress", error);
     }
 }
 

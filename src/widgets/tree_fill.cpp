@@ -1,6 +1,8 @@
 #include "widgets/tree_fill.h"
 
 #include "data/database.h"
+#include "text/ignored_error.h"
+#include "widgets/logging.h"
 
 #include <QDebug>
 
@@ -29,8 +31,8 @@ void TTreeFill::run() {
             },
             &stopped_);
     } catch (const DatabaseError& error) {
-        // The tree keeps what was read so far; the reason goes to standard error.
-        qWarning().noquote() << "tree load:" << error.reason();
+        // The tree keeps what was read so far.
+        ignoreError(widgetsLog(), "loading a group tree", error);
     }
     database_.releaseThreadConnection();
     Q_EMIT ended();

@@ -3,9 +3,11 @@
 #include "core/account_state.h"
 #include "data/database.h"
 #include "text/error.h"
+#include "text/ignored_error.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "widgets/artwork.h"
+#include "widgets/logging.h"
 #include "widgets/tree_fill.h"
 
 #include <QAction>
@@ -221,7 +223,7 @@ bool TTreeUtils::ExecSql(const SqlText& statement) {
         database_.execute(statement);
         return true;
     } catch (const DatabaseError& error) {
-        qWarning().noquote() << "tree statement:" << error.reason();
+        ignoreError(widgetsLog(), "a statement of a group tree", error);
         return false;
     }
 }
@@ -245,7 +247,7 @@ bool TTreeUtils::addGroup(const QString& caption, QTreeWidgetItem* parentNode) {
         // Numbers are unique over every account of the table, not only over the visible groups.
         largest = TreeTable(database_, binding_.columns).largestId();
     } catch (const DatabaseError& error) {
-        qWarning().noquote() << "tree statement:" << error.reason();
+        ignoreError(widgetsLog(), "a statement of a group tree", error);
         return false;
     }
     const int id = qMax(MaxNodeId(), largest) + 1;
@@ -293,7 +295,7 @@ bool TTreeUtils::DeleteNode(QTreeWidgetItem* node) {
     try {
         TreeTable(database_, binding_.columns).deleteSubtree(uid(), index);
     } catch (const DatabaseError& error) {
-        qWarning().noquote() << "tree statement:" << error.reason();
+        ignoreError(widgetsLog(), "a statement of a group tree", error);
         return false;
     }
     const bool wasSelected = node->isSelected();
@@ -354,8 +356,9 @@ void TTreeUtils::acDeleteExecute() {
         if (deleteContents_)
             deleteContents_(group);
         DeleteNode(node);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The screens show nothing when a part of the delete fails; what was done stays.
+        ignoreError(widgetsLog(), "deleting a group with its contents", error);
     }
 }
 
@@ -421,7 +424,8 @@ bool TTreeUtils::eventFilter(QObject* watched, QEvent* event) {
         // the node again (itemClicked), so that the screen lists the group again.
         const auto* press = static_cast<QMouseEvent*>(event);
         QTreeWidgetItem* item = tree_->itemAt(press->position().toPoint());
-        pressedSelected_ = press->button() == Qt::LeftButton && item && item == selectedNode() ? item : nullptr;
+        pressedSelected_ =
+            press->button() == Qt::LeftButton && item && item == selectedNode() ? item : nullptr;
         return QObject::eventFilter(watched, event);
     }
     case QEvent::DragEnter:

@@ -1,0 +1,7 @@
+#include "core/logging.h"
+
+namespace parlumo {
+
+Q_LOGGING_CATEGORY(coreLog, "parlumo.core", QtInfoMsg)
+
+} // namespace parlumo

@@ -1,0 +1,7 @@
+#include "widgets/logging.h"
+
+namespace parlumo {
+
+Q_LOGGING_CATEGORY(widgetsLog, "parlumo.widgets", QtInfoMsg)
+
+} // namespace parlumo
