@@ -56,9 +56,12 @@ protected:
     CommandResult send(const QStringList& arguments, const QByteArray& standardInput = {}) const {
         return run(QStringList{"--home", home.path()} + arguments, standardInput);
     }
+    // Runs parlumo-send as a cron job would: no display and no window system named.
     CommandResult run(const QStringList& arguments,
                       const QByteArray& standardInput = {},
-                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) const {
+                      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) const {
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(name);
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(PARLUMO_SEND_EXECUTABLE, arguments);
