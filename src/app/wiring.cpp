@@ -161,9 +161,7 @@ void wireSpreadsheetImport(const Screens& s) {
     QObject::connect(s.Form12, &TForm12::spreadsheetImportRequested, import, &TForm9::openFor);
     QObject::connect(import, &TForm9::smsNumbersImported, s.Form3, &TForm3::appendNumbers);
     QObject::connect(import, &TForm9::voiceNumbersImported, s.Form12, &TForm12::appendNumbers);
-    // Direct: the import waits for the address book to store the rows before it reports.
-    QObject::connect(
-        import, &TForm9::contactsImported, s.Form4, &TForm4::appendContacts, Qt::DirectConnection);
+    import->setContactStore(s.Form4);
 }
 
 // The phrase library puts a phrase into the text of the SMS, MMS or voice screen and shows that

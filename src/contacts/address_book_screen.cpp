@@ -66,7 +66,7 @@ TForm4::TForm4(Services& services, QWidget* parent) : QWidget(parent), services_
     list.storeRow = [this](qint64 id, const QVariantMap& fields) { return storeContact(id, fields); };
     grid_ = new RecordGrid(*services_.database,
                            std::move(list),
-                           RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1},
+                           RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt},
                            this);
     buildTreeBinding();
     optOut_ = new OptOutActions(this, services_, *grid_, optOutRow_);
@@ -154,9 +154,6 @@ void TForm4::connectHandlers() {
     connect(keystr, &QLineEdit::returnPressed, this, &TForm4::btschClick);
     connect(btadd, &QPushButton::clicked, this, &TForm4::btaddClick);
     connect(btde, &QPushButton::clicked, this, &TForm4::btdeClick);
-    connect(btpv, &QPushButton::clicked, this, &TForm4::btpvClick);
-    connect(btnt, &QPushButton::clicked, this, &TForm4::btntClick);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TForm4::CheckBox1Click);
     connect(btsend, &QPushButton::clicked, this, &TForm4::btsendClick);
     connect(LbSpeedButton1, &QPushButton::clicked, this, &TForm4::LbSpeedButton1Click);
     connect(btexou, &QPushButton::clicked, this, &TForm4::btexouClick);
@@ -254,16 +251,8 @@ qint64 TForm4::storeContact(qint64 id, const QVariantMap& fields) {
                             row);
 }
 
-bool TForm4::haveTicked() {
-    if (grid_->tickedCount() > 0)
-        return true;
-    services_.messages->inform(
-        this, QStringLiteral("提示"), QStringLiteral("请选择记录！"), MessageIcon::Warning);
-    return false;
-}
-
 void TForm4::btsendClick() {
-    if (!haveTicked())
+    if (!grid_->tickedOrWarn(this, *services_.messages, kChooseRecords))
         return;
     QStringList numbers;
     try {
@@ -276,7 +265,7 @@ void TForm4::btsendClick() {
 }
 
 void TForm4::LbSpeedButton1Click() {
-    if (!haveTicked())
+    if (!grid_->tickedOrWarn(this, *services_.messages, kChooseRecords))
         return;
     try {
         Q_EMIT mmsRequested(grid_->model().tickedNumbers());
@@ -288,24 +277,9 @@ void TForm4::LbSpeedButton1Click() {
 // Deletes the ticked contacts without a question, in one transaction; an error ends the
 // deletion silently and what was deleted before it stays deleted.
 void TForm4::btdeClick() {
-    if (grid_->tickedCount() == 0) {
-        services_.messages->inform(
-            this, QStringLiteral("提示"), QStringLiteral("记录为空.请选择记录！"), MessageIcon::Warning);
+    if (!grid_->tickedOrWarn(this, *services_.messages, kNothingTicked))
         return;
-    }
     grid_->deleteTicked([this](qint64 id) { return deleteContact(uid(), id); });
-}
-
-void TForm4::btpvClick() {
-    grid_->previous();
-}
-
-void TForm4::btntClick() {
-    grid_->next();
-}
-
-void TForm4::CheckBox1Click() {
-    grid_->setAllTicked(CheckBox1->isChecked());
 }
 
 void TForm4::btexouClick() {
@@ -335,17 +309,16 @@ void TForm4::deleteGroupContents(const TNodeData& group) {
     grid_->open(contactsOfGroup(uid(), 0));
 }
 
-void TForm4::appendContacts(const QList<ContactRow>& rows, bool* stored) {
+bool TForm4::storeContacts(const QList<ContactRow>& rows) {
     try {
         insertContactRows(*services_.database, uid(), groupId(), rows);
-        *stored = true;
     } catch (const DatabaseError& error) {
         // The import reports the failure to the user; the reason is for whoever looks closer.
         ignoreError(contactsLog(), "storing the imported contacts", error);
-        *stored = false;
-        return;
+        return false;
     }
     grid_->reopenQuietly();
+    return true;
 }
 
 } // namespace parlumo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contacts/contact_store.h"
 #include "data/contact_rows.h"
 
 #include <QList>
@@ -29,13 +30,16 @@ class TTreeUtils;
 // "名片夹": the address book in its tree of groups. Lists the account's contacts by group or
 // search, adds and deletes them, files ticked ones into a group by dragging them onto it,
 // exports and imports them, and hands the ticked numbers to the SMS and MMS screens.
-class TForm4 : public QWidget {
+class TForm4 : public QWidget, public ContactStore {
     Q_OBJECT
 public:
     explicit TForm4(Services& services, QWidget* parent = nullptr);
 
     // Stops the tree loads (the program is closing).
     void stopWorkers();
+    // Contacts handed over by the spreadsheet import join the account and the current group
+    // (`lblNodeIndex`), all in one transaction; the list is then read again so that they show.
+    bool storeContacts(const QList<ContactRow>& rows) override;
 
 public Q_SLOTS:
     // The screen became visible: the tree is rebuilt and all of the account's contacts listed.
@@ -52,20 +56,11 @@ public Q_SLOTS:
     void wwDBGrid1KeyPress();
     // "&D删除": the ticked contacts are deleted without a question.
     void btdeClick();
-    // "上一条", "下一条".
-    void btpvClick();
-    void btntClick();
-    // "全选".
-    void CheckBox1Click();
     // "发短信" and "发彩信": the ticked numbers, in tick order, go to the SMS or MMS screen.
     void btsendClick();
     void LbSpeedButton1Click();
     // "Excel导出": what the list shows.
     void btexouClick();
-    // Contacts handed over by the spreadsheet import join the account and the current group
-    // (`lblNodeIndex`), all in one transaction; *stored tells the import whether they are in.
-    // The list is then read again so that they show.
-    void appendContacts(const QList<ContactRow>& rows, bool* stored);
 
 Q_SIGNALS:
     // "Excel 导入" and "导入数据": the spreadsheet import opens for this screen's mode word.
@@ -87,7 +82,6 @@ private:
     void showList(const SqlText& statement);
     void moveTickedTo(int group);
     void deleteGroupContents(const TNodeData& group);
-    bool haveTicked();
     qint64 storeContact(qint64 id, const QVariantMap& fields);
     QString uid() const;
     int groupId() const;

@@ -162,7 +162,7 @@ void TForm9::LbSpeedButton1Click() {
     bool stored = false;
     {
         const BusyCursor busy;
-        Q_EMIT contactsImported(importedContacts(*sheet), &stored);
+        stored = contacts_ && contacts_->storeContacts(importedContacts(*sheet));
     }
     if (stored)
         reportSuccess();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contacts/contact_store.h"
 #include "contacts/import_rows.h"
 #include "toolkit/file_dialogs.h"
 
@@ -26,6 +27,9 @@ class TForm9 : public QDialog {
 public:
     explicit TForm9(Services& services, QWidget* parent = nullptr);
 
+    // Where the address-book import stores its contacts.
+    void setContactStore(ContactStore* store) { contacts_ = store; }
+
 public Q_SLOTS:
     // Opens the dialog modally for the opener's mode word: "form3" (send-SMS screen), "form12"
     // (voice screen), anything else the address book ("form4").
@@ -42,9 +46,6 @@ Q_SIGNALS:
     // The numbers read for the send-SMS screen's or the voice screen's memo, all in one list.
     void smsNumbersImported(const QStringList& numbers);
     void voiceNumbersImported(const QStringList& numbers);
-    // The contacts read for the address book. The receiver stores them at once (the connection
-    // is direct) and sets *stored when every row is in the table.
-    void contactsImported(const QList<ContactRow>& rows, bool* stored);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -69,6 +70,7 @@ private:
     QPushButton* LbSpeedButton3;
 
     Services& services_;
+    ContactStore* contacts_ = nullptr;
     // The open dialog's caption and filter stay from one opening to the next.
     FileDialogRequest OpenDialog1;
 };

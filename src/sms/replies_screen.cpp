@@ -83,7 +83,7 @@ TForm6::TForm6(Services& services, QWidget* parent) : QWidget(parent), services_
     Timer1->setInterval(kPollMs);
     grid_ = new RecordGrid(*services_.database,
                            repliesList(),
-                           RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1},
+                           RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt},
                            this);
     optOut_ = new OptOutActions(this, services_, *grid_, optOutRow_);
     connectHandlers();
@@ -164,9 +164,6 @@ void TForm6::connectHandlers() {
     connect(LbSpeedButton1, &QPushButton::clicked, this, &TForm6::LbSpeedButton1Click);
     connect(Timer1, &QTimer::timeout, this, &TForm6::Timer1Timer);
     connect(btsch, &QPushButton::clicked, this, &TForm6::btschClick);
-    connect(btpv, &QPushButton::clicked, this, &TForm6::btpvClick);
-    connect(btnt, &QPushButton::clicked, this, &TForm6::btntClick);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TForm6::CheckBox1Click);
     connect(btsend, &QPushButton::clicked, this, &TForm6::btsendClick);
     connect(btde, &QPushButton::clicked, this, &TForm6::btdeClick);
     connect(btexou, &QPushButton::clicked, this, &TForm6::btexouClick);
@@ -292,24 +289,9 @@ void TForm6::btschClick() {
     }
 }
 
-void TForm6::btpvClick() {
-    grid_->previous();
-}
-
-void TForm6::btntClick() {
-    grid_->next();
-}
-
-void TForm6::CheckBox1Click() {
-    grid_->setAllTicked(CheckBox1->isChecked());
-}
-
 void TForm6::btsendClick() {
-    if (grid_->tickedCount() == 0) {
-        services_.messages->inform(
-            this, QStringLiteral("提示"), QStringLiteral("请选择记录！"), MessageIcon::Warning);
+    if (!grid_->tickedOrWarn(this, *services_.messages, kChooseRecords))
         return;
-    }
     QStringList numbers;
     try {
         numbers = grid_->model().tickedNumbers();

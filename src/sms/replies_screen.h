@@ -42,9 +42,6 @@ public Q_SLOTS:
     void LbSpeedButton1Click();
     void Timer1Timer();
     void btschClick();
-    void btpvClick();
-    void btntClick();
-    void CheckBox1Click();
     void btsendClick();
     void btdeClick();
     void btexouClick();

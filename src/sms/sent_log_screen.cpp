@@ -58,7 +58,7 @@ TForm8::TForm8(Services& services, QWidget* parent) : QWidget(parent), services_
     row->addLayout(column, 1);
     grid_ = new RecordGrid(*services_.database,
                            sentLogList(),
-                           RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1},
+                           RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt},
                            this);
     connectHandlers();
 }
@@ -147,9 +147,6 @@ void TForm8::connectHandlers() {
     // The selection, not the current item: focusing the tree makes an item current unselected.
     connect(tv1, &QTreeWidget::itemSelectionChanged, this, &TForm8::tv1Change);
     connect(btsch, &QPushButton::clicked, this, &TForm8::btschClick);
-    connect(btpv, &QPushButton::clicked, this, &TForm8::btpvClick);
-    connect(btnt, &QPushButton::clicked, this, &TForm8::btntClick);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TForm8::CheckBox1Click);
     connect(btde, &QPushButton::clicked, this, &TForm8::btdeClick);
     connect(btsend, &QPushButton::clicked, this, &TForm8::btsendClick);
     connect(LbSpeedButton1, &QPushButton::clicked, this, &TForm8::LbSpeedButton1Click);
@@ -202,35 +199,17 @@ void TForm8::btschClick() {
     }
 }
 
-void TForm8::btpvClick() {
-    grid_->previous();
-}
-
-void TForm8::btntClick() {
-    grid_->next();
-}
-
-void TForm8::CheckBox1Click() {
-    grid_->setAllTicked(CheckBox1->isChecked());
-}
-
 // Deletes the ticked batches without a question, in one transaction; an error ends the deletion
 // silently and what was deleted before it stays deleted.
 void TForm8::btdeClick() {
-    if (grid_->tickedCount() == 0) {
-        services_.messages->inform(
-            this, QStringLiteral("提示"), QStringLiteral("记录为空.请选择记录！"), MessageIcon::Warning);
+    if (!grid_->tickedOrWarn(this, *services_.messages, kNothingTicked))
         return;
-    }
     grid_->deleteTicked(deleteSentStatement);
 }
 
 bool TForm8::tickedNumbers(QStringList& numbers, bool failedOnly) {
-    if (grid_->tickedCount() == 0) {
-        services_.messages->inform(
-            this, QStringLiteral("提示"), QStringLiteral("请选择记录！"), MessageIcon::Warning);
+    if (!grid_->tickedOrWarn(this, *services_.messages, kChooseRecords))
         return false;
-    }
     try {
         const RecordListModel& list = grid_->model();
         for (const QStringList& batch :

@@ -27,9 +27,6 @@ public Q_SLOTS:
     void FormShow();
     void tv1Change();
     void btschClick();
-    void btpvClick();
-    void btntClick();
-    void CheckBox1Click();
     void btdeClick();
     void btsendClick();
     void LbSpeedButton1Click();

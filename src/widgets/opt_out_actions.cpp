@@ -28,11 +28,8 @@ OptOutActions::OptOutActions(QWidget* screen, Services& services, RecordGrid& gr
 }
 
 template <typename Change> void OptOutActions::changeTicked(Change change, const QString& done) {
-    if (grid_.tickedCount() == 0) {
-        services_.messages->inform(
-            screen_, QStringLiteral("提示"), QStringLiteral("请选择记录！"), MessageIcon::Warning);
+    if (!grid_.tickedOrWarn(screen_, *services_.messages, kChooseRecords))
         return;
-    }
     try {
         OptOutList list(*services_.database, services_.account->get().uid);
         const int changed = change(list, grid_.model().tickedNumbers());

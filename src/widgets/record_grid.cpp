@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "text/ignored_error.h"
+#include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "widgets/logging.h"
 
@@ -42,6 +43,12 @@ RecordGrid::RecordGrid(Database& database,
             &QItemSelectionModel::currentRowChanged,
             this,
             &RecordGrid::currentChanged);
+    if (controls_.selectAll)
+        connect(controls_.selectAll, &QCheckBox::clicked, this, &RecordGrid::setAllTicked);
+    if (controls_.previous)
+        connect(controls_.previous, &QPushButton::clicked, this, &RecordGrid::previous);
+    if (controls_.next)
+        connect(controls_.next, &QPushButton::clicked, this, &RecordGrid::next);
     if (model_->config().multiSelectClicks) {
         viewport_ = controls_.view->viewport();
         controls_.view->viewport()->installEventFilter(this);
@@ -140,6 +147,13 @@ void RecordGrid::reopenQuietly() {
     } catch (const DatabaseError& error) {
         ignoreError(widgetsLog(), "reading a record list again", error);
     }
+}
+
+bool RecordGrid::tickedOrWarn(QWidget* screen, MessageBoxes& messages, const QString& message) const {
+    if (model_->tickedCount() > 0)
+        return true;
+    messages.inform(screen, QStringLiteral("提示"), message, MessageIcon::Warning);
+    return false;
 }
 
 void RecordGrid::deleteTicked(const std::function<SqlText(qint64 key)>& deleteRow) {

@@ -14,12 +14,20 @@ class QWidget;
 
 namespace parlumo {
 
+class MessageBoxes;
+
+// What the record lists say when an action needs ticked rows and none is ticked.
+inline const QString kChooseRecords = QStringLiteral("请选择记录！");
+inline const QString kNothingTicked = QStringLiteral("记录为空.请选择记录！");
+
 // The controls of a screen's list that the grid drives; any of the counters may be absent.
 struct RecordGridControls {
-    QTableView* view = nullptr;     // the program's grid (`wwDBGrid1`, `DBGrid1`)
-    QLineEdit* allmobno = nullptr;  // rows of the last query
-    QLineEdit* selmobno = nullptr;  // ticked rows
-    QCheckBox* selectAll = nullptr; // "全选": unticked again whenever a new query clears the ticks
+    QTableView* view = nullptr;      // the program's grid (`wwDBGrid1`, `DBGrid1`)
+    QLineEdit* allmobno = nullptr;   // rows of the last query
+    QLineEdit* selmobno = nullptr;   // ticked rows
+    QCheckBox* selectAll = nullptr;  // "全选": unticked again whenever a new query clears the ticks
+    QPushButton* previous = nullptr; // "上一条"
+    QPushButton* next = nullptr;     // "下一条"
 };
 
 // A record list on a table view: the rows of one statement read as they are scrolled
@@ -41,6 +49,9 @@ public:
     void reopen();
     // The same, where a list that cannot be read again stays empty without a word.
     void reopenQuietly();
+    // True when a row is ticked; otherwise shows `message` ("请选择记录！" before a hand-over,
+    // "记录为空.请选择记录！" before a delete) in a warning captioned "提示".
+    bool tickedOrWarn(QWidget* screen, MessageBoxes& messages, const QString& message) const;
     // Deletes the ticked rows without a question, in one transaction, through the statement that
     // `deleteRow` makes for a row's key: an error ends the deletion silently and what was deleted
     // before it stays deleted. Then no row is ticked and the list is read again.
