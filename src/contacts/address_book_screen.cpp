@@ -104,13 +104,8 @@ QWidget* TForm4::buildActions() {
     auto* bar = new QWidget(this);
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(0, 0, 0, 0);
-    RecordNavigationControls navigation;
-    column->addLayout(recordNavigationRow(bar, QStringLiteral("条记录"), navigation));
-    allmobno = navigation.allmobno;
-    selmobno = navigation.selmobno;
-    CheckBox1 = navigation.selectAll;
-    btpv = navigation.previous;
-    btnt = navigation.next;
+    column->addLayout(
+        recordNavigationRow(bar, QStringLiteral("条记录"), allmobno, selmobno, CheckBox1, btpv, btnt));
 
     auto* actions = new QHBoxLayout;
     btsend = namedButton(QStringLiteral("btsend"), QStringLiteral("发短信"), bar);
@@ -252,16 +247,8 @@ qint64 TForm4::storeContact(qint64 id, const QVariantMap& fields) {
 }
 
 void TForm4::btsendClick() {
-    if (!grid_->tickedOrWarn(this, *services_.messages, kChooseRecords))
-        return;
-    QStringList numbers;
-    try {
-        numbers = grid_->model().tickedNumbers();
-    } catch (const DatabaseError& error) {
-        services_.messages->showMessage(this, error.reason());
-        return;
-    }
-    Q_EMIT smsRequested(numbers);
+    if (const std::optional<QStringList> numbers = grid_->tickedNumbersOrWarn(this, *services_.messages))
+        Q_EMIT smsRequested(*numbers);
 }
 
 void TForm4::LbSpeedButton1Click() {

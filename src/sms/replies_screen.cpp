@@ -118,14 +118,9 @@ QWidget* TForm6::buildActions() {
     auto* bar = new QWidget(this);
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(0, 0, 0, 0);
-    RecordNavigationControls navigation;
-    QHBoxLayout* row = recordNavigationRow(bar, QStringLiteral("条"), navigation);
+    QHBoxLayout* row =
+        recordNavigationRow(bar, QStringLiteral("条"), allmobno, selmobno, CheckBox1, btpv, btnt);
     column->addLayout(row);
-    allmobno = navigation.allmobno;
-    selmobno = navigation.selmobno;
-    CheckBox1 = navigation.selectAll;
-    btpv = navigation.previous;
-    btnt = navigation.next;
     btsend = namedButton(QStringLiteral("btsend"), QStringLiteral("发短信"), bar);
     btde = namedButton(QStringLiteral("btde"), QStringLiteral("&D删除"), bar);
     btexou = namedButton(QStringLiteral("btexou"), QStringLiteral("Excel导出"), bar);
@@ -290,16 +285,8 @@ void TForm6::btschClick() {
 }
 
 void TForm6::btsendClick() {
-    if (!grid_->tickedOrWarn(this, *services_.messages, kChooseRecords))
-        return;
-    QStringList numbers;
-    try {
-        numbers = grid_->model().tickedNumbers();
-    } catch (const DatabaseError& error) {
-        services_.messages->showMessage(this, error.reason());
-        return;
-    }
-    Q_EMIT smsRequested(numbers);
+    if (const std::optional<QStringList> numbers = grid_->tickedNumbersOrWarn(this, *services_.messages))
+        Q_EMIT smsRequested(*numbers);
 }
 
 // Deletes the current reply, not the ticked ones, without a question; errors are ignored.

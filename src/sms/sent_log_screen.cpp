@@ -106,13 +106,8 @@ QWidget* TForm8::buildActions() {
     auto* bar = new QWidget(this);
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(0, 0, 0, 0);
-    RecordNavigationControls navigation;
-    column->addLayout(recordNavigationRow(bar, QStringLiteral("条"), navigation));
-    allmobno = navigation.allmobno;
-    selmobno = navigation.selmobno;
-    CheckBox1 = navigation.selectAll;
-    btpv = navigation.previous;
-    btnt = navigation.next;
+    column->addLayout(
+        recordNavigationRow(bar, QStringLiteral("条"), allmobno, selmobno, CheckBox1, btpv, btnt));
 
     auto* actions = new QHBoxLayout;
     btde = namedButton(QStringLiteral("btde"), QStringLiteral("&D删除"), bar);

@@ -156,6 +156,17 @@ bool RecordGrid::tickedOrWarn(QWidget* screen, MessageBoxes& messages, const QSt
     return false;
 }
 
+std::optional<QStringList> RecordGrid::tickedNumbersOrWarn(QWidget* screen, MessageBoxes& messages) const {
+    if (!tickedOrWarn(screen, messages, kChooseRecords))
+        return std::nullopt;
+    try {
+        return model_->tickedNumbers();
+    } catch (const DatabaseError& error) {
+        messages.showMessage(screen, error.reason());
+        return std::nullopt;
+    }
+}
+
 void RecordGrid::deleteTicked(const std::function<SqlText(qint64 key)>& deleteRow) {
     const QList<qint64> keys = model_->tickedKeys();
     QSqlDatabase connection = database_.connection();
@@ -306,15 +317,21 @@ recordCountsRow(QWidget* parent, QLineEdit*& allmobno, QLineEdit*& selmobno, con
     return row;
 }
 
-QHBoxLayout* recordNavigationRow(QWidget* parent, const QString& tail, RecordNavigationControls& controls) {
-    QHBoxLayout* row = recordCountsRow(parent, controls.allmobno, controls.selmobno, tail);
-    controls.selectAll = named(new QCheckBox(QStringLiteral("全选"), parent), QStringLiteral("CheckBox1"));
-    row->addWidget(controls.selectAll);
+QHBoxLayout* recordNavigationRow(QWidget* parent,
+                                 const QString& tail,
+                                 QLineEdit*& allmobno,
+                                 QLineEdit*& selmobno,
+                                 QCheckBox*& CheckBox1,
+                                 QPushButton*& btpv,
+                                 QPushButton*& btnt) {
+    QHBoxLayout* row = recordCountsRow(parent, allmobno, selmobno, tail);
+    CheckBox1 = named(new QCheckBox(QStringLiteral("全选"), parent), QStringLiteral("CheckBox1"));
+    row->addWidget(CheckBox1);
     row->addStretch();
-    controls.previous = namedButton(QStringLiteral("btpv"), QStringLiteral("上一条"), parent);
-    controls.next = namedButton(QStringLiteral("btnt"), QStringLiteral("下一条"), parent);
-    row->addWidget(controls.previous);
-    row->addWidget(controls.next);
+    btpv = namedButton(QStringLiteral("btpv"), QStringLiteral("上一条"), parent);
+    btnt = namedButton(QStringLiteral("btnt"), QStringLiteral("下一条"), parent);
+    row->addWidget(btpv);
+    row->addWidget(btnt);
     return row;
 }
 

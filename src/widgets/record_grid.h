@@ -3,6 +3,7 @@
 #include "widgets/record_list_model.h"
 
 #include <QObject>
+#include <optional>
 
 class QCheckBox;
 class QHBoxLayout;
@@ -52,6 +53,9 @@ public:
     // True when a row is ticked; otherwise shows `message` ("请选择记录！" before a hand-over,
     // "记录为空.请选择记录！" before a delete) in a warning captioned "提示".
     bool tickedOrWarn(QWidget* screen, MessageBoxes& messages, const QString& message) const;
+    // The numbers of the ticked rows in tick order; nothing when none is ticked ("请选择记录！")
+    // or the list cannot be read (the reason in a plain message box).
+    std::optional<QStringList> tickedNumbersOrWarn(QWidget* screen, MessageBoxes& messages) const;
     // Deletes the ticked rows without a question, in one transaction, through the statement that
     // `deleteRow` makes for a row's key: an error ends the deletion silently and what was deleted
     // before it stays deleted. Then no row is ticked and the list is read again.
@@ -111,16 +115,14 @@ private:
 QHBoxLayout*
 recordCountsRow(QWidget* parent, QLineEdit*& allmobno, QLineEdit*& selmobno, const QString& tail);
 
-// The controls of a ticked list's navigation row.
-struct RecordNavigationControls {
-    QLineEdit* allmobno = nullptr;
-    QLineEdit* selmobno = nullptr;
-    QCheckBox* selectAll = nullptr;  // "全选", named CheckBox1
-    QPushButton* previous = nullptr; // "上一条", named btpv
-    QPushButton* next = nullptr;     // "下一条", named btnt
-};
-
-// The counters row with "全选" after it and "上一条", "下一条" at its right end.
-QHBoxLayout* recordNavigationRow(QWidget* parent, const QString& tail, RecordNavigationControls& controls);
+// The counters row with "全选" (`CheckBox1`) after it and "上一条" (`btpv`), "下一条" (`btnt`) at
+// its right end.
+QHBoxLayout* recordNavigationRow(QWidget* parent,
+                                 const QString& tail,
+                                 QLineEdit*& allmobno,
+                                 QLineEdit*& selmobno,
+                                 QCheckBox*& CheckBox1,
+                                 QPushButton*& btpv,
+                                 QPushButton*& btnt);
 
 } // namespace parlumo
