@@ -127,9 +127,12 @@ void TForm7::runOrReport(const QString& failure, const std::function<void()>& ac
 
 void TForm7::showBalance() {
     const QString reply =
-        fetchWhileResponsive(this, accountQuery(services_, QStringLiteral("/webservice/public/remoney.asp"))
-                             .add(QStringLiteral("proid"), QStringLiteral("1")));
-    services_.messages->showMessage(this, QStringLiteral("您的余额是:") + excerpt(reply) + QStringLiteral(" 元"));
+        fetchWhileResponsive(this,
+                             *services_.workers,
+                             accountQuery(services_, QStringLiteral("/webservice/public/remoney.asp"))
+                                 .add(QStringLiteral("proid"), QStringLiteral("1")));
+    services_.messages->showMessage(this,
+                                    QStringLiteral("您的余额是:") + excerpt(reply) + QStringLiteral(" 元"));
 }
 
 void TForm7::copyDatabaseToChosenFile() {
@@ -160,8 +163,10 @@ void TForm7::changePassword() {
         return;
     }
     const QString reply =
-        fetchWhileResponsive(this, accountQuery(services_, QStringLiteral("/webservice/public/editpwd.asp"))
-                             .add(QStringLiteral("newpwd"), next));
+        fetchWhileResponsive(this,
+                             *services_.workers,
+                             accountQuery(services_, QStringLiteral("/webservice/public/editpwd.asp"))
+                                 .add(QStringLiteral("newpwd"), next));
     // An unreachable service gives an empty reply, which is "其它参数错误！" like any other refusal.
     messages.inform(this,
                     caption,

@@ -130,18 +130,20 @@ void TForm11::LbSpeedButton1Click() {
         return;
     const QString u = auid->text().trimmed();
     const QString p = apwd->text().trimmed();
-    const QString reply =
-        fetchWhileResponsive(this, QueryUrl(services_.addresses.host, QStringLiteral("/webservice/public/softreg.asp"))
-                             .add(QStringLiteral("uid"), u)
-                             .add(QStringLiteral("pwd"), p)
-                             .add(QStringLiteral("proid"), QStringLiteral("1"))
-                             .add(QStringLiteral("mob"), mob->text().trimmed())
-                             .add(QStringLiteral("coname"), coname->text().trimmed())
-                             .add(QStringLiteral("linkman"), linkman->text().trimmed())
-                             .add(QStringLiteral("tel"), tel->text().trimmed())
-                             .add(QStringLiteral("email"), email->text().trimmed())
-                             .add(QStringLiteral("agentcode"), agentcode->text().trimmed())
-                             .add(QStringLiteral("add"), addr->text().trimmed() + QLatin1Char(' ')));
+    const QString reply = fetchWhileResponsive(
+        this,
+        *services_.workers,
+        QueryUrl(services_.addresses.host, QStringLiteral("/webservice/public/softreg.asp"))
+            .add(QStringLiteral("uid"), u)
+            .add(QStringLiteral("pwd"), p)
+            .add(QStringLiteral("proid"), QStringLiteral("1"))
+            .add(QStringLiteral("mob"), mob->text().trimmed())
+            .add(QStringLiteral("coname"), coname->text().trimmed())
+            .add(QStringLiteral("linkman"), linkman->text().trimmed())
+            .add(QStringLiteral("tel"), tel->text().trimmed())
+            .add(QStringLiteral("email"), email->text().trimmed())
+            .add(QStringLiteral("agentcode"), agentcode->text().trimmed())
+            .add(QStringLiteral("add"), addr->text().trimmed() + QLatin1Char(' ')));
     MessageBoxes& messages = *services_.messages;
     const QString caption = QStringLiteral("登录提示");
     if (reply == codes::kSuccess) {

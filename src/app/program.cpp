@@ -49,6 +49,7 @@ Program::Program(const QString& programFolder, Seams seams, ScreenBuild build)
     services.messages = seams_.messages.get();
     services.fileDialogs = seams_.fileDialogs.get();
     services.shell = seams_.shell.get();
+    services.workers = &workers_;
     screens_.Form1 = create<TForm1>();
     if (build == ScreenBuild::AllAtOnce) {
         buildRemainingScreens();
@@ -111,6 +112,7 @@ Program::~Program() {
     stopWorkers();
     while (!created_.isEmpty())
         delete created_.takeLast();
+    workers_.stop();
 }
 
 } // namespace parlumo

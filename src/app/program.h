@@ -4,6 +4,7 @@
 #include "core/account_state.h"
 #include "core/services.h"
 #include "core/settings.h"
+#include "core/workers.h"
 #include "data/database.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
@@ -61,6 +62,8 @@ private:
     void stopWorkers();
 
     Seams seams_;
+    // Outlives the screens, whose tasks it runs.
+    Workers workers_;
     Settings settings_;
     Database database_;
     std::unique_ptr<AccountState> account_;

@@ -12,6 +12,7 @@ class FileDialogs;
 class MessageBoxes;
 class Settings;
 class Shell;
+class Workers;
 
 // What every screen shares: the program folder, the settings file, the database, the account,
 // the service's addresses, and the seams through which screens show messages,
@@ -27,6 +28,8 @@ struct Services {
     MessageBoxes* messages = nullptr;
     FileDialogs* fileDialogs = nullptr;
     Shell* shell = nullptr;
+    // The worker threads for work off the window's thread.
+    Workers* workers = nullptr;
 };
 
 } // namespace parlumo

@@ -102,7 +102,7 @@ Tf_fax::Tf_fax(Services& services, QWidget* parent) : QWidget(parent), services_
     numbers_ = new NumberMemo(this, faxno, hm, inmob, memo, *services_.messages, *services_.fileDialogs);
     numbers_->shareEntryKeys(select_faxfile);
 
-    call_ = new ServiceCall(this);
+    call_ = new ServiceCall(*services_.workers, this);
     call_->setIndicator(sendProgress);
     connectHandlers();
     showFirstPage();

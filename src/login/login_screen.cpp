@@ -249,7 +249,7 @@ void TForm1::writeLoginSettings(const QString& u, const QString& p) {
 }
 
 QString TForm1::fetchLoginRecord(const QString& u, const QString& p) {
-    return fetchWhileResponsive(this, httpLoginUrl(services_.addresses.host, u, p));
+    return fetchWhileResponsive(this, *services_.workers, httpLoginUrl(services_.addresses.host, u, p));
 }
 
 void TForm1::LbSpeedButton2Click() {
@@ -285,9 +285,10 @@ void TForm1::pwdEnter() {
         return;
     try {
         const QString endpoint = services_.account->get().service_url;
-        const QString reply = exchangeWhileResponsive(this, [endpoint, u, p](const SoapCallControl& control) {
-            return soapClientFor(endpoint, control).GetUserInfo(u, p);
-        });
+        const QString reply = exchangeWhileResponsive(
+            this, *services_.workers, [endpoint, u, p](const SoapCallControl& control) {
+                return soapClientFor(endpoint, control).GetUserInfo(u, p);
+            });
         const QStringList fields = splitRecord(fromGbk(toGbk(reply)), QLatin1Char('/'));
         const QString code = fieldAt(fields, 0);
         if (code != codes::kSuccess) {

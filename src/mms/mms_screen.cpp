@@ -49,7 +49,7 @@ TForm14::TForm14(Services& services, QWidget* parent) : QWidget(parent), service
     memo.fileFilter = QStringLiteral("txt|*.txt|text|*.text|所有文件|*.*");
     numbers_ = new NumberMemo(this, mob, hm, nullptr, memo, *services_.messages, *services_.fileDialogs);
     forbiddenWords_ = new ForbiddenWordCheck(this, mmstxt, services_);
-    call_ = new ServiceCall(this);
+    call_ = new ServiceCall(*services_.workers, this);
     call_->setIndicator(sendProgress);
     connectHandlers();
 }

@@ -5,16 +5,17 @@
 #include "core/services.h"
 #include "data/database.h"
 #include "data/opt_out_list.h"
+#include "service/http.h"
 #include "service/query.h"
 #include "sms/logging.h"
 #include "sms/reply_box.h"
-#include "sms/reply_fetch.h"
 #include "text/ignored_error.h"
 #include "text/unsubscribe_words.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "widgets/opt_out_actions.h"
 #include "widgets/record_grid.h"
+#include "widgets/service_call.h"
 #include "widgets/spreadsheet_export.h"
 
 #include <QCheckBox>
@@ -86,6 +87,7 @@ TForm6::TForm6(Services& services, QWidget* parent) : QWidget(parent), services_
                            RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt},
                            this);
     optOut_ = new OptOutActions(this, services_, *grid_, optOutRow_);
+    fetch_ = new ServiceCall(*services_.workers, this);
     connectHandlers();
 }
 
@@ -163,6 +165,8 @@ void TForm6::connectHandlers() {
     connect(btde, &QPushButton::clicked, this, &TForm6::btdeClick);
     connect(btexou, &QPushButton::clicked, this, &TForm6::btexouClick);
     connect(grid_, &RecordGrid::currentChanged, this, &TForm6::showDetail);
+    connect(fetch_, &ServiceCall::answered, this, &TForm6::store);
+    connect(fetch_, &ServiceCall::failed, this, &TForm6::endFetch);
 }
 
 // Restoring a minimised window shows it again without the screen becoming visible anew.
@@ -189,23 +193,22 @@ void TForm6::Timer1Timer() {
     startFetch();
 }
 
-// One fetch at a time: a click or a tick while one is on its way starts nothing.
+bool TForm6::fetching() const {
+    return fetch_->running();
+}
+
+// One fetch at a time: a click or a tick while one is on its way starts nothing. The fetch is
+// the empty form POST to the reply box; its answer is stored, a failure ends the fetch.
 void TForm6::startFetch() {
-    if (fetch_)
+    if (fetch_->running())
         return;
     const AccountFields account = services_.account->get();
     const QueryUrl url = QueryUrl(services_.addresses.host, QStringLiteral("/sys_port/Gateway/mo.asp"))
                              .add(QStringLiteral("id"), account.uid.trimmed())
                              .add(QStringLiteral("pwd"), account.pwd.trimmed());
-    auto* fetch = new ReplyFetchThread(url.text(), this);
-    connect(fetch, &ReplyFetchThread::answered, this, &TForm6::store);
-    connect(fetch, &ReplyFetchThread::failed, this, &TForm6::endFetch);
-    connect(fetch, &QThread::finished, this, [this, fetch] {
-        fetch_ = nullptr;
-        fetch->deleteLater();
+    fetch_->start([url = url.text()](const SoapCallControl& control) {
+        return HttpPostForm(url, {}, limits::kReplies, control.cancelled);
     });
-    fetch_ = fetch;
-    fetch->start();
 }
 
 // An answer without records changes nothing, so the poll goes on. Otherwise the replies are
@@ -316,8 +319,7 @@ void TForm6::showDetail() {
 
 void TForm6::stopWorkers() {
     Timer1->stop();
-    if (fetch_)
-        fetch_->cancel();
+    fetch_->cancel();
 }
 
 } // namespace parlumo

@@ -2,7 +2,6 @@
 
 #include "sms/reply_box.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -20,7 +19,7 @@ namespace parlumo {
 struct Services;
 class OptOutActions;
 class RecordGrid;
-class ReplyFetchThread;
+class ServiceCall;
 
 // "接收回复短信": fetches the replies from the service's reply box, stores them and lists the
 // account's replies with the names of its address book. Once shown it polls every 8 seconds
@@ -35,7 +34,7 @@ public:
     // Stops the poll and abandons a running fetch (the program is closing).
     void stopWorkers();
     // A fetch is on its way.
-    bool fetching() const { return !fetch_.isNull(); }
+    bool fetching() const;
 
 public Q_SLOTS:
     void FormShow();
@@ -93,7 +92,8 @@ private:
 
     Services& services_;
     RecordGrid* grid_ = nullptr;
-    QPointer<ReplyFetchThread> fetch_;
+    // The exchange with the reply box, one at a time.
+    ServiceCall* fetch_ = nullptr;
 };
 
 } // namespace parlumo

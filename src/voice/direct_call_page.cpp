@@ -50,20 +50,19 @@ constexpr PadKey kPadKeys[] = {
 };
 constexpr int kPadColumns = 3;
 
-const QString kHelpText = QStringLiteral(
-    "回拔业务功能简介：\n"
-    "1. 双方接听均免费，通话按分钟从账户余额中扣费。\n"
-    "2. 系统先回拔您的号码，您接听后再接通对方。\n"
-    "3. 支持固定电话、手机及国际长途。\n"
-    "\n"
-    "拨号规则：\n"
-    "00+国家代码+区号+固定电话号码\n"
-    "00+国家代码+手机号码（不用加0）\n"
-    "\n"
-    "例如：\n"
-    "国内固定电话 010-62345678：00861062345678\n"
-    "国内手机 13912345678：008613912345678\n"
-    "美国固定电话 (212) 555-0123：0012125550123");
+const QString kHelpText = QStringLiteral("回拔业务功能简介：\n"
+                                         "1. 双方接听均免费，通话按分钟从账户余额中扣费。\n"
+                                         "2. 系统先回拔您的号码，您接听后再接通对方。\n"
+                                         "3. 支持固定电话、手机及国际长途。\n"
+                                         "\n"
+                                         "拨号规则：\n"
+                                         "00+国家代码+区号+固定电话号码\n"
+                                         "00+国家代码+手机号码（不用加0）\n"
+                                         "\n"
+                                         "例如：\n"
+                                         "国内固定电话 010-62345678：00861062345678\n"
+                                         "国内手机 13912345678：008613912345678\n"
+                                         "美国固定电话 (212) 555-0123：0012125550123");
 
 QLineEdit* hiddenEdit(const QString& name, const QString& text, QWidget* parent) {
     auto* edit = named(new QLineEdit(text, parent), name);
@@ -106,7 +105,7 @@ DirectCallPage::DirectCallPage(Services& services, QWidget* parent) : QWidget(pa
     Timer11 = named(new QTimer(this), QStringLiteral("Timer11"));
     Timer11->setInterval(1000);
     connect(Timer11, &QTimer::timeout, this, &DirectCallPage::Timer11Timer);
-    call_ = new ServiceCall(this);
+    call_ = new ServiceCall(*services_.workers, this);
     call_->setIndicator(callProgress);
     connect(call_, &ServiceCall::answered, this, &DirectCallPage::callAnswered);
     connect(call_, &ServiceCall::failed, this, [this] { callAnswered(QString()); });
@@ -119,20 +118,23 @@ QWidget* DirectCallPage::buildNumbers() {
     auto* box = new QWidget(this);
     auto* form = new QGridLayout(box);
     form->setContentsMargins(0, 0, 0, 0);
-    const auto addNumber = [this, box, form](int row, const QString& caption, const QString& name, const QString& hint) {
-        form->addWidget(new QLabel(caption, box), row, 0);
-        auto* edit = named(new QLineEdit(QStringLiteral("0086"), box), name);
-        edit->setAccessibleName(caption.chopped(1));
-        edit->setMaxLength(30);
-        edit->setMinimumWidth(200);
-        form->addWidget(edit, row, 1);
-        auto* note = new QLabel(hint, box);
-        note->setStyleSheet(QStringLiteral("color:#c0392b;"));
-        form->addWidget(note, row, 2);
-        return edit;
-    };
-    from_tel = addNumber(0, QStringLiteral("您的号码："), QStringLiteral("from_tel"), QStringLiteral("* 发起呼叫(免费)"));
-    to_tel = addNumber(1, QStringLiteral("对方号码："), QStringLiteral("to_tel"), QStringLiteral("* 接听的号码(免费)"));
+    const auto addNumber =
+        [this, box, form](int row, const QString& caption, const QString& name, const QString& hint) {
+            form->addWidget(new QLabel(caption, box), row, 0);
+            auto* edit = named(new QLineEdit(QStringLiteral("0086"), box), name);
+            edit->setAccessibleName(caption.chopped(1));
+            edit->setMaxLength(30);
+            edit->setMinimumWidth(200);
+            form->addWidget(edit, row, 1);
+            auto* note = new QLabel(hint, box);
+            note->setStyleSheet(QStringLiteral("color:#c0392b;"));
+            form->addWidget(note, row, 2);
+            return edit;
+        };
+    from_tel = addNumber(
+        0, QStringLiteral("您的号码："), QStringLiteral("from_tel"), QStringLiteral("* 发起呼叫(免费)"));
+    to_tel = addNumber(
+        1, QStringLiteral("对方号码："), QStringLiteral("to_tel"), QStringLiteral("* 接听的号码(免费)"));
     form->setColumnStretch(3, 1);
     return box;
 }
@@ -204,7 +206,8 @@ void DirectCallPage::LbSpeedButton4Click() {
                       QStringLiteral("无"),
                       to_tel->text(),
                       QString()};
-    const QString url = superphoneUrl(services_.addresses.host, account.uid, account.pwd, from_tel->text(), to_tel->text());
+    const QString url =
+        superphoneUrl(services_.addresses.host, account.uid, account.pwd, from_tel->text(), to_tel->text());
     call_->start([url](const SoapCallControl& control) {
         return HttpGetText(url, limits::kPages, control.cancelled);
     });

@@ -78,7 +78,7 @@ VoiceTaskPage::VoiceTaskPage(Services& services, QLineEdit* hm, QWidget* parent)
     numbers_ = new NumberMemo(this, v_no, hm, inmob, memo, *services_.messages, *services_.fileDialogs);
     keepOneParagraph(v_txt, zf);
     forbiddenWords_ = new ForbiddenWordCheck(this, v_txt, services_);
-    call_ = new ServiceCall(this);
+    call_ = new ServiceCall(*services_.workers, this);
     call_->setIndicator(sendProgress);
     connectHandlers();
     synthesisClick();
@@ -288,8 +288,9 @@ bool VoiceTaskPage::contentReady() {
         return forbiddenWords_->passes();
     }
     if (v_file->text().isEmpty()) {
-        messages.inform(
-            this, QStringLiteral("提示"), QStringLiteral(" 请选择录音文件，大小最好不要超过2M。格式是*.WAV "));
+        messages.inform(this,
+                        QStringLiteral("提示"),
+                        QStringLiteral(" 请选择录音文件，大小最好不要超过2M。格式是*.WAV "));
         return false;
     }
     return true;

@@ -9,7 +9,7 @@
 
 namespace parlumo {
 
-QString exchangeWhileResponsive(QWidget* window, ServiceCall::Work work) {
+QString exchangeWhileResponsive(QWidget* window, Workers& workers, ServiceCall::Work work) {
     const BusyCursor busy;
     const QPointer<QWidget> focus = window->focusWidget();
     const bool wasEnabled = window->isEnabled();
@@ -19,7 +19,7 @@ QString exchangeWhileResponsive(QWidget* window, ServiceCall::Work work) {
     QString failure;
     bool failed = false;
     QEventLoop loop;
-    ServiceCall call;
+    ServiceCall call(workers);
     QObject::connect(&call, &ServiceCall::answered, &loop, [&](const QString& answer) {
         reply = answer;
         loop.quit();
@@ -40,8 +40,8 @@ QString exchangeWhileResponsive(QWidget* window, ServiceCall::Work work) {
     return reply;
 }
 
-QString fetchWhileResponsive(QWidget* window, const QString& url) {
-    return exchangeWhileResponsive(window, [url](const SoapCallControl& control) {
+QString fetchWhileResponsive(QWidget* window, Workers& workers, const QString& url) {
+    return exchangeWhileResponsive(window, workers, [url](const SoapCallControl& control) {
         return HttpGetText(url, limits::kAccount, control.cancelled);
     });
 }

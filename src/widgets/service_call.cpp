@@ -5,7 +5,6 @@
 #include "text/trim_controls.h"
 
 #include <QProgressBar>
-#include <QThread>
 
 namespace parlumo {
 
@@ -27,7 +26,7 @@ Service1Soap soapClientFor(const QString& endpoint, const SoapCallControl& contr
     return client;
 }
 
-ServiceCall::ServiceCall(QObject* parent) : QObject(parent) {}
+ServiceCall::ServiceCall(Workers& workers, QObject* parent) : QObject(parent), workers_(workers) {}
 
 ServiceCall::~ServiceCall() {
     cancel();
@@ -40,8 +39,9 @@ void ServiceCall::setIndicator(QProgressBar* indicator) {
 }
 
 void ServiceCall::start(Work work) {
-    if (thread_)
+    if (running_)
         return;
+    running_ = true;
     cancelled_ = false;
     const quint64 call = ++calls_;
     if (indicator_) {
@@ -65,7 +65,7 @@ void ServiceCall::start(Work work) {
             },
             Qt::QueuedConnection);
     };
-    thread_ = QThread::create([this, call, work = std::move(work), control] {
+    task_ = workers_.run([this, call, work = std::move(work), control] {
         QString reply;
         QString failure;
         bool ok = true;
@@ -93,7 +93,6 @@ void ServiceCall::start(Work work) {
             },
             Qt::QueuedConnection);
     });
-    thread_->start();
 }
 
 void ServiceCall::showUpload(qint64 sent, qint64 total) {
@@ -105,17 +104,14 @@ void ServiceCall::showUpload(qint64 sent, qint64 total) {
 }
 
 void ServiceCall::end() {
-    if (thread_) {
-        thread_->wait();
-        delete thread_;
-        thread_ = nullptr;
-    }
+    task_.wait();
+    running_ = false;
     if (indicator_)
         indicator_->hide();
 }
 
 void ServiceCall::cancel() {
-    if (!thread_)
+    if (!running_)
         return;
     cancelled_ = true;
     ++calls_; // a reply already on its way is dropped

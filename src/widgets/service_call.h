@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/workers.h"
 #include "service/soap_client.h"
 
 #include <QObject>
@@ -9,7 +10,6 @@
 #include <functional>
 
 class QProgressBar;
-class QThread;
 
 namespace parlumo {
 
@@ -24,24 +24,24 @@ Service1Soap soapClientFor(const QString& endpoint, const SoapCallControl& contr
 // One exchange with the service made off the user-interface thread, so a slow service or a large
 // upload never freezes the window. The caller copies every input into the work before starting
 // it; the work never touches a widget. Its upload progress, then its reply or its failure, arrive
-// on the user-interface thread, in that order. One call runs at a time; destroying the object
-// abandons a running call and waits for its thread.
+// on the user-interface thread, in that order. The call runs as a task of the program's workers.
+// One call runs at a time; destroying the object abandons a running call and waits for its task.
 class ServiceCall : public QObject {
     Q_OBJECT
 public:
     using Work = std::function<QString(const SoapCallControl& control)>;
 
-    explicit ServiceCall(QObject* parent = nullptr);
+    explicit ServiceCall(Workers& workers, QObject* parent = nullptr);
     ~ServiceCall() override;
 
     // Shows the call on a progress bar: busy while it runs, the upload's share once it is known,
     // hidden when the call has ended.
     void setIndicator(QProgressBar* indicator);
 
-    bool running() const { return thread_ != nullptr; }
+    bool running() const { return running_; }
     // Starts the work; ignored while a call runs.
     void start(Work work);
-    // Abandons a running call (its reply is never delivered) and waits for its thread.
+    // Abandons a running call (its reply is never delivered) and waits for its task.
     void cancel();
 
 Q_SIGNALS:
@@ -55,7 +55,9 @@ private:
     void showUpload(qint64 sent, qint64 total);
     void end();
 
-    QThread* thread_ = nullptr;
+    Workers& workers_;
+    WorkerTask task_;
+    bool running_ = false;
     quint64 calls_ = 0; // numbers each call, so what a cancelled call sent late is dropped
     std::atomic<bool> cancelled_{false};
     // Guarded: the screen may destroy its progress bar before this call (both are its children).

@@ -27,7 +27,8 @@ protected:
     }
     void scriptFax(sim::ScriptedReply reply) { sim.script("/Service.asmx", std::move(reply), "SendFax"); }
 
-    ServiceCall call;
+    Workers workers;
+    ServiceCall call{workers};
     QProgressBar indicator;
 };
 
@@ -128,7 +129,7 @@ TEST_F(ServiceCallTest, DestroyingACallThatRunsAbandonsItsExchange) {
     slow.soapResult = "F1";
     slow.delay = 60s;
     scriptFax(slow);
-    auto running = std::make_unique<ServiceCall>();
+    auto running = std::make_unique<ServiceCall>(workers);
     QSignalSpy answered(running.get(), &ServiceCall::answered);
     running->start(sendFax("doc"));
     QTest::qWait(300); // the exchange is under way
@@ -145,7 +146,7 @@ TEST_F(ServiceCallTest, ACallOutlivingItsIndicatorEndsCleanly) {
     scriptFax(slow);
     auto screen = std::make_unique<QWidget>();
     auto* bar = new QProgressBar(screen.get());
-    auto* running = new ServiceCall(screen.get());
+    auto* running = new ServiceCall(workers, screen.get());
     running->setIndicator(bar);
     running->start(sendFax("doc"));
     QTest::qWait(300);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QThreadPool>
+#include <functional>
+#include <future>
+
+namespace parlumo {
+
+// One task given to the workers: whether it still runs, and a wait for its end.
+class WorkerTask {
+public:
+    WorkerTask() = default;
+    explicit WorkerTask(std::shared_future<void> done) : done_(std::move(done)) {}
+
+    bool running() const;
+    // Returns once the task has ended (at once for a task never given).
+    void wait() const;
+
+private:
+    std::shared_future<void> done_;
+};
+
+// The program's worker threads, for work off the window's thread (exchanges with the service,
+// the reply box's poll). The threads are made when first needed and then kept for the life of
+// the program, so that no poll or click creates one. A task copies its inputs, touches no widget
+// and hands its result back to the window's thread by a queued call to an object of its owner,
+// which is dropped when that object is gone. The owner cancels its tasks and waits for them;
+// stop() waits for whatever is left at exit.
+class Workers final {
+public:
+    explicit Workers(int threads = 8);
+    ~Workers();
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    WorkerTask run(std::function<void()> work);
+    void stop();
+
+private:
+    QThreadPool pool_;
+};
+
+} // namespace parlumo
