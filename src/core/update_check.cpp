@@ -15,20 +15,23 @@ bool updateOffered(const QString& versionFile, const QString& ownVersion) {
     return offered.remove(QStringLiteral("version=")).trimmed() != ownVersion.trimmed();
 }
 
-GETHTTPThread::GETHTTPThread(QString versionUrl,
+GETHTTPThread::GETHTTPThread(Workers& workers,
+                             QString versionUrl,
                              QString programFolder,
                              Shell& shell,
                              std::chrono::milliseconds delay)
-    : versionUrl_(std::move(versionUrl)), programFolder_(std::move(programFolder)), shell_(shell),
-      delay_(delay) {}
+    : workers_(workers), versionUrl_(std::move(versionUrl)), programFolder_(std::move(programFolder)),
+      shell_(shell), delay_(delay) {}
 
 GETHTTPThread::~GETHTTPThread() {
     stop();
 }
 
 void GETHTTPThread::start() {
-    if (!thread_.joinable())
-        thread_ = std::thread([this] { run(); });
+    if (started_)
+        return;
+    started_ = true;
+    task_ = workers_.run([this] { run(); });
 }
 
 void GETHTTPThread::stop() {
@@ -41,8 +44,7 @@ void GETHTTPThread::stop() {
 }
 
 void GETHTTPThread::join() {
-    if (thread_.joinable())
-        thread_.join();
+    task_.wait();
 }
 
 void GETHTTPThread::run() {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/workers.h"
+
 #include <QString>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace parlumo {
 
@@ -16,12 +17,16 @@ class Shell;
 // text. A file of fewer than two elements raises FieldError.
 bool updateOffered(const QString& versionFile, const QString& ownVersion);
 
-// The update check, once per run: waits, fetches the version file and starts the updater when
-// another version is offered. Every failure is silent; it touches no control. Stopping it ends
-// the wait or the exchange at once and joins the thread.
+// The update check, once per run, as a task of the workers: waits, fetches the version file and
+// starts the updater when another version is offered. Every failure is silent; it touches no
+// control. Stopping it ends the wait or the exchange at once and waits for the task.
 class GETHTTPThread {
 public:
-    GETHTTPThread(QString versionUrl, QString programFolder, Shell& shell, std::chrono::milliseconds delay);
+    GETHTTPThread(Workers& workers,
+                  QString versionUrl,
+                  QString programFolder,
+                  Shell& shell,
+                  std::chrono::milliseconds delay);
     ~GETHTTPThread();
     GETHTTPThread(const GETHTTPThread&) = delete;
     GETHTTPThread& operator=(const GETHTTPThread&) = delete;
@@ -34,6 +39,7 @@ public:
 private:
     void run();
 
+    Workers& workers_;
     QString versionUrl_;
     QString programFolder_;
     Shell& shell_;
@@ -41,7 +47,8 @@ private:
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::thread thread_;
+    WorkerTask task_;
+    bool started_ = false;
 };
 
 } // namespace parlumo

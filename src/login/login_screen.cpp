@@ -156,7 +156,8 @@ void TForm1::FormShow() {
     reportDatabaseProblem();
     Services& services = services_;
     updateCheck_ =
-        std::make_unique<GETHTTPThread>(services.addresses.update + QStringLiteral("/download/bexol.txt"),
+        std::make_unique<GETHTTPThread>(*services.workers,
+                                        services.addresses.update + QStringLiteral("/download/bexol.txt"),
                                         services.programFolder,
                                         *services.shell,
                                         updateCheckDelay);

@@ -415,12 +415,12 @@ void TForm3::Label14Click() {
 }
 
 void TForm3::startNewsFetch() {
-    auto* fetch =
-        new load_http_new_Thread(services_.addresses.host + QStringLiteral("/softnews.htm"), newsDelay, this);
+    auto* fetch = new load_http_new_Thread(
+        *services_.workers, services_.addresses.host + QStringLiteral("/softnews.htm"), newsDelay, this);
     connect(fetch, &load_http_new_Thread::fetched, this, [this](const QString& text) {
         info->appendPlainText(text);
     });
-    connect(fetch, &QThread::finished, fetch, &QObject::deleteLater);
+    connect(fetch, &load_http_new_Thread::finished, fetch, &QObject::deleteLater);
     newsFetches_.append(fetch);
     newsFetches_.removeAll(nullptr);
     fetch->start();

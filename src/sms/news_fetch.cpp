@@ -17,25 +17,39 @@ QString newsText(const QString& page) {
     return excerpt(text, kMaxNewsChars);
 }
 
-load_http_new_Thread::load_http_new_Thread(QString newsUrl, std::chrono::milliseconds delay, QObject* parent)
-    : QThread(parent), newsUrl_(std::move(newsUrl)), delay_(delay) {}
+load_http_new_Thread::load_http_new_Thread(Workers& workers,
+                                           QString newsUrl,
+                                           std::chrono::milliseconds delay,
+                                           QObject* parent)
+    : QObject(parent), workers_(workers), newsUrl_(std::move(newsUrl)), delay_(delay) {}
 
 load_http_new_Thread::~load_http_new_Thread() {
     cancel();
 }
 
+void load_http_new_Thread::start() {
+    task_ = workers_.run([this] { run(); });
+}
+
 void load_http_new_Thread::cancel() {
     cancelled_ = true;
-    wait();
+    task_.wait();
 }
 
 void load_http_new_Thread::run() {
     sleepUnlessCancelled(delay_, cancelled_);
+    const QString page = cancelled_ ? QString() : HttpGetText(newsUrl_, limits::kPages, &cancelled_);
     if (cancelled_)
         return;
-    const QString page = HttpGetText(newsUrl_, limits::kPages, &cancelled_);
-    if (!cancelled_)
-        Q_EMIT fetched(newsText(page));
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = newsText(page)] {
+            if (cancelled_)
+                return;
+            Q_EMIT fetched(text);
+            Q_EMIT finished();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace parlumo

@@ -2,12 +2,15 @@
 
 #include "tests/support/sim_fixture.h"
 
-#include <QCoreApplication>
+#include <QSignalSpy>
 
 namespace parlumo {
 namespace {
 
-using NewsFetchTest = test::SimulatorTest;
+class NewsFetchTest : public test::SimulatorTest {
+protected:
+    Workers workers;
+};
 
 TEST_F(NewsFetchTest, TurnsLineBreakTagsIntoLinesOrSaysItCouldNotConnect) {
     sim::ScriptedReply page;
@@ -22,13 +25,13 @@ TEST_F(NewsFetchTest, TurnsLineBreakTagsIntoLinesOrSaysItCouldNotConnect) {
                                 QString::fromUtf8("无法连接消息服务器，请重新登录！")};
     for (const QString& text : expected) {
         QString received;
-        load_http_new_Thread fetch(base() + "/softnews.htm", std::chrono::milliseconds(0));
+        load_http_new_Thread fetch(workers, base() + "/softnews.htm", std::chrono::milliseconds(0));
         QObject receiver;
         QObject::connect(
             &fetch, &load_http_new_Thread::fetched, &receiver, [&](const QString& t) { received = t; });
         fetch.start();
-        fetch.wait();
-        QCoreApplication::processEvents();
+        QSignalSpy finished(&fetch, &load_http_new_Thread::finished);
+        ASSERT_TRUE(finished.wait(20000));
         EXPECT_EQ(received, text);
     }
 }
@@ -45,11 +48,12 @@ TEST(NewsText, IsCutToTheLongestNewsShown) {
     for (const auto& c : cases)
         EXPECT_EQ(newsText(QString(c.length, QLatin1Char('n'))), c.shown) << c.length;
     // Counted after the line break tags became line breaks.
-    EXPECT_EQ(newsText(QString("<br>").repeated(kMaxNewsChars)), QString(kMaxNewsChars - 1, QLatin1Char('\n')));
+    EXPECT_EQ(newsText(QString("<br>").repeated(kMaxNewsChars)),
+              QString(kMaxNewsChars - 1, QLatin1Char('\n')));
 }
 
 TEST_F(NewsFetchTest, CancellingDuringTheWaitFetchesNothing) {
-    load_http_new_Thread fetch(base() + "/softnews.htm", std::chrono::seconds(30));
+    load_http_new_Thread fetch(workers, base() + "/softnews.htm", std::chrono::seconds(30));
     fetch.start();
     fetch.cancel();
     EXPECT_TRUE(fetch.isFinished());
