@@ -253,7 +253,8 @@ SendExit SendCommand::showPlan() {
 }
 
 SendExit SendCommand::sendAll() {
-    SendsmsThread job(jobInputs(), account_, database_);
+    Workers workers(1);
+    SendsmsThread job(workers, jobInputs(), account_, database_);
     QEventLoop loop;
     QObject::connect(
         &job, &SendsmsThread::lineAdded, &loop, [this](const QString& line) { out_ << line << Qt::endl; });

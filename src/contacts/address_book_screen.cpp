@@ -128,8 +128,13 @@ void TForm4::buildTreeBinding() {
     TreeBinding binding;
     binding.columns.table = QStringLiteral("tel");
     binding.moveQuestion = QStringLiteral("您确认要移动到目录吗？");
-    tree_ = new TTreeUtils(
-        TreeView1, binding, *services_.database, *services_.account, *services_.messages, this);
+    tree_ = new TTreeUtils(TreeView1,
+                           binding,
+                           *services_.workers,
+                           *services_.database,
+                           *services_.account,
+                           *services_.messages,
+                           this);
     PopupMenu1 = named(new QMenu(this), QStringLiteral("PopupMenu1"));
     PopupMenu1->addActions({tree_->acAdd(), tree_->acAddChild(), tree_->acEdit()});
     connect(PopupMenu1->addAction(QStringLiteral("导入数据")), &QAction::triggered, this, [this] {

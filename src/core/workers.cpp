@@ -44,4 +44,13 @@ void Workers::stop() {
     pool_.waitForDone();
 }
 
+WorkerJob::WorkerJob(Workers& workers, QObject* parent) : QObject(parent), workers_(workers) {}
+
+void WorkerJob::start() {
+    if (started_)
+        return;
+    started_ = true;
+    task_ = workers_.run([this] { run(); });
+}
+
 } // namespace parlumo

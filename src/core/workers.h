@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QThreadPool>
 #include <functional>
 #include <future>
@@ -38,6 +39,29 @@ public:
 
 private:
     QThreadPool pool_;
+};
+
+// A job with signals, run as a task of the workers: run() works on a worker thread, and what it
+// emits reaches receivers of the window's thread queued, in order. A subclass ends its run (by its
+// own cancel flag) and calls wait() in its destructor, before its members go.
+class WorkerJob : public QObject {
+    Q_OBJECT
+public:
+    explicit WorkerJob(Workers& workers, QObject* parent = nullptr);
+
+    // Starts run() once.
+    void start();
+    bool isRunning() const { return task_.running(); }
+    // Returns once run() has ended.
+    void wait() const { task_.wait(); }
+
+protected:
+    virtual void run() = 0;
+
+private:
+    Workers& workers_;
+    WorkerTask task_;
+    bool started_ = false;
 };
 
 } // namespace parlumo

@@ -513,7 +513,7 @@ void TForm3::btsendClick() {
     Panel2->show();
 
     const SendJobInputs inputs = jobInputs();
-    auto* job = new SendsmsThread(inputs, *services_.account, *services_.database, this);
+    auto* job = new SendsmsThread(*services_.workers, inputs, *services_.account, *services_.database, this);
     connect(job, &SendsmsThread::begun, this, [this] {
         LbSpeedButton4->setEnabled(false);
         forbiddenWords_->highlight({});
@@ -545,7 +545,7 @@ void TForm3::btsendClick() {
         LbSpeedButton4->setEnabled(true);
         btsend->setEnabled(true);
     });
-    connect(job, &QThread::finished, job, &QObject::deleteLater);
+    connect(job, &SendsmsThread::ended, job, &QObject::deleteLater);
     job_ = job;
     job->start();
 }

@@ -46,8 +46,13 @@ TForm5::TForm5(Services& services, QWidget* parent) : QWidget(parent), services_
     TreeBinding binding;
     binding.columns.table = QStringLiteral("mb");
     binding.moveQuestion = QStringLiteral("您确认要移动目录吗？");
-    tree_ = new TTreeUtils(
-        TreeView1, binding, *services_.database, *services_.account, *services_.messages, this);
+    tree_ = new TTreeUtils(TreeView1,
+                           binding,
+                           *services_.workers,
+                           *services_.database,
+                           *services_.account,
+                           *services_.messages,
+                           this);
     PopupMenu1 = named(new QMenu(this), QStringLiteral("PopupMenu1"));
     PopupMenu1->addActions({tree_->acAdd(), tree_->acAddChild(), tree_->acEdit(), tree_->acDelete()});
     tree_->setPopupMenu(PopupMenu1);

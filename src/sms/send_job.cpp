@@ -139,8 +139,9 @@ QStringList gatewayFields(const QString& uid,
     };
 }
 
-SendsmsThread::SendsmsThread(SendJobInputs inputs, AccountState& account, Database& database, QObject* parent)
-    : QThread(parent), inputs_(std::move(inputs)), account_(account), database_(database) {}
+SendsmsThread::SendsmsThread(
+    Workers& workers, SendJobInputs inputs, AccountState& account, Database& database, QObject* parent)
+    : WorkerJob(workers, parent), inputs_(std::move(inputs)), account_(account), database_(database) {}
 
 SendsmsThread::~SendsmsThread() {
     cancel();

@@ -8,8 +8,8 @@
 
 namespace parlumo {
 
-TTreeFill::TTreeFill(Database& database, TreeColumns columns, QString uid, QObject* parent)
-    : QThread(parent), database_(database), columns_(std::move(columns)), uid_(std::move(uid)) {}
+TTreeFill::TTreeFill(Workers& workers, Database& database, TreeColumns columns, QString uid, QObject* parent)
+    : WorkerJob(workers, parent), database_(database), columns_(std::move(columns)), uid_(std::move(uid)) {}
 
 TTreeFill::~TTreeFill() {
     cancel();

@@ -1,26 +1,28 @@
 #pragma once
 
+#include "core/workers.h"
 #include "data/tree_table.h"
 
-#include <QThread>
 #include <atomic>
 
 namespace parlumo {
 
 class Database;
 
-// One load of a category tree: reads the account's groups level by level on its own thread
-// and its own database connection, and hands each level to the user-interface thread as a
-// signal (queued, so the levels arrive in the order they were read). It touches no widget.
-class TTreeFill : public QThread {
+// One load of a category tree: reads the account's groups level by level as a task of the
+// workers, on that thread's own database connection, and hands each level to the user-interface
+// thread as a signal (queued, so the levels arrive in the order they were read). It touches no
+// widget.
+class TTreeFill : public WorkerJob {
     Q_OBJECT
 public:
-    TTreeFill(Database& database, TreeColumns columns, QString uid, QObject* parent = nullptr);
+    TTreeFill(
+        Workers& workers, Database& database, TreeColumns columns, QString uid, QObject* parent = nullptr);
     ~TTreeFill() override;
 
     // Ends the load at the next level; returns at once.
     void stop() { stopped_ = true; }
-    // Ends the load and waits for its thread.
+    // Ends the load and waits for its task.
     void cancel();
 
 Q_SIGNALS:

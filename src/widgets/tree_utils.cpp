@@ -56,12 +56,13 @@ QAction* action(const QString& name, const QString& caption, QObject* parent) {
 
 TTreeUtils::TTreeUtils(QTreeWidget* tree,
                        TreeBinding binding,
+                       Workers& workers,
                        Database& database,
                        const AccountState& account,
                        MessageBoxes& messages,
                        QObject* parent)
-    : QObject(parent), tree_(tree), binding_(std::move(binding)), database_(database), account_(account),
-      messages_(messages), rootIcon_(nodeImages(0, 0, tree->devicePixelRatioF())),
+    : QObject(parent), tree_(tree), binding_(std::move(binding)), workers_(workers), database_(database),
+      account_(account), messages_(messages), rootIcon_(nodeImages(0, 0, tree->devicePixelRatioF())),
       groupIcon_(nodeImages(1, 2, tree->devicePixelRatioF())) {
     tree_->setColumnCount(1);
     tree_->setHeaderHidden(true);
@@ -117,12 +118,12 @@ void TTreeUtils::LoadTree() {
         loadedNodes_.insert(0, root);
     }
     const quint64 load = currentLoad_;
-    auto* fill = new TTreeFill(database_, binding_.columns, uid(), this);
+    auto* fill = new TTreeFill(workers_, database_, binding_.columns, uid(), this);
     connect(fill, &TTreeFill::levelRead, this, [this, load](int parentId, const QList<TreeRow>& children) {
         addLevel(load, parentId, children);
     });
     connect(fill, &TTreeFill::ended, this, [this, load] { endLoad(load); });
-    connect(fill, &QThread::finished, fill, &QObject::deleteLater);
+    connect(fill, &TTreeFill::ended, fill, &QObject::deleteLater);
     currentFill_ = fill;
     fill->start();
 }

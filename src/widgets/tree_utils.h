@@ -21,6 +21,7 @@ namespace parlumo {
 
 class AccountState;
 class Database;
+class Workers;
 class MessageBoxes;
 class TTreeFill;
 
@@ -62,6 +63,7 @@ public:
     // The tree is not loaded yet.
     TTreeUtils(QTreeWidget* tree,
                TreeBinding binding,
+               Workers& workers,
                Database& database,
                const AccountState& account,
                MessageBoxes& messages,
@@ -171,6 +173,7 @@ private:
 
     QTreeWidget* tree_;
     TreeBinding binding_;
+    Workers& workers_;
     Database& database_;
     const AccountState& account_;
     MessageBoxes& messages_;

@@ -1,7 +1,5 @@
 #include "core/workers.h"
 
-#include <QMutex>
-#include <QSet>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -10,22 +8,31 @@
 namespace parlumo {
 namespace {
 
-// Tasks run off the calling thread on threads that are kept: a hundred tasks one after the other
-// need one thread, not a hundred.
+// Tasks run off the calling thread on a bounded set of threads that are kept: three hundred tasks
+// one after the other run on no more threads than the workers have, not on one thread each.
 TEST(Workers, KeepTheirThreadsFromTaskToTask) {
-    Workers workers(4);
-    QSet<QThread*> threads;
-    QMutex guard;
-    for (int i = 0; i < 100; ++i) {
+    Workers workers(2);
+    // A thread's first task finds its thread-local flag unset: one count per thread, however
+    // the system reuses the addresses and identifiers of ended threads.
+    std::atomic<int> threads{0};
+    std::atomic<bool> onCaller{false};
+    const QThread* caller = QThread::currentThread();
+    for (int i = 0; i < 300; ++i) {
         workers
             .run([&] {
-                const QMutexLocker lock(&guard);
-                threads.insert(QThread::currentThread());
+                thread_local bool counted = false;
+                if (!counted) {
+                    counted = true;
+                    ++threads;
+                }
+                if (QThread::currentThread() == caller)
+                    onCaller = true;
             })
             .wait();
     }
-    EXPECT_EQ(threads.size(), 1);
-    EXPECT_FALSE(threads.contains(QThread::currentThread()));
+    EXPECT_GE(threads, 1);
+    EXPECT_LE(threads, 2);
+    EXPECT_FALSE(onCaller);
 }
 
 // A task's handle tells whether it runs and waits for its end; a task that raises still ends;

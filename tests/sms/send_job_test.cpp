@@ -58,7 +58,7 @@ protected:
     JobReport run(const SendJobInputs& in) {
         JobReport report;
         QObject receiver;
-        SendsmsThread job(in, account, db);
+        SendsmsThread job(workers, in, account, db);
         QObject::connect(&job, &SendsmsThread::begun, &receiver, [&] { report.events << "begun"; });
         QObject::connect(
             &job, &SendsmsThread::lineAdded, &receiver, [&](const QString& line) { report.lines << line; });
@@ -125,6 +125,7 @@ protected:
     QTemporaryDir dir;
     Database db;
     AccountState account;
+    Workers workers;
 };
 
 TEST_F(SendJobTest, PostsBatchesOf5000ByPosition) {
@@ -478,7 +479,7 @@ TEST_F(SendJobTest, StoppingAfterTheBatchOnItsWayLogsItAndPostsNoMore) {
         sim.script("/sys_port/gateway/index.asp", slow);
         account.change([](AccountFields& a) { a.money = "1000"; });
         QString balance;
-        SendsmsThread job(inputs(numbers(12000), 12000), account, db);
+        SendsmsThread job(workers, inputs(numbers(12000), 12000), account, db);
         QObject receiver;
         QObject::connect(
             &job, &SendsmsThread::balanceLowered, &receiver, [&](const QString& b) { balance = b; });

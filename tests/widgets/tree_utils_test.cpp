@@ -33,7 +33,7 @@ protected:
         TreeBinding binding;
         binding.columns.table = "tel";
         binding.moveQuestion = QString::fromUtf8("您确认要移动到目录吗？");
-        utils = std::make_unique<TTreeUtils>(tree, binding, db, account, messages);
+        utils = std::make_unique<TTreeUtils>(tree, binding, workers, db, account, messages);
         screen.resize(300, 400);
     }
     ~TreeUtilsTest() override { utils.reset(); }
@@ -102,6 +102,7 @@ protected:
     test::RecordingMessageBoxes messages;
     QWidget screen;
     QTreeWidget* tree = new QTreeWidget(&screen);
+    Workers workers;
     std::unique_ptr<TTreeUtils> utils;
 };
 
@@ -160,7 +161,7 @@ TEST_F(TreeUtilsTest, TheNewestLoadWinsAndOlderResultsAreDropped) {
     // The first load reads everything; its levels wait in the queue while the second starts.
     const QList<TTreeFill*> first = utils->findChildren<TTreeFill*>();
     ASSERT_EQ(first.size(), 1);
-    ASSERT_TRUE(first[0]->wait(10000));
+    first[0]->wait();
     db.execute(SqlText("delete from tel where ID > 30"));
     add({{100, 0, "new"}});
     utils->LoadTree();
