@@ -93,26 +93,13 @@ template <typename T> T* Program::create() {
     return screen;
 }
 
-void Program::stopWorkers() {
-    screens_.Form1->stopUpdateCheck();
-    if (!remainingScreensBuilt())
-        return;
-    screens_.Form3->stopWorkers();
-    screens_.Form6->stopWorkers();
-    screens_.Form5->stopWorkers();
-    screens_.Form4->stopWorkers();
-    screens_.FAX_log->stopWorkers();
-    screens_.Form13->stopWorkers();
-    screens_.Form14->stopWorkers();
-}
-
-// Workers stop first; then the screens go in the reverse order of their creation, so the
-// feature screens that the main window hosts are gone before it.
+// Every worker ends first, in one place (exchanges abandoned, a send after the batch on its way
+// has been answered and logged); then the screens go in the reverse order of their creation, so
+// the feature screens that the main window hosts are gone before it.
 Program::~Program() {
-    stopWorkers();
+    workers_.stop();
     while (!created_.isEmpty())
         delete created_.takeLast();
-    workers_.stop();
 }
 
 } // namespace parlumo

@@ -59,8 +59,6 @@ public:
 private:
     template <typename T> T* create();
 
-    void stopWorkers();
-
     Seams seams_;
     // Outlives the screens, whose tasks it runs.
     Workers workers_;

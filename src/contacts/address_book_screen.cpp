@@ -185,10 +185,6 @@ void TForm4::FormShow() {
     showList(contactsOfGroup(uid(), 0));
 }
 
-void TForm4::stopWorkers() {
-    tree_->stopLoads();
-}
-
 void TForm4::showList(const SqlText& statement) {
     try {
         grid_->open(statement);

@@ -35,8 +35,6 @@ class TForm4 : public QWidget, public ContactStore {
 public:
     explicit TForm4(Services& services, QWidget* parent = nullptr);
 
-    // Stops the tree loads (the program is closing).
-    void stopWorkers();
     // Contacts handed over by the spreadsheet import join the account and the current group
     // (`lblNodeIndex`), all in one transaction; the list is then read again so that they show.
     bool storeContacts(const QList<ContactRow>& rows) override;

@@ -21,7 +21,7 @@ GETHTTPThread::GETHTTPThread(Workers& workers,
                              Shell& shell,
                              std::chrono::milliseconds delay)
     : workers_(workers), versionUrl_(std::move(versionUrl)), programFolder_(std::move(programFolder)),
-      shell_(shell), delay_(delay) {}
+      shell_(shell), delay_(delay), stopRequest_(workers.onStop([this] { stop(); })) {}
 
 GETHTTPThread::~GETHTTPThread() {
     stop();

@@ -49,6 +49,7 @@ private:
     std::condition_variable wake_;
     WorkerTask task_;
     bool started_ = false;
+    StopRequest stopRequest_;
 };
 
 } // namespace parlumo

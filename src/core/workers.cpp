@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 namespace parlumo {
 
@@ -40,11 +41,49 @@ WorkerTask Workers::run(std::function<void()> work) {
     return handle;
 }
 
+StopRequest::~StopRequest() {
+    if (workers_)
+        workers_->withdraw(id_);
+}
+
+StopRequest::StopRequest(StopRequest&& other) noexcept
+    : workers_(std::exchange(other.workers_, nullptr)), id_(other.id_) {}
+
+StopRequest& StopRequest::operator=(StopRequest&& other) noexcept {
+    if (this != &other) {
+        if (workers_)
+            workers_->withdraw(id_);
+        workers_ = std::exchange(other.workers_, nullptr);
+        id_ = other.id_;
+    }
+    return *this;
+}
+
+StopRequest Workers::onStop(std::function<void()> ask) {
+    const std::lock_guard lock(mutex_);
+    const int id = ++nextRequest_;
+    stopRequests_.emplace(id, std::move(ask));
+    return StopRequest(this, id);
+}
+
+void Workers::withdraw(int id) {
+    const std::lock_guard lock(mutex_);
+    stopRequests_.erase(id);
+}
+
 void Workers::stop() {
+    std::map<int, std::function<void()>> asks;
+    {
+        const std::lock_guard lock(mutex_);
+        asks.swap(stopRequests_);
+    }
+    for (const auto& [id, ask] : asks)
+        ask();
     pool_.waitForDone();
 }
 
-WorkerJob::WorkerJob(Workers& workers, QObject* parent) : QObject(parent), workers_(workers) {}
+WorkerJob::WorkerJob(Workers& workers, QObject* parent)
+    : QObject(parent), workers_(workers), stopRequest_(workers.onStop([this] { endForExit(); })) {}
 
 void WorkerJob::start() {
     if (started_)

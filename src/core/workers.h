@@ -4,6 +4,8 @@
 #include <QThreadPool>
 #include <functional>
 #include <future>
+#include <map>
+#include <mutex>
 
 namespace parlumo {
 
@@ -21,12 +23,32 @@ private:
     std::shared_future<void> done_;
 };
 
+class Workers;
+
+// A request registered with the workers to end some work when they stop; it is withdrawn when
+// this object goes (its owner is destroyed).
+class StopRequest {
+public:
+    StopRequest() = default;
+    StopRequest(Workers* workers, int id) : workers_(workers), id_(id) {}
+    ~StopRequest();
+    StopRequest(StopRequest&& other) noexcept;
+    StopRequest& operator=(StopRequest&& other) noexcept;
+    StopRequest(const StopRequest&) = delete;
+    StopRequest& operator=(const StopRequest&) = delete;
+
+private:
+    Workers* workers_ = nullptr;
+    int id_ = 0;
+};
+
 // The program's worker threads, for work off the window's thread (exchanges with the service,
 // the reply box's poll). The threads are made when first needed and then kept for the life of
 // the program, so that no poll or click creates one. A task copies its inputs, touches no widget
 // and hands its result back to the window's thread by a queued call to an object of its owner,
-// which is dropped when that object is gone. The owner cancels its tasks and waits for them;
-// stop() waits for whatever is left at exit.
+// which is dropped when that object is gone. Exit ends them all in one place: stop() asks every
+// owner registered with onStop() to end its work (an exchange abandoned, a send ended after the
+// batch on its way), then waits for every task.
 class Workers final {
 public:
     explicit Workers(int threads = 8);
@@ -35,10 +57,19 @@ public:
     Workers& operator=(const Workers&) = delete;
 
     WorkerTask run(std::function<void()> work);
+    // `ask` is called, on the window's thread, when the workers stop; keep the request as long as
+    // the work it ends can run.
+    [[nodiscard]] StopRequest onStop(std::function<void()> ask);
     void stop();
 
 private:
+    friend class StopRequest;
+    void withdraw(int id);
+
     QThreadPool pool_;
+    std::mutex mutex_;
+    std::map<int, std::function<void()>> stopRequests_;
+    int nextRequest_ = 0;
 };
 
 // A job with signals, run as a task of the workers: run() works on a worker thread, and what it
@@ -47,6 +78,7 @@ private:
 class WorkerJob : public QObject {
     Q_OBJECT
 public:
+    // The job's endForExit() is called when the workers stop.
     explicit WorkerJob(Workers& workers, QObject* parent = nullptr);
 
     // Starts run() once.
@@ -57,11 +89,14 @@ public:
 
 protected:
     virtual void run() = 0;
+    // Ends the job as the program's exit wants it, and waits for it.
+    virtual void endForExit() = 0;
 
 private:
     Workers& workers_;
     WorkerTask task_;
     bool started_ = false;
+    StopRequest stopRequest_;
 };
 
 } // namespace parlumo

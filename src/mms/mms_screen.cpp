@@ -79,10 +79,6 @@ void TForm14::connectHandlers() {
     connect(call_, &ServiceCall::failed, this, &TForm14::sendFailed);
 }
 
-void TForm14::stopWorkers() {
-    call_->cancel();
-}
-
 void TForm14::appendNumbers(const QStringList& numbers) {
     numbers_->appendNumbers(numbers);
 }

@@ -421,8 +421,6 @@ void TForm3::startNewsFetch() {
         info->appendPlainText(text);
     });
     connect(fetch, &load_http_new_Thread::finished, fetch, &QObject::deleteLater);
-    newsFetches_.append(fetch);
-    newsFetches_.removeAll(nullptr);
     fetch->start();
 }
 
@@ -563,14 +561,6 @@ void TForm3::resendFailedClick() {
 
 bool TForm3::sending() const {
     return !job_.isNull();
-}
-
-void TForm3::stopWorkers() {
-    if (job_)
-        job_->finishBatchThenStop();
-    for (const QPointer<load_http_new_Thread>& fetch : newsFetches_)
-        if (fetch)
-            fetch->cancel();
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {

@@ -25,7 +25,6 @@ class NumberMemo;
 class SendsmsThread;
 struct SendCheckRequest;
 struct SendJobInputs;
-class load_http_new_Thread;
 
 // "发送短信": the message text with its counts, the recipients' numbers, the account panel, the
 // news area and the progress panel of the send job.
@@ -34,9 +33,6 @@ class TForm3 : public QWidget {
 public:
     explicit TForm3(Services& services, QWidget* parent = nullptr);
 
-    // Stops the send job after the batch on its way and joins it; cancels the news fetches (the
-    // program is closing).
-    void stopWorkers();
     QString messageText() const;
     // A send job is running.
     bool sending() const;
@@ -139,7 +135,6 @@ private:
     // The numbers of the failed batches of the last job, until they go back into the memo.
     QStringList failedNumbers_;
     QPointer<SendsmsThread> job_;
-    QList<QPointer<load_http_new_Thread>> newsFetches_;
 };
 
 } // namespace parlumo

@@ -21,7 +21,8 @@ load_http_new_Thread::load_http_new_Thread(Workers& workers,
                                            QString newsUrl,
                                            std::chrono::milliseconds delay,
                                            QObject* parent)
-    : QObject(parent), workers_(workers), newsUrl_(std::move(newsUrl)), delay_(delay) {}
+    : QObject(parent), workers_(workers), newsUrl_(std::move(newsUrl)), delay_(delay),
+      stopRequest_(workers.onStop([this] { cancel(); })) {}
 
 load_http_new_Thread::~load_http_new_Thread() {
     cancel();

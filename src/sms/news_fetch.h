@@ -43,6 +43,7 @@ private:
     std::chrono::milliseconds delay_;
     std::atomic<bool> cancelled_{false};
     WorkerTask task_;
+    StopRequest stopRequest_;
 };
 
 } // namespace parlumo

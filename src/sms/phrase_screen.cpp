@@ -162,10 +162,6 @@ void TForm5::FormShow() {
     showList(newestPhrasesStatement(uid()));
 }
 
-void TForm5::stopWorkers() {
-    tree_->stopLoads();
-}
-
 void TForm5::runList(const SqlText& statement) {
     lastQuery_ = statement;
     DBGrid1->setRowCount(0);

@@ -26,9 +26,6 @@ class TForm5 : public QWidget {
 public:
     explicit TForm5(Services& services, QWidget* parent = nullptr);
 
-    // Stops the tree loads (the program is closing).
-    void stopWorkers();
-
 public Q_SLOTS:
     // The screen became visible: the tree is rebuilt and the 100 newest phrases are listed.
     void FormShow();

@@ -26,7 +26,8 @@ Service1Soap soapClientFor(const QString& endpoint, const SoapCallControl& contr
     return client;
 }
 
-ServiceCall::ServiceCall(Workers& workers, QObject* parent) : QObject(parent), workers_(workers) {}
+ServiceCall::ServiceCall(Workers& workers, QObject* parent)
+    : QObject(parent), workers_(workers), stopRequest_(workers.onStop([this] { cancel(); })) {}
 
 ServiceCall::~ServiceCall() {
     cancel();

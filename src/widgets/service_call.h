@@ -58,6 +58,7 @@ private:
     Workers& workers_;
     WorkerTask task_;
     bool running_ = false;
+    StopRequest stopRequest_;
     quint64 calls_ = 0; // numbers each call, so what a cancelled call sent late is dropped
     std::atomic<bool> cancelled_{false};
     // Guarded: the screen may destroy its progress bar before this call (both are its children).

@@ -32,6 +32,7 @@ Q_SIGNALS:
 
 protected:
     void run() override;
+    void endForExit() override { cancel(); }
 
 private:
     Database& database_;

@@ -74,7 +74,7 @@ public:
     // them, then everything expanded and loaded() emitted. A newer LoadTree drops whatever an
     // older one still delivers.
     void LoadTree();
-    // Stops every running load and waits for it (the program is closing).
+    // Stops every running load and waits for it (the tree goes).
     void stopLoads();
 
     // `Index` of the selected node, or -1 when nothing is selected.

@@ -62,5 +62,24 @@ TEST(Workers, TasksAreWaitedForAndEndEvenWhenTheyRaise) {
     WorkerTask().wait();
 }
 
+// Stopping asks every registered owner to end its work before it waits for the tasks; a request
+// whose owner has gone is not asked.
+TEST(Workers, StoppingAsksTheOwnersThenWaits) {
+    Workers workers(2);
+    std::atomic<bool> cancelled{false};
+    const StopRequest request = workers.onStop([&] { cancelled = true; });
+    bool goneAsked = false;
+    {
+        const StopRequest gone = workers.onStop([&] { goneAsked = true; });
+    }
+    workers.run([&] {
+        while (!cancelled)
+            QThread::msleep(1);
+    });
+    workers.stop();
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(goneAsked);
+}
+
 } // namespace
 } // namespace parlumo

@@ -3,6 +3,7 @@
 #include "contacts/address_book_screen.h"
 #include "contacts/import_dialog.h"
 #include "core/account_state.h"
+#include "core/workers.h"
 #include "data/database.h"
 #include "main_window/main_window.h"
 #include "service/http.h"
@@ -287,7 +288,9 @@ TEST_F(ComposeScreenTest, ExitDuringASendWarnsAndLogsTheBatchOnItsWay) {
     f.btsendClick();
     // The first batch is on its way once the job has said so.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return child<QPlainTextEdit>(f, "sendlog")->toPlainText().contains(QString::fromUtf8("正在发送")); },
+        [&] {
+            return child<QPlainTextEdit>(f, "sendlog")->toPlainText().contains(QString::fromUtf8("正在发送"));
+        },
         10000));
     QTest::qWait(300);
     messages->answers = {MessageButton::Ok};
@@ -295,7 +298,7 @@ TEST_F(ComposeScreenTest, ExitDuringASendWarnsAndLogsTheBatchOnItsWay) {
     ASSERT_EQ(messages->shown.size(), 1);
     EXPECT_EQ(messages->shown[0].text,
               QString::fromUtf8("真的要退出吗？\r\n短信正在发送中：退出前将等待正在提交的一批完成并记录。"));
-    f.stopWorkers(); // what the program's end does
+    services().workers->stop(); // what the program's end does
     QSqlQuery rows = services().database->execute(SqlText("select count(*) from send where tag='成功'"));
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.value(0).toInt(), 1);
