@@ -4,6 +4,7 @@
 #include "bench/number_fixtures.h"
 #include "bench/sim_process.h"
 #include "core/account_state.h"
+#include "core/workers.h"
 #include "data/database.h"
 #include "data/number_list.h"
 #include "sim/account.h"
@@ -60,11 +61,12 @@ void BM_SendJob(benchmark::State& state) {
     inputs.pause = std::chrono::milliseconds(0);
 
     QStringList lines;
+    Workers workers;
     for (auto _ : state) {
         state.PauseTiming();
         gateway.forgetRequests();
         lines.clear();
-        SendsmsThread job(inputs, account, database);
+        SendsmsThread job(workers, inputs, account, database);
         QObject::connect(
             &job,
             &SendsmsThread::lineAdded,
