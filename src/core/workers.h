@@ -51,7 +51,10 @@ private:
 // batch on its way), then waits for every task.
 class Workers final {
 public:
-    explicit Workers(int threads = 8);
+    // As many threads as tasks can run at once in the program (one per screen's exchange, the
+    // send job, the polls, the loads, the news), so that no task waits behind another and a
+    // cancel waits only for its own task.
+    explicit Workers(int threads = 32);
     ~Workers();
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
