@@ -4,7 +4,7 @@
 
 namespace parlumo {
 
-// The log of the contacts/ layer: "parlumo.contacts"; its debug messages show only when QT_LOGGING_RULES
+// The log of the contacts/ layer, "parlumo.contacts"; its debug messages show when QT_LOGGING_RULES
 // turns them on.
 Q_DECLARE_LOGGING_CATEGORY(contactsLog)
 

@@ -4,8 +4,8 @@
 
 namespace parlumo {
 
-// The log of the core/ layer: "parlumo.core"; its debug messages show only when QT_LOGGING_RULES turns them
-// on.
+// The log of the core/ layer, "parlumo.core"; its debug messages show when QT_LOGGING_RULES
+// turns them on.
 Q_DECLARE_LOGGING_CATEGORY(coreLog)
 
 } // namespace parlumo

@@ -4,8 +4,8 @@
 
 namespace parlumo {
 
-// The log of the voice/ layer: "parlumo.voice"; its debug messages show only when QT_LOGGING_RULES turns them
-// on.
+// The log of the voice/ layer, "parlumo.voice"; its debug messages show when QT_LOGGING_RULES
+// turns them on.
 Q_DECLARE_LOGGING_CATEGORY(voiceLog)
 
 } // namespace parlumo
