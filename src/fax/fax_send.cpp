@@ -43,16 +43,14 @@ void Tf_fax::LbSpeedButton3Click() {
     if (!sendAllowed())
         return;
     // The numbers are checked last, right before the send; a cleaned list is checked again.
-    const QString numbersChecked = faxno->toPlainText();
-    if (!confirmNumbers(this,
-                        services_,
-                        wholeListCheck(faxNumberLines(numbersChecked),
-                                       hm->text().toLongLong(),
-                                       isFaxNumber,
-                                       services_.account->get().fdj),
-                        *numbers_))
-        return;
-    if (faxno->toPlainText() != numbersChecked && !sendAllowed())
+    const NumbersAnswer answer = confirmNumbers(this,
+                                                services_,
+                                                wholeListCheck(faxNumberLines(faxno->toPlainText()),
+                                                               hm->text().toLongLong(),
+                                                               isFaxNumber,
+                                                               services_.account->get().fdj),
+                                                *numbers_);
+    if (answer == NumbersAnswer::Cancel || (answer == NumbersAnswer::SendCleaned && !sendAllowed()))
         return;
     // The controls stay editable while the fax goes out: the reply is applied to what was sent.
     Sending sending;

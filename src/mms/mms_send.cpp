@@ -43,16 +43,17 @@ void TForm14::LbSpeedButton3Click() {
     if (!send || !forbiddenWords_->passes())
         return;
     // The numbers are checked last, right before the send; a cleaned list is prepared again.
-    const QString numbersChecked = mob->toPlainText();
-    if (!confirmNumbers(this,
-                        services_,
-                        wholeListCheck(splitNumberList(joinMemo(numbersChecked, kTrimmedSenderJoin)),
-                                       hm->text().toLongLong(),
-                                       isMobileNumber,
-                                       services_.account->get().cdj),
-                        *numbers_))
+    const NumbersAnswer answer =
+        confirmNumbers(this,
+                       services_,
+                       wholeListCheck(splitNumberList(joinMemo(mob->toPlainText(), kTrimmedSenderJoin)),
+                                      hm->text().toLongLong(),
+                                      isMobileNumber,
+                                      services_.account->get().cdj),
+                       *numbers_);
+    if (answer == NumbersAnswer::Cancel)
         return;
-    if (mob->toPlainText() != numbersChecked) {
+    if (answer == NumbersAnswer::SendCleaned) {
         send = preparedSend();
         if (!send)
             return;

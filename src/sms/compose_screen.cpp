@@ -488,7 +488,7 @@ bool TForm3::numbersConfirmed() {
         }
     };
     addMergeNote(check);
-    return confirmNumbers(this, services_, check, *numbers_);
+    return confirmNumbers(this, services_, check, *numbers_) != NumbersAnswer::Cancel;
 }
 
 void TForm3::btsendClick() {

@@ -300,16 +300,15 @@ void VoiceTaskPage::LbSpeedButton2Click() {
     if (!numbersPresent() || !contentReady())
         return;
     // The numbers are checked last, right before the send; a cleaned list may have none left.
-    const QString numbersChecked = v_no->toPlainText();
-    if (!confirmNumbers(this,
-                        services_,
-                        wholeListCheck(splitNumberList(voiceNumberString(numbersChecked)),
-                                       hm->text().toLongLong(),
-                                       isPhoneNumber,
-                                       services_.account->get().vdj),
-                        *numbers_))
-        return;
-    if (v_no->toPlainText() != numbersChecked && !numbersPresent())
+    const NumbersAnswer answer =
+        confirmNumbers(this,
+                       services_,
+                       wholeListCheck(splitNumberList(voiceNumberString(v_no->toPlainText())),
+                                      hm->text().toLongLong(),
+                                      isPhoneNumber,
+                                      services_.account->get().vdj),
+                       *numbers_);
+    if (answer == NumbersAnswer::Cancel || (answer == NumbersAnswer::SendCleaned && !numbersPresent()))
         return;
     Task task;
     task.spoken = trimControls(v_txt->toPlainText());

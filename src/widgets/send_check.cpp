@@ -82,15 +82,13 @@ QString sendCheckSummary(const NumberCheck& check, const SendCheckRequest& reque
     return lines.join(QLatin1Char('\n'));
 }
 
-bool confirmNumbers(QWidget* screen,
-                    const Services& services,
-                    const SendCheckRequest& request,
-                    NumberMemo& memo) {
+NumbersAnswer
+confirmNumbers(QWidget* screen, const Services& services, const SendCheckRequest& request, NumberMemo& memo) {
     if (!sendCheckEnabled(*services.settings))
-        return true;
+        return NumbersAnswer::Send;
     const NumberCheck check = checkNumbers(request.items, request.rule, optedOutNumbers(services));
     if (!check.needsAttention() && !request.notesCallForSummary)
-        return true;
+        return NumbersAnswer::Send;
     MessageRequest summary{kSendCheckCaption, sendCheckSummary(check, request), MessageIcon::Question};
     // Only the notes ask for the summary: there is nothing to clean.
     if (check.needsAttention()) {
@@ -104,11 +102,11 @@ bool confirmNumbers(QWidget* screen,
     switch (services.messages->show(screen, summary)) {
     case MessageButton::Yes:
         memo.setNumbers(check.kept);
-        return true;
+        return NumbersAnswer::SendCleaned;
     case MessageButton::No:
-        return true;
+        return NumbersAnswer::Send;
     default:
-        return false;
+        return NumbersAnswer::Cancel;
     }
 }
 

@@ -37,13 +37,17 @@ QString sendCheckSummary(const NumberCheck& check, const SendCheckRequest& reque
 
 inline const QString kSendCheckCaption = QStringLiteral("发送前检查");
 
+// What the check before sending leaves the send to do.
+enum class NumbersAnswer {
+    Send,        // the numbers as they stand
+    SendCleaned, // the memo was cleaned: what depends on its numbers must be checked again
+    Cancel,
+};
+
 // The check before sending. When the numbers are all fine (or the check is switched off) the
 // send goes on without a word. Otherwise the summary offers to remove the blank, invalid,
-// repeated and opted-out numbers from the memo first, to send as is, or to cancel. Returns false
-// when the user cancels.
-bool confirmNumbers(QWidget* screen,
-                    const Services& services,
-                    const SendCheckRequest& request,
-                    NumberMemo& memo);
+// repeated and opted-out numbers from the memo first, to send as is, or to cancel.
+NumbersAnswer
+confirmNumbers(QWidget* screen, const Services& services, const SendCheckRequest& request, NumberMemo& memo);
 
 } // namespace parlumo
