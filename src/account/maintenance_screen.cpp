@@ -13,7 +13,7 @@
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "widgets/responsive_exchange.h"
+#include "widgets/window_exchange.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,11 +34,13 @@ const QString kCopyDatabase = QStringLiteral("备份数据");
 const QString kUpgrade = QStringLiteral("在线升级");
 const QString kLogInAgain = QStringLiteral("抱歉请您重新登录平台!");
 const QString kCopyFailed = QStringLiteral("备份失败,请重来!");
+const QString kPasswordNotChanged = QStringLiteral("修改资料失败！网络故障,请检查网络连接!");
 
 } // namespace
 
 TForm7::TForm7(Services& services, QWidget* parent) : QWidget(parent), services_(services) {
     nameScreen(this, QStringLiteral("TForm7"), QStringLiteral("系统维护"));
+    exchange_ = new WindowExchange(this, *services_.workers);
     auto* groups = new QGroupBox(QStringLiteral("组别"), this);
     auto* groupsColumn = new QVBoxLayout(groups);
     tv1 = named(new QTreeWidget(groups), QStringLiteral("tv1"));
@@ -126,13 +128,15 @@ void TForm7::runOrReport(const QString& failure, const std::function<void()>& ac
 }
 
 void TForm7::showBalance() {
-    const QString reply =
-        fetchWhileResponsive(this,
-                             *services_.workers,
-                             accountQuery(services_, QStringLiteral("/webservice/public/remoney.asp"))
-                                 .add(QStringLiteral("proid"), QStringLiteral("1")));
-    services_.messages->showMessage(this,
-                                    QStringLiteral("您的余额是:") + excerpt(reply) + QStringLiteral(" 元"));
+    auto report = [this](const QString& reply) {
+        runOrReport(kLogInAgain, [this, reply] {
+            services_.messages->showMessage(
+                this, QStringLiteral("您的余额是:") + excerpt(reply) + QStringLiteral(" 元"));
+        });
+    };
+    exchange_->fetch(accountQuery(services_, QStringLiteral("/webservice/public/remoney.asp"))
+                         .add(QStringLiteral("proid"), QStringLiteral("1")),
+                     report);
 }
 
 void TForm7::copyDatabaseToChosenFile() {
@@ -144,7 +148,7 @@ void TForm7::copyDatabaseToChosenFile() {
 }
 
 void TForm7::LbSpeedButton1Click() {
-    runOrReport(QStringLiteral("修改资料失败！网络故障,请检查网络连接!"), [this] { changePassword(); });
+    runOrReport(kPasswordNotChanged, [this] { changePassword(); });
 }
 
 void TForm7::changePassword() {
@@ -162,16 +166,18 @@ void TForm7::changePassword() {
             this, caption, QStringLiteral("密码更改不成功！原因是：老密码不正确 或 新密码为空。!"));
         return;
     }
-    const QString reply =
-        fetchWhileResponsive(this,
-                             *services_.workers,
-                             accountQuery(services_, QStringLiteral("/webservice/public/editpwd.asp"))
-                                 .add(QStringLiteral("newpwd"), next));
     // An unreachable service gives an empty reply, which is "其它参数错误！" like any other refusal.
-    messages.inform(this,
-                    caption,
-                    reply == codes::kSuccess ? QStringLiteral("密码更改成功,请重新登录 !")
-                                             : QStringLiteral("其它参数错误！"));
+    auto report = [this, caption](const QString& reply) {
+        runOrReport(kPasswordNotChanged, [this, caption, reply] {
+            services_.messages->inform(this,
+                                       caption,
+                                       reply == codes::kSuccess ? QStringLiteral("密码更改成功,请重新登录 !")
+                                                                : QStringLiteral("其它参数错误！"));
+        });
+    };
+    exchange_->fetch(accountQuery(services_, QStringLiteral("/webservice/public/editpwd.asp"))
+                         .add(QStringLiteral("newpwd"), next),
+                     report);
 }
 
 } // namespace parlumo

@@ -12,6 +12,7 @@ class QTreeWidgetItem;
 namespace parlumo {
 
 struct Services;
+class WindowExchange;
 
 // "系统维护": balance query, online upgrade, copy of the database and the password change.
 class TForm7 : public QWidget {
@@ -43,6 +44,7 @@ private:
     void runOrReport(const QString& failure, const std::function<void()>& action);
 
     Services& services_;
+    WindowExchange* exchange_; // the balance and password exchanges, one at a time
 };
 
 } // namespace parlumo

@@ -7,7 +7,7 @@
 #include "service/replies.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "widgets/responsive_exchange.h"
+#include "widgets/window_exchange.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -22,6 +22,7 @@ namespace parlumo {
 
 TForm11::TForm11(Services& services, QWidget* parent) : QDialog(parent), services_(services) {
     nameScreen(this, QStringLiteral("TForm11"), QStringLiteral("注册账号"));
+    exchange_ = new WindowExchange(this, *services_.workers);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
@@ -130,20 +131,21 @@ void TForm11::LbSpeedButton1Click() {
         return;
     const QString u = auid->text().trimmed();
     const QString p = apwd->text().trimmed();
-    const QString reply = fetchWhileResponsive(
-        this,
-        *services_.workers,
-        QueryUrl(services_.addresses.host, QStringLiteral("/webservice/public/softreg.asp"))
-            .add(QStringLiteral("uid"), u)
-            .add(QStringLiteral("pwd"), p)
-            .add(QStringLiteral("proid"), QStringLiteral("1"))
-            .add(QStringLiteral("mob"), mob->text().trimmed())
-            .add(QStringLiteral("coname"), coname->text().trimmed())
-            .add(QStringLiteral("linkman"), linkman->text().trimmed())
-            .add(QStringLiteral("tel"), tel->text().trimmed())
-            .add(QStringLiteral("email"), email->text().trimmed())
-            .add(QStringLiteral("agentcode"), agentcode->text().trimmed())
-            .add(QStringLiteral("add"), addr->text().trimmed() + QLatin1Char(' ')));
+    exchange_->fetch(QueryUrl(services_.addresses.host, QStringLiteral("/webservice/public/softreg.asp"))
+                         .add(QStringLiteral("uid"), u)
+                         .add(QStringLiteral("pwd"), p)
+                         .add(QStringLiteral("proid"), QStringLiteral("1"))
+                         .add(QStringLiteral("mob"), mob->text().trimmed())
+                         .add(QStringLiteral("coname"), coname->text().trimmed())
+                         .add(QStringLiteral("linkman"), linkman->text().trimmed())
+                         .add(QStringLiteral("tel"), tel->text().trimmed())
+                         .add(QStringLiteral("email"), email->text().trimmed())
+                         .add(QStringLiteral("agentcode"), agentcode->text().trimmed())
+                         .add(QStringLiteral("add"), addr->text().trimmed() + QLatin1Char(' ')),
+                     [this, u, p](const QString& reply) { finishRegistration(reply, u, p); });
+}
+
+void TForm11::finishRegistration(const QString& reply, const QString& u, const QString& p) {
     MessageBoxes& messages = *services_.messages;
     const QString caption = QStringLiteral("登录提示");
     if (reply == codes::kSuccess) {

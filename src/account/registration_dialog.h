@@ -9,6 +9,7 @@ class QPushButton;
 namespace parlumo {
 
 struct Services;
+class WindowExchange;
 
 // "注册账号": opens an account with the service from the login screen. The entries are checked
 // here, sent in one request, and on success the login boxes receive the new credentials.
@@ -42,8 +43,12 @@ private:
 
     // The first local check that fails shows its message and moves the focus; false then.
     bool entriesAccepted();
+    // The step after the service's answer; a reply it does not know (an unreachable service
+    // gives an empty one) shows nothing.
+    void finishRegistration(const QString& reply, const QString& u, const QString& p);
 
     Services& services_;
+    WindowExchange* exchange_;
 };
 
 } // namespace parlumo

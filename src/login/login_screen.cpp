@@ -19,7 +19,7 @@
 #include "toolkit/picture_button.h"
 #include "toolkit/screen_setup.h"
 #include "widgets/artwork.h"
-#include "widgets/responsive_exchange.h"
+#include "widgets/window_exchange.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,6 +49,7 @@ QString soapConnectionMessage() {
 TForm1::TForm1(Services& services, QWidget* parent) : QWidget(parent), services_(services) {
     nameScreen(this, QStringLiteral("TForm1"), QStringLiteral("Parlumo"));
     buildControls();
+    exchange_ = new WindowExchange(this, *services_.workers);
 }
 
 void TForm1::prepareDatabase() {
@@ -249,8 +250,8 @@ void TForm1::writeLoginSettings(const QString& u, const QString& p) {
     }
 }
 
-QString TForm1::fetchLoginRecord(const QString& u, const QString& p) {
-    return fetchWhileResponsive(this, *services_.workers, httpLoginUrl(services_.addresses.host, u, p));
+void TForm1::fetchLoginRecord(const QString& u, const QString& p, const WindowExchange::Then& answered) {
+    exchange_->fetch(httpLoginUrl(services_.addresses.host, u, p), answered);
 }
 
 void TForm1::LbSpeedButton2Click() {
@@ -259,9 +260,13 @@ void TForm1::LbSpeedButton2Click() {
     QString u, p;
     if (!credentials(u, p))
         return;
+    fetchLoginRecord(u, p, [this, u, p](const QString& reply) { finishHttpLogin(reply, u, p); });
+}
+
+void TForm1::finishHttpLogin(const QString& reply, const QString& u, const QString& p) {
     try {
         AccountState& account = *services_.account;
-        const QString refusal = readHttpLogin(fetchLoginRecord(u, p), account, u, p);
+        const QString refusal = readHttpLogin(reply, account, u, p);
         if (!refusal.isNull()) {
             loginMessage(refusal);
             return;
@@ -284,12 +289,17 @@ void TForm1::pwdEnter() {
     QString u, p;
     if (!credentials(u, p))
         return;
+    const QString endpoint = services_.account->get().service_url;
+    exchange_->start(
+        [endpoint, u, p](const SoapCallControl& control) {
+            return soapClientFor(endpoint, control).GetUserInfo(u, p);
+        },
+        [this, u, p](const QString& reply) { finishSoapLogin(reply, u, p); },
+        [this](const QString&) { loginMessage(soapConnectionMessage()); });
+}
+
+void TForm1::finishSoapLogin(const QString& reply, const QString& u, const QString& p) {
     try {
-        const QString endpoint = services_.account->get().service_url;
-        const QString reply = exchangeWhileResponsive(
-            this, *services_.workers, [endpoint, u, p](const SoapCallControl& control) {
-                return soapClientFor(endpoint, control).GetUserInfo(u, p);
-            });
         const QStringList fields = splitRecord(fromGbk(toGbk(reply)), QLatin1Char('/'));
         const QString code = fieldAt(fields, 0);
         if (code != codes::kSuccess) {
@@ -316,7 +326,12 @@ void TForm1::enterMainWindow() {
 
 void TForm1::Reshmoney() {
     const QString u = uid->text().trimmed();
-    const QStringList fields = splitRecord(fetchLoginRecord(u, pwd->text().trimmed()), QLatin1Char('|'));
+    fetchLoginRecord(
+        u, pwd->text().trimmed(), [this, u](const QString& reply) { finishBalanceRefresh(reply, u); });
+}
+
+void TForm1::finishBalanceRefresh(const QString& reply, const QString& u) {
+    const QStringList fields = splitRecord(reply, QLatin1Char('|'));
     AccountState& account = *services_.account;
     try {
         if (fieldAt(fields, 0) != codes::kSuccess) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -15,6 +16,7 @@ struct AccountFields;
 struct Services;
 class GETHTTPThread;
 class PictureButton;
+class WindowExchange;
 
 // The login screen, the program's main screen: it prepares the database files before any other
 // screen is built, its first show reads the settings and starts the update check, and it logs in
@@ -73,8 +75,13 @@ private:
     bool guestLogin(bool httpWay);
     bool credentials(QString& u, QString& p);
     void writeLoginSettings(const QString& u, const QString& p);
-    // The login page's reply for the identifier and password: one "|" record.
-    QString fetchLoginRecord(const QString& u, const QString& p);
+    // Fetches the login page's reply for the identifier and password (one "|" record; empty when
+    // the service cannot be reached), then goes on with `answered`.
+    void
+    fetchLoginRecord(const QString& u, const QString& p, const std::function<void(const QString&)>& answered);
+    void finishHttpLogin(const QString& reply, const QString& u, const QString& p);
+    void finishSoapLogin(const QString& reply, const QString& u, const QString& p);
+    void finishBalanceRefresh(const QString& reply, const QString& u);
     void enterMainWindow();
     void loginMessage(const QString& text);
 
@@ -90,7 +97,8 @@ private:
 
     Services& services_;
     std::unique_ptr<GETHTTPThread> updateCheck_;
-    QString databaseProblem_; // why the database cannot be used, found at start-up
+    WindowExchange* exchange_; // the login and balance exchanges, one at a time
+    QString databaseProblem_;  // why the database cannot be used, found at start-up
     bool shown_ = false;
 };
 

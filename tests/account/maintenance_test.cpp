@@ -52,6 +52,7 @@ protected:
                           {},
                           child<QTreeWidget>(screen(), "tv1")->visualItemRect(item).center());
         ASSERT_EQ(child<QTreeWidget>(screen(), "tv1")->currentItem(), item);
+        test::waitForExchanges();
     }
 };
 
@@ -125,7 +126,8 @@ TEST_F(MaintenanceTest, AnEntryThatFailsAsksForANewLogin) {
     choose("在线升级");
     messages->raiseOn = "您的余额是:";
     choose("余额查询");
-    EXPECT_EQ(shown(), (QStringList{test::plain("抱歉请您重新登录平台!"), test::plain("抱歉请您重新登录平台!")}));
+    EXPECT_EQ(shown(),
+              (QStringList{test::plain("抱歉请您重新登录平台!"), test::plain("抱歉请您重新登录平台!")}));
     EXPECT_TRUE(screen().isEnabled());
 }
 
@@ -178,6 +180,7 @@ TEST_F(MaintenanceTest, PasswordChangeChecksInOrder) {
         child<QLineEdit>(screen(), "newpwd")->setText(c.newPassword);
         child<QLineEdit>(screen(), "oldpwd")->setFocus();
         QTest::mouseClick(child<QPushButton>(screen(), "LbSpeedButton1"), Qt::LeftButton);
+        test::waitForExchanges();
         EXPECT_EQ(shown(), QStringList{c.message});
         EXPECT_EQ(requestsTo(kPasswordPath).size(), before + (c.reply ? 1 : 0));
         if (c.message == kTooSimple) {
@@ -191,6 +194,7 @@ TEST_F(MaintenanceTest, PasswordChangeSendsTheTrimmedValues) {
     child<QLineEdit>(screen(), "oldpwd")->setText(" demo2026 ");
     child<QLineEdit>(screen(), "newpwd")->setText(" Abc12345 ");
     screen().LbSpeedButton1Click();
+    test::waitForExchanges();
     EXPECT_EQ(shown(), QStringList{test::informed("提示", "密码更改成功,请重新登录 !")});
     const auto sent = requestsTo(kPasswordPath);
     ASSERT_EQ(sent.size(), 1u);
@@ -205,6 +209,7 @@ TEST_F(MaintenanceTest, PasswordChangeThatFailsOnItsWaySaysSo) {
     child<QLineEdit>(screen(), "newpwd")->setText("Abc12345");
     messages->raiseOn = "密码更改成功";
     screen().LbSpeedButton1Click();
+    test::waitForExchanges();
     EXPECT_EQ(shown(), QStringList{test::plain("修改资料失败！网络故障,请检查网络连接!")});
     EXPECT_TRUE(screen().isEnabled());
 }
@@ -226,6 +231,7 @@ TEST_P(MaintenanceFaultTest, PasswordChange) {
     child<QLineEdit>(screen(), "newpwd")->setText("Abc12345");
     const test::InjectedFault fault(sim, GetParam(), kPasswordPath);
     screen().LbSpeedButton1Click();
+    test::waitForExchanges();
     EXPECT_EQ(shown(), QStringList{kOtherError});
     EXPECT_EQ(sim.account("demo")->password, "demo2026");
     EXPECT_EQ(services().account->get().pwd, "demo2026");

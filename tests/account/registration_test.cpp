@@ -40,6 +40,7 @@ protected:
         messages->shown.clear();
         dialog().show();
         dialog().LbSpeedButton1Click();
+        test::waitForExchanges();
     }
 };
 

@@ -75,6 +75,7 @@ TEST_P(BalanceRefreshTest, AppliesTheFieldsItGets) {
 
     TForm3& sms = *screens().Form3;
     QTest::mouseClick(child<QLabel>(sms, "Label26"), Qt::LeftButton);
+    test::waitForExchanges();
 
     const auto sent = requestsTo(test::kLoginPath);
     ASSERT_EQ(sent.size(), 2u);

@@ -33,7 +33,7 @@ TEST_P(LoginFaultTest, HttpLogin) {
     enter("demo", "demo2026");
     const QStringList before = initialState();
     const test::InjectedFault fault(sim, GetParam(), test::kLoginPath);
-    login().LbSpeedButton2Click();
+    httpLogin();
 
     const QString garbage = "登录失败：请联系软件厂商。错误码：" + QString::fromLatin1(test::kMalformedText);
     const QString message = GetParam() == Fault::Malformed ? garbage : kHttpConnection;
@@ -46,7 +46,7 @@ TEST_P(LoginFaultTest, SoapLogin) {
     enter("demo", "demo2026");
     const QStringList before = initialState();
     const test::InjectedFault fault(sim, GetParam(), test::kSoapPath, "GetUserInfo");
-    login().pwdEnter();
+    soapLogin();
 
     EXPECT_EQ(shown(), QStringList{test::informed("登录提示", kSoapConnection)});
     expectStillOutside(before);
@@ -59,6 +59,7 @@ TEST_P(LoginFaultTest, BalanceRefresh) {
     TForm3& sms = *screens().Form3;
     const test::InjectedFault fault(sim, GetParam(), test::kLoginPath);
     QTest::mouseClick(child<QLabel>(sms, "Label26"), Qt::LeftButton);
+    test::waitForExchanges();
 
     // A garbage answer is no success code: the refusal's message.
     const QString message = GetParam() == Fault::Malformed ? "刷新余额失败，请退出，重新登录！"

@@ -6,6 +6,7 @@
 #include "tests/support/login_fixture.h"
 #include "text/excerpt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -65,8 +66,14 @@ const HttpLoginCase kHttpLoginCases[] = {
      "-05" + std::string(limits::kAccount.maxReplyBytes - 3, '9'),
      "登录失败：请联系软件厂商。错误码：-05" + QString(kExcerptChars - 3, '9') + "…",
      {}},
-    {"reply_over_the_limit", "-05" + std::string(limits::kAccount.maxReplyBytes - 2, '9'), kHttpConnection, {}},
-    {"balance_not_an_amount", "000|x|1e3|.1|70|.15|.2|" + kEndpoint.toStdString() + "|.25|true", kHttpConnection, {}},
+    {"reply_over_the_limit",
+     "-05" + std::string(limits::kAccount.maxReplyBytes - 2, '9'),
+     kHttpConnection,
+     {}},
+    {"balance_not_an_amount",
+     "000|x|1e3|.1|70|.15|.2|" + kEndpoint.toStdString() + "|.25|true",
+     kHttpConnection,
+     {}},
     // Like a missing field: the fields before the bad price keep their new values.
     {"price_not_an_amount",
      "000|x|5|.1|70|.15|.2|" + kEndpoint.toStdString() + "|abc|true",
@@ -81,7 +88,7 @@ TEST_P(HttpLoginReplyTest, FillsTheAccountOrShowsTheMessage) {
     sim.script(test::kLoginPath, c.reply ? test::body(*c.reply) : test::dropped());
     showLogin();
     enter(" demo ", " demo2026 ");
-    login().LbSpeedButton2Click();
+    httpLogin();
 
     const auto sent = requestsTo(test::kLoginPath);
     ASSERT_EQ(sent.size(), 1u);
@@ -131,7 +138,7 @@ TEST_F(HttpLoginTest, ScheduleControlsFollowTheScheduleRight) {
     enter("demo", "demo2026");
     for (const char* right : {"true", "false", "true"}) {
         sim.script(test::kLoginPath, test::body(std::string("000|x|5|.1|70|.1|.1|E|.1|") + right));
-        login().LbSpeedButton2Click();
+        httpLogin();
         const bool visible = std::string(right) == "true";
         for (QWidget* control : schedule)
             EXPECT_EQ(control->isVisibleTo(&sms), visible)
@@ -145,8 +152,9 @@ TEST_F(HttpLoginTest, ScheduleControlsFollowTheScheduleRight) {
     EXPECT_TRUE(messages->shown.isEmpty());
 }
 
-// A slow service leaves the window repainting: both ways wait off the window's thread, with the
-// login screen taking no input until the reply is handled.
+// A slow service leaves the window repainting: both ways return from the click at once, with the
+// exchange off the window's thread and the login screen taking no input, under the busy cursor,
+// until the reply is handled by the step after it.
 TEST_F(HttpLoginTest, TheWindowStaysResponsiveWhileALoginWaits) {
     for (bool soapWay : {false, true}) {
         SCOPED_TRACE(soapWay ? "soap" : "http");
@@ -159,15 +167,23 @@ TEST_F(HttpLoginTest, TheWindowStaysResponsiveWhileALoginWaits) {
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             ++ticks;
-            disabledMeanwhile = disabledMeanwhile && !login().isEnabled();
+            if (login().findChild<WindowExchange*>()->running())
+                disabledMeanwhile = disabledMeanwhile && !login().isEnabled();
         });
         ticker.start(50);
         soapWay ? login().pwdEnter() : login().LbSpeedButton2Click();
+        EXPECT_FALSE(login().isEnabled());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_TRUE(messages->shown.isEmpty());
+        test::waitForExchanges();
         ticker.stop();
         EXPECT_GE(ticks, 5);
         EXPECT_TRUE(disabledMeanwhile);
         EXPECT_TRUE(login().isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_TRUE(screens().Form2->isVisible());
+        EXPECT_FALSE(login().isVisible());
         EXPECT_TRUE(messages->shown.isEmpty());
     }
 }
@@ -180,7 +196,7 @@ TEST_F(HttpLoginTest, EmptyIdentifierOrPasswordSendsNothing) {
             messages->shown.clear();
             enter(c.uid, c.pwd);
             child<QLineEdit>(login(), "pwd")->setFocus();
-            soapWay ? login().pwdEnter() : login().LbSpeedButton2Click();
+            soapWay ? soapLogin() : httpLogin();
             EXPECT_EQ(shown(), QStringList{test::informed(kLoginCaption, "用户名和密码不能为空！")});
             EXPECT_EQ(login().focusWidget(), child<QLineEdit>(login(), "uid"));
         }
@@ -206,7 +222,7 @@ TEST_P(GuestLoginTest, EntersWithTheGuestValuesSendingNothing) {
         << child<QLineEdit>(login(), "pwd")->text().toStdString();
     EXPECT_FALSE(child<QLineEdit>(login(), "uid")->isEnabled());
     EXPECT_FALSE(child<QLineEdit>(login(), "pwd")->isEnabled());
-    soapWay ? login().pwdEnter() : login().LbSpeedButton2Click();
+    soapWay ? soapLogin() : httpLogin();
 
     EXPECT_EQ(
         shown(),
@@ -249,7 +265,7 @@ TEST_F(HttpLoginTest, SuccessfulLoginWritesTheCredentials) {
             writeSetting("login", "pwd", "old");
             child<QCheckBox>(login(), "CheckBox1")->setChecked(remember);
             enter(" demo ", "demo2026 ");
-            soapWay ? login().pwdEnter() : login().LbSpeedButton2Click();
+            soapWay ? soapLogin() : httpLogin();
             EXPECT_EQ(readSetting("login", "uid"), "demo");
             EXPECT_EQ(readSetting("login", "pwd"), remember ? "demo2026" : "");
         }
@@ -262,8 +278,8 @@ TEST_F(HttpLoginTest, RefusedLoginWritesNoSetting) {
     const QByteArray settingsBefore = readBytes("ovarn.ini");
     child<QCheckBox>(login(), "CheckBox1")->setChecked(true);
     enter("demo", "wrong-password");
-    login().LbSpeedButton2Click();
-    login().pwdEnter();
+    httpLogin();
+    soapLogin();
     EXPECT_EQ(shown(), QStringList(2, test::informed(kLoginCaption, "账号或密码错误！")));
     EXPECT_EQ(readBytes("ovarn.ini"), settingsBefore);
 }
@@ -278,7 +294,7 @@ TEST_F(HttpLoginTest, FailedSettingsWriteIsReportedAndTheLoginGoesOn) {
         SCOPED_TRACE(soapWay ? "soap" : "http");
         messages->shown.clear();
         enter("demo", "demo2026");
-        soapWay ? login().pwdEnter() : login().LbSpeedButton2Click();
+        soapWay ? soapLogin() : httpLogin();
         ASSERT_EQ(messages->shown.size(), 1);
         const MessageRequest& shown = messages->shown[0];
         EXPECT_EQ(shown.caption, QStringLiteral("提示"));
@@ -297,7 +313,7 @@ TEST_F(HttpLoginTest, LastTextIsRestoredIntoTheMessageBox) {
                readBytes("ovarn.ini") + "[config]\r\nlasttxt=  \xC4\xE3\xBA\xC3\r\xCA\xC0\xBD\xE7  \r\n");
     for (bool soapWay : {false, true}) {
         enter("demo", "demo2026");
-        soapWay ? login().pwdEnter() : login().LbSpeedButton2Click();
+        soapWay ? soapLogin() : httpLogin();
         EXPECT_EQ(child<QPlainTextEdit>(screens().Form3, "txt")->toPlainText(),
                   soapWay ? "你好世界" : "你好,世界");
     }

@@ -85,7 +85,8 @@ struct UnusableDatabase {
     const char* reason;
 };
 
-class UnusableDatabaseTest : public test::LoginTest, public ::testing::WithParamInterface<UnusableDatabase> {};
+class UnusableDatabaseTest : public test::LoginTest,
+                             public ::testing::WithParamInterface<UnusableDatabase> {};
 
 TEST_P(UnusableDatabaseTest, IsReportedAtStartWithTheFileAndTheReason) {
     const QString path = file(QStringLiteral("db.db"));

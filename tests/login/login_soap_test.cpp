@@ -58,8 +58,20 @@ const SoapLoginCase kSoapLoginCases[] = {
     {"too_few_fields", "demo", "demo2026", test::soapResult("000/x"), kSoapConnection, false, {}},
     {"fault", "demo", "demo2026", soapFault(), kSoapConnection, false, {}},
     {"unreachable", "demo", "demo2026", test::dropped(), kSoapConnection, false, {}},
-    {"balance_not_an_amount", "demo", "demo2026", test::soapResult("000/x/abc/.09/"), kSoapConnection, false, {}},
-    {"price_not_an_amount", "demo", "demo2026", test::soapResult("000/x/12.5/1e3/"), kSoapConnection, false, {}},
+    {"balance_not_an_amount",
+     "demo",
+     "demo2026",
+     test::soapResult("000/x/abc/.09/"),
+     kSoapConnection,
+     false,
+     {}},
+    {"price_not_an_amount",
+     "demo",
+     "demo2026",
+     test::soapResult("000/x/12.5/1e3/"),
+     kSoapConnection,
+     false,
+     {}},
     // The envelope around this result is larger than an account exchange reads.
     {"reply_over_the_limit",
      "demo",
@@ -80,7 +92,7 @@ TEST_P(SoapLoginReplyTest, FillsTheAccountOrShowsTheMessage) {
         sim.script(test::kSoapPath, *c.reply, "GetUserInfo");
     showLogin();
     enter(c.uid, c.pwd);
-    login().pwdEnter();
+    soapLogin();
 
     const auto sent = requestsTo(test::kSoapPath);
     ASSERT_EQ(sent.size(), 1u);
@@ -118,7 +130,7 @@ TEST_F(SoapLoginTest, UsesTheEndpointOfTheHttpLoginReply) {
     logInAsDemo();
     EXPECT_EQ(child<QLineEdit>(login(), "service_url")->text(), QString::fromStdString(endpoint));
 
-    login().pwdEnter();
+    soapLogin();
     EXPECT_TRUE(requestsTo(test::kSoapPath).empty());
     const auto sent = test::requestsTo(other, test::kSoapPath);
     ASSERT_EQ(sent.size(), 1u);
@@ -140,6 +152,7 @@ TEST_F(SoapLoginTest, LogsInWithTheKeyboardAlone) {
     QTest::keyClicks(child<QLineEdit>(login(), "pwd"), "demo2026");
     EXPECT_EQ(child<QLineEdit>(login(), "pwd")->text(), "demo2026");
     QTest::keyClick(child<QLineEdit>(login(), "pwd"), Qt::Key_Enter);
+    test::waitForExchanges();
 
     EXPECT_EQ(requestsTo(test::kSoapPath).size(), 1u);
     EXPECT_TRUE(requestsTo(test::kLoginPath).empty());

@@ -35,7 +35,7 @@ protected:
     void enterAsGuest() {
         showLogin();
         child<QCheckBox>(login(), "CheckBox2")->click();
-        login().LbSpeedButton2Click();
+        httpLogin();
         messages->shown.clear();
     }
 
@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, ChatStartsWebsWithTheParameterText) {
     writeSetting("service", "update", "http://update.example.net:8081");
     showLogin();
     enter(" demo ", "demo2026");
-    login().LbSpeedButton2Click();
+    httpLogin();
     ASSERT_TRUE(main().isVisible());
     QTest::mouseClick(child<QPushButton>(main(), "bt_chat"), Qt::LeftButton);
     ASSERT_EQ(shell->calls.size(), 1);

@@ -76,7 +76,7 @@ TEST_F(TrayMenuTest, CheckForUpdatesStartsTheUpdaterAtOnce) {
 TEST_F(TrayMenuTest, ExitClosesWithoutSavingTheMessageText) {
     showLogin();
     child<QCheckBox>(login(), "CheckBox2")->click();
-    login().LbSpeedButton2Click();
+    httpLogin();
     child<QPlainTextEdit>(screens().Form3, "txt")->setPlainText("未保存的短信");
     messages->shown.clear();
     child<QAction>(login(), "N3")->trigger();

@@ -3,6 +3,7 @@
 #include "core/account_state.h"
 #include "core/settings.h"
 #include "login/login_screen.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/sim_fixture.h"
 
 #include <QDir>
@@ -104,7 +105,16 @@ protected:
     // The HTTP login of the simulator's demo account.
     void logInAsDemo() {
         enter(QString::fromLatin1(sim::kDemoAccountId), QString::fromLatin1(sim::kDemoAccountPassword));
+        httpLogin();
+    }
+    // The two ways of logging in, each waited for to its end.
+    void httpLogin() {
         login().LbSpeedButton2Click();
+        test::waitForExchanges();
+    }
+    void soapLogin() {
+        login().pwdEnter();
+        test::waitForExchanges();
     }
 
     QStringList shown() const { return describeAll(messages->shown); }

@@ -8,7 +8,8 @@ namespace parlumo::test {
 
 // Does what opens a modal dialog; while the dialog is up, looks at it and closes it. Returns
 // whether the dialog came up.
-inline bool whileModalShows(QDialog* dialog, const std::function<void()>& open, const std::function<void()>& look) {
+inline bool
+whileModalShows(QDialog* dialog, const std::function<void()>& open, const std::function<void()>& look) {
     bool shown = false;
     QTimer probe;
     probe.setSingleShot(true);

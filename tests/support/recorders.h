@@ -1,8 +1,8 @@
 #pragma once
 
+#include "text/error.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
-#include "text/error.h"
 #include "toolkit/shell.h"
 
 #include <QList>
