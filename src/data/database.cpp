@@ -4,9 +4,14 @@
 
 #include <QAtomicInteger>
 #include <QFile>
+#include <QSet>
 #include <QSqlError>
+#include <QThreadStorage>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace parlumo {
 
@@ -32,17 +37,59 @@ QString describe(const QSqlError& error, const QString& statement) {
 
 } // namespace
 
-Database::Database(QString filePath) : filePath_(std::move(filePath)), namePrefix_(nextPrefix()) {}
+// The names of the connections open on the file, one per thread (and reader).
+struct Database::Connections {
+    std::mutex mutex;
+    QSet<QString> names;
 
-Database::~Database() {
-    std::lock_guard lock(mutex_);
-    for (auto it = connections_.cbegin(); it != connections_.cend(); ++it) {
+    // Closes and forgets one; called on the connection's own thread.
+    void release(const QString& name) {
+        std::lock_guard lock(mutex);
+        if (!names.remove(name))
+            return;
         {
-            QSqlDatabase db = QSqlDatabase::database(it.key(), false);
+            QSqlDatabase db = QSqlDatabase::database(name, false);
             db.close();
         }
-        QSqlDatabase::removeDatabase(it.key());
+        QSqlDatabase::removeDatabase(name);
     }
+};
+
+namespace {
+
+// The connections a thread opened, released when the thread ends (a worker when the program's
+// workers stop), unless their database went first.
+class ThreadConnections {
+public:
+    ThreadConnections() = default;
+    ThreadConnections(const ThreadConnections&) = delete;
+    ThreadConnections& operator=(const ThreadConnections&) = delete;
+    ~ThreadConnections() {
+        for (const std::function<void()>& release : releases_)
+            release();
+    }
+    void hold(std::function<void()> release) { releases_.push_back(std::move(release)); }
+
+private:
+    std::vector<std::function<void()>> releases_;
+};
+
+// Qt destroys a thread's storage before the thread counts as finished, so a wait for the thread
+// returns with its connections released (a C++ thread_local would go later).
+QThreadStorage<ThreadConnections*> threadConnections;
+
+} // namespace
+
+Database::Database(QString filePath)
+    : filePath_(std::move(filePath)), namePrefix_(nextPrefix()),
+      connections_(std::make_shared<Connections>()) {}
+
+// Connections of threads still running are removed from here: dropping the driver closes the file.
+Database::~Database() {
+    std::lock_guard lock(connections_->mutex);
+    for (const QString& name : std::as_const(connections_->names))
+        QSqlDatabase::removeDatabase(name);
+    connections_->names.clear();
 }
 
 // Thread ids are reused once a thread ends; this serial is unique to each thread of the process.
@@ -57,12 +104,18 @@ QSqlDatabase Database::connection(const QString& reader) {
     const QString name = connectionName(reader);
     QSqlDatabase db;
     {
-        std::lock_guard lock(mutex_);
-        if (!connections_.contains(name)) {
+        std::lock_guard lock(connections_->mutex);
+        if (!connections_->names.contains(name)) {
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(filePath_);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-            connections_.insert(name, true);
+            connections_->names.insert(name);
+            if (!threadConnections.hasLocalData())
+                threadConnections.setLocalData(new ThreadConnections);
+            threadConnections.localData()->hold([held = std::weak_ptr<Connections>(connections_), name] {
+                if (const auto connections = held.lock())
+                    connections->release(name);
+            });
         } else {
             db = QSqlDatabase::database(name, false);
         }
@@ -82,7 +135,7 @@ void Database::open(QSqlDatabase& db) {
     // In WAL mode a commit is in the log file when it returns, safe from the program ending at
     // any moment; the log is synced to the disk at each checkpoint rather than at every commit.
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(schemaMutex_);
     if (schemaReady_)
         return;
     for (const QString& statement : schemaStatements()) {
@@ -201,21 +254,13 @@ void Database::verify() {
 
 void Database::close() {
     const QString name = connectionName();
-    std::lock_guard lock(mutex_);
-    if (connections_.contains(name))
+    std::lock_guard lock(connections_->mutex);
+    if (connections_->names.contains(name))
         QSqlDatabase::database(name, false).close();
 }
 
 void Database::releaseThreadConnection(const QString& reader) {
-    const QString name = connectionName(reader);
-    std::lock_guard lock(mutex_);
-    if (!connections_.remove(name))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    connections_->release(connectionName(reader));
 }
 
 } // namespace parlumo

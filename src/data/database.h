@@ -3,11 +3,11 @@
 #include "data/sql_text.h"
 #include "text/error.h"
 
-#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <mutex>
 
 namespace parlumo {
@@ -19,8 +19,9 @@ public:
 
 // The program's database file. Each thread that runs statements gets its own connection to the
 // file (Qt SQL connections belong to one thread); WAL mode and a busy timeout let the threads'
-// statements run one at a time. A connection opens on first use and again after close(); the
-// schema is created the first time the file is opened.
+// statements run one at a time. A connection opens on first use and again after close(), and
+// stays until its thread ends: a worker thread keeps one for its life, however many tasks it runs.
+// The schema is created the first time the file is opened.
 //
 // A thread may also hold connections of its own for one reader each (`reader` names it): a list
 // that keeps its query open while the user scrolls reads on one, so its snapshot of the file
@@ -57,8 +58,8 @@ public:
     void verify();
     // Closes the calling thread's connection; the next statement opens it again.
     void close();
-    // Closes and forgets the calling thread's connection (or its reader's); a worker calls it
-    // before it ends, a reader when it goes.
+    // Closes and forgets the calling thread's connection (or its reader's) before the thread
+    // ends; a reader calls it when it goes.
     void releaseThreadConnection(const QString& reader = {});
 
     const QString& filePath() const { return filePath_; }
@@ -68,10 +69,12 @@ private:
     void open(QSqlDatabase& db);
     static void runBound(QSqlQuery& prepared);
 
+    struct Connections;
+
     QString filePath_;
     QString namePrefix_;
-    std::mutex mutex_;
-    QHash<QString, bool> connections_;
+    std::shared_ptr<Connections> connections_; // shared with the threads that hold one
+    std::mutex schemaMutex_;
     bool schemaReady_ = false;
 };
 

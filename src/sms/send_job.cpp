@@ -172,7 +172,6 @@ void SendsmsThread::run() {
             ignoreError(smsLog(), "charging the accepted batches after the job stopped", error);
         }
     }
-    database_.releaseThreadConnection();
     Q_EMIT ended();
 }
 

@@ -34,7 +34,6 @@ void TTreeFill::run() {
         // The tree keeps what was read so far.
         ignoreError(widgetsLog(), "loading a group tree", error);
     }
-    database_.releaseThreadConnection();
     Q_EMIT ended();
 }
 

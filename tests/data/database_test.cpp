@@ -1,3 +1,4 @@
+#include "core/workers.h"
 #include "data/conditions.h"
 #include "data/database.h"
 
@@ -162,6 +163,35 @@ TEST_F(DatabaseTest, ConnectionOpensAgainAfterCloseAndEachThreadHasItsOwn) {
     worker.join();
     EXPECT_EQ(column(SqlText("select count(*) from send where uid='worker'")), QStringList{"50"});
     EXPECT_EQ(column(SqlText("select count(*) from send where uid='ui'")), QStringList{"50"});
+}
+
+// A worker thread opens one connection on its first statement and keeps it, open, for every later
+// task; when the workers stop, their threads end and the connection goes with them.
+TEST_F(DatabaseTest, AWorkerKeepsOneConnectionForItsLife) {
+    db.execute(SqlText("select 1"));
+    const QStringList before = QSqlDatabase::connectionNames();
+    Workers workers(1);
+    QStringList afterFirst, afterSecond;
+    bool stillOpen = false;
+    workers
+        .run([&] {
+            db.execute(SqlText("insert into send (uid) values ('first')"));
+            afterFirst = QSqlDatabase::connectionNames();
+        })
+        .wait();
+    workers
+        .run([&] {
+            stillOpen = db.connection().isOpen();
+            db.execute(SqlText("insert into send (uid) values ('second')"));
+            afterSecond = QSqlDatabase::connectionNames();
+        })
+        .wait();
+    EXPECT_EQ(afterFirst.size(), before.size() + 1);
+    EXPECT_EQ(afterSecond, afterFirst);
+    EXPECT_TRUE(stillOpen);
+    workers.stop();
+    EXPECT_EQ(QSqlDatabase::connectionNames(), before);
+    EXPECT_EQ(column(SqlText("select count(*) from send")), QStringList{"2"});
 }
 
 // What a program ending at any moment leaves on disk: the file and its write-ahead log as they
