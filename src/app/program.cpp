@@ -36,7 +36,8 @@ Seams productionSeams() {
 }
 
 Program::Program(const QString& programFolder, Seams seams, ScreenBuild build)
-    : seams_(std::move(seams)), settings_(programFile(programFolder, QStringLiteral("ovarn.ini"))),
+    : seams_(std::move(seams)), clock_(seams_.clock ? *seams_.clock : Clock::system()),
+      workers_(Workers::kThreads, clock_), settings_(programFile(programFolder, QStringLiteral("ovarn.ini"))),
       database_(programFile(programFolder, QStringLiteral("db.db"))) {
     const ServiceAddresses addresses = readServiceAddresses(settings_);
     account_ = std::make_unique<AccountState>(addresses.soap);
@@ -50,6 +51,7 @@ Program::Program(const QString& programFolder, Seams seams, ScreenBuild build)
     services.fileDialogs = seams_.fileDialogs.get();
     services.shell = seams_.shell.get();
     services.workers = &workers_;
+    services.clock = &clock_;
     screens_.Form1 = create<TForm1>();
     if (build == ScreenBuild::AllAtOnce) {
         buildRemainingScreens();

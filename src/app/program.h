@@ -25,6 +25,8 @@ struct Seams {
     std::unique_ptr<MessageBoxes> messages;
     std::unique_ptr<FileDialogs> fileDialogs;
     std::unique_ptr<Shell> shell;
+    // The system's clock when none is given.
+    std::unique_ptr<Clock> clock;
 };
 
 // Qt's dialogs and the desktop shell, or the unattended message log when PARLUMO_MESSAGE_LOG is set.
@@ -60,6 +62,7 @@ private:
     template <typename T> T* create();
 
     Seams seams_;
+    Clock& clock_;
     // Outlives the screens, whose tasks it runs.
     Workers workers_;
     Settings settings_;

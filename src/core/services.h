@@ -7,6 +7,7 @@
 namespace parlumo {
 
 class AccountState;
+class Clock;
 class Database;
 class FileDialogs;
 class MessageBoxes;
@@ -30,6 +31,8 @@ struct Services {
     Shell* shell = nullptr;
     // The worker threads for work off the window's thread.
     Workers* workers = nullptr;
+    // The time that pauses, polls and count-downs wait on.
+    Clock* clock = nullptr;
 };
 
 } // namespace parlumo

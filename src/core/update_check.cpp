@@ -35,11 +35,7 @@ void GETHTTPThread::start() {
 }
 
 void GETHTTPThread::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
+    stopping_ = true;
     join();
 }
 
@@ -48,11 +44,8 @@ void GETHTTPThread::join() {
 }
 
 void GETHTTPThread::run() {
-    {
-        std::unique_lock lock(mutex_);
-        if (wake_.wait_for(lock, delay_, [this] { return stopping_.load(); }))
-            return;
-    }
+    if (!workers_.clock().sleep(delay_, stopping_))
+        return;
     const QString versionFile = HttpGetText(versionUrl_, limits::kPages, &stopping_);
     if (stopping_)
         return;

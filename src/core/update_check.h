@@ -5,8 +5,6 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 namespace parlumo {
 
@@ -19,7 +17,8 @@ bool updateOffered(const QString& versionFile, const QString& ownVersion);
 
 // The update check, once per run, as a task of the workers: waits, fetches the version file and
 // starts the updater when another version is offered. Every failure is silent; it touches no
-// control. Stopping it ends the wait or the exchange at once and waits for the task.
+// control. Stopping it ends the wait or the exchange at once (within a slice of the clock's wait) and waits
+// for the task.
 class GETHTTPThread {
 public:
     GETHTTPThread(Workers& workers,
@@ -45,8 +44,6 @@ private:
     Shell& shell_;
     std::chrono::milliseconds delay_;
     std::atomic<bool> stopping_{false};
-    std::mutex mutex_;
-    std::condition_variable wake_;
     WorkerTask task_;
     bool started_ = false;
     StopRequest stopRequest_;

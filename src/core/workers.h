@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/clock.h"
+
 #include <QObject>
 #include <QThreadPool>
 #include <functional>
@@ -54,7 +56,8 @@ public:
     // As many threads as tasks can run at once in the program (one per screen's exchange, the
     // send job, the polls, the loads, the news), so that no task waits behind another and a
     // cancel waits only for its own task.
-    explicit Workers(int threads = 32);
+    static constexpr int kThreads = 32;
+    explicit Workers(int threads = kThreads, Clock& clock = Clock::system());
     ~Workers();
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
@@ -65,10 +68,14 @@ public:
     [[nodiscard]] StopRequest onStop(std::function<void()> ask);
     void stop();
 
+    // The clock that the tasks' pauses wait on.
+    Clock& clock() const { return clock_; }
+
 private:
     friend class StopRequest;
     void withdraw(int id);
 
+    Clock& clock_;
     QThreadPool pool_;
     std::mutex mutex_;
     std::map<int, std::function<void()>> stopRequests_;
@@ -92,6 +99,8 @@ public:
 
 protected:
     virtual void run() = 0;
+    // The clock that the job's pauses wait on.
+    Clock& clock() const { return workers_.clock(); }
     // Ends the job as the program's exit wants it, and waits for it.
     virtual void endForExit() = 0;
 

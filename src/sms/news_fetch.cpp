@@ -2,7 +2,6 @@
 
 #include "service/http.h"
 #include "text/excerpt.h"
-#include "toolkit/interruptible_sleep.h"
 
 namespace parlumo {
 
@@ -38,7 +37,7 @@ void load_http_new_Thread::cancel() {
 }
 
 void load_http_new_Thread::run() {
-    sleepUnlessCancelled(delay_, cancelled_);
+    workers_.clock().sleep(delay_, cancelled_);
     const QString page = cancelled_ ? QString() : HttpGetText(newsUrl_, limits::kPages, &cancelled_);
     if (cancelled_)
         return;

@@ -1,6 +1,7 @@
 #include "sms/phrase_screen.h"
 
 #include "core/account_state.h"
+#include "core/clock.h"
 #include "core/services.h"
 #include "data/database.h"
 #include "sms/phrase_statements.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableWidget>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -129,13 +129,13 @@ void TForm5::connectHandlers() {
     connect(btde, &QPushButton::clicked, this, &TForm5::btdeClick);
     // A click on a phrase opens the phrase menu where the mouse is, once it is clear that the
     // click is not the first of a double click: an open menu would take the second click.
-    menuDelay_ = new QTimer(this);
+    menuDelay_ = new ClockTimer(*services_.clock, this);
     menuDelay_->setSingleShot(true);
     connect(DBGrid1, &QTableWidget::cellClicked, this, [this] {
         menuPosition_ = QCursor::pos();
         menuDelay_->start(QApplication::doubleClickInterval());
     });
-    connect(menuDelay_, &QTimer::timeout, this, [this] { PopupMenu2->popup(menuPosition_); });
+    connect(menuDelay_, &ClockTimer::timeout, this, [this] { PopupMenu2->popup(menuPosition_); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
         menuDelay_->stop();
         btsendClick();

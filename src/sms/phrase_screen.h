@@ -10,10 +10,11 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableWidget;
-class QTimer;
 class QTreeWidget;
 
 namespace parlumo {
+
+class ClockTimer;
 
 struct Services;
 struct TNodeData;
@@ -86,7 +87,7 @@ private:
     Services& services_;
     TTreeUtils* tree_ = nullptr;
     SqlText lastQuery_;
-    QTimer* menuDelay_ = nullptr;
+    ClockTimer* menuDelay_ = nullptr;
     QPoint menuPosition_;
 };
 

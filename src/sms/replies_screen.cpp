@@ -2,6 +2,7 @@
 
 #include "core/account_state.h"
 #include "core/check_settings.h"
+#include "core/clock.h"
 #include "core/services.h"
 #include "data/database.h"
 #include "data/opt_out_list.h"
@@ -31,7 +32,6 @@
 #include <QShowEvent>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace parlumo {
@@ -80,7 +80,7 @@ TForm6::TForm6(Services& services, QWidget* parent) : QWidget(parent), services_
     column->addWidget(buildActions());
     column->addWidget(buildDetail());
 
-    Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
+    Timer1 = named(new ClockTimer(*services_.clock, this), QStringLiteral("Timer1"));
     Timer1->setInterval(kPollMs);
     grid_ = new RecordGrid(*services_.database,
                            repliesList(),
@@ -159,7 +159,7 @@ QWidget* TForm6::buildDetail() {
 
 void TForm6::connectHandlers() {
     connect(LbSpeedButton1, &QPushButton::clicked, this, &TForm6::LbSpeedButton1Click);
-    connect(Timer1, &QTimer::timeout, this, &TForm6::Timer1Timer);
+    connect(Timer1, &ClockTimer::timeout, this, &TForm6::Timer1Timer);
     connect(btsch, &QPushButton::clicked, this, &TForm6::btschClick);
     connect(btsend, &QPushButton::clicked, this, &TForm6::btsendClick);
     connect(btde, &QPushButton::clicked, this, &TForm6::btdeClick);

@@ -12,9 +12,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
-class QTimer;
 
 namespace parlumo {
+
+class ClockTimer;
 
 struct Services;
 class OptOutActions;
@@ -88,7 +89,7 @@ private:
     QPlainTextEdit* replyText;
     QLineEdit* replyPort;
     QLineEdit* replyName;
-    QTimer* Timer1;
+    ClockTimer* Timer1;
 
     Services& services_;
     RecordGrid* grid_ = nullptr;

@@ -13,7 +13,6 @@
 #include "text/forbidden_words.h"
 #include "text/ignored_error.h"
 #include "text/url_encode.h"
-#include "toolkit/interruptible_sleep.h"
 
 #include <algorithm>
 
@@ -322,7 +321,7 @@ void SendsmsThread::logBatch(const QString& numbers, int count, const QString& c
 }
 
 void SendsmsThread::pause() {
-    sleepUnlessCancelled(inputs_.pause, stopping_);
+    clock().sleep(inputs_.pause, stopping_);
 }
 
 } // namespace parlumo

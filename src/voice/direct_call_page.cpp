@@ -1,6 +1,7 @@
 #include "voice/direct_call_page.h"
 
 #include "core/account_state.h"
+#include "core/clock.h"
 #include "core/services.h"
 #include "data/database.h"
 #include "service/http.h"
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace parlumo {
@@ -102,9 +102,9 @@ DirectCallPage::DirectCallPage(Services& services, QWidget* parent) : QWidget(pa
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(GroupBox4);
 
-    Timer11 = named(new QTimer(this), QStringLiteral("Timer11"));
+    Timer11 = named(new ClockTimer(*services_.clock, this), QStringLiteral("Timer11"));
     Timer11->setInterval(1000);
-    connect(Timer11, &QTimer::timeout, this, &DirectCallPage::Timer11Timer);
+    connect(Timer11, &ClockTimer::timeout, this, &DirectCallPage::Timer11Timer);
     call_ = new ServiceCall(*services_.workers, this);
     call_->setIndicator(callProgress);
     connect(call_, &ServiceCall::answered, this, &DirectCallPage::callAnswered);

@@ -10,9 +10,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 
 namespace parlumo {
+
+class ClockTimer;
 
 struct Services;
 class ServiceCall;
@@ -47,7 +48,7 @@ private:
     QPushButton* LbSpeedButton4;
     QLabel* Label11;
     QLineEdit* onno;
-    QTimer* Timer11;
+    ClockTimer* Timer11;
     QPlainTextEdit* Memo2;
     QProgressBar* callProgress;
 

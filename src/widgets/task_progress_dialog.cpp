@@ -1,6 +1,7 @@
 #include "widgets/task_progress_dialog.h"
 
 #include "core/account_state.h"
+#include "core/clock.h"
 #include "core/services.h"
 #include "data/conditions.h"
 #include "data/database.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace parlumo {
@@ -88,12 +88,12 @@ TaskProgressDialog::TaskProgressDialog(Services& services, TaskProgressConfig co
     closeRow->addWidget(btsch);
     column->addLayout(closeRow);
 
-    Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
+    Timer1 = named(new ClockTimer(*services_.clock, this), QStringLiteral("Timer1"));
     Timer1->setInterval(kPollMs);
     grid_ = new RecordGrid(*services_.database, listConfig(config_), RecordGridControls{DBGrid1, hm}, this);
 
     connect(addmob, &QPushButton::clicked, this, &TaskProgressDialog::addmobClick);
-    connect(Timer1, &QTimer::timeout, this, &TaskProgressDialog::Timer1Timer);
+    connect(Timer1, &ClockTimer::timeout, this, &TaskProgressDialog::Timer1Timer);
     connect(LbSpeedButton2, &QPushButton::clicked, this, &TaskProgressDialog::LbSpeedButton2Click);
     connect(btsch, &QPushButton::clicked, this, &TaskProgressDialog::btschClick);
 

@@ -10,9 +10,10 @@
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QTimer;
 
 namespace parlumo {
+
+class ClockTimer;
 
 struct Services;
 class ServiceCall;
@@ -86,7 +87,7 @@ private:
     QPushButton* LbSpeedButton2;
     QPushButton* btsch;
     QTableView* DBGrid1;
-    QTimer* Timer1;
+    ClockTimer* Timer1;
 
     Services& services_;
     TaskProgressConfig config_;

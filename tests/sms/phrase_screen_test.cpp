@@ -386,7 +386,7 @@ TEST_F(PhraseScreenTest, AChosenPhraseLandsInTheTextOfItsScreen) {
         EXPECT_EQ(markerX(), buttonX(c.button)) << c.how;
         if (std::string(c.how) == "double click") {
             // The double click opens no phrase menu over the screen that now shows.
-            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            clock->advance(std::chrono::milliseconds(QApplication::doubleClickInterval() + 1));
             EXPECT_FALSE(child<QMenu>(form(), "PopupMenu2")->isVisible());
         }
     }
@@ -407,6 +407,7 @@ TEST_F(PhraseScreenTest, WithAnEmptyListThePutActionsDoNothing) {
     EXPECT_TRUE(messages->shown.isEmpty());
 }
 
+// The menu waits out the double-click interval: a second click within it would be a double click.
 TEST_F(PhraseScreenTest, ClickingAPhraseOpensThePhraseMenu) {
     logIn();
     addPhrases({{"one", 0}});
@@ -414,7 +415,11 @@ TEST_F(PhraseScreenTest, ClickingAPhraseOpensThePhraseMenu) {
     auto* grid = child<QTableWidget>(form(), "DBGrid1");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 0)).center());
     auto* menu = child<QMenu>(form(), "PopupMenu2");
-    EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
+    const std::chrono::milliseconds interval(QApplication::doubleClickInterval());
+    clock->advance(interval - std::chrono::milliseconds(1));
+    EXPECT_FALSE(menu->isVisible());
+    clock->advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(menu->isVisible());
     menu->close();
 }
 

@@ -53,7 +53,7 @@ protected:
     QTableView* grid() { return child<QTableView>(form(), "wwDBGrid1"); }
     QStringList listed(int column) { return test::listedColumn(grid(), column); }
     QString text(const char* name) { return child<QLineEdit>(form(), name)->text(); }
-    QTimer* timer() { return child<QTimer>(form(), "Timer1"); }
+    ClockTimer* timer() { return child<ClockTimer>(form(), "Timer1"); }
     void click(const char* name) { child<QPushButton>(form(), name)->click(); }
 
     // "刷新接收", then the wait, bounded, for the answer to be handled.
@@ -102,6 +102,13 @@ TEST_F(RepliesTest, ShowingListsTheAccountsRepliesAndStartsThePoll) {
     EXPECT_TRUE(timer()->isActive());
     EXPECT_EQ(timer()->interval(), 8000);
     EXPECT_TRUE(requestsTo(kReplyBox).empty());
+    // The first poll goes out 8 s after the show, not a millisecond earlier.
+    clock->advance(std::chrono::milliseconds(7999));
+    EXPECT_FALSE(form().fetching());
+    clock->advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(form().fetching());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form().fetching(); }, 20000));
+    EXPECT_EQ(requestsTo(kReplyBox).size(), 1u);
     EXPECT_EQ(child<QComboBox>(form(), "ComboBox1")->currentText(), QStringLiteral("按号码"));
     EXPECT_EQ(child<QLineEdit>(form(), "keystr")->maxLength(), 20);
 }
@@ -140,7 +147,7 @@ TEST_F(RepliesTest, AnAnswerWithoutRecordsChangesNothingAndThePollGoesOn) {
     addStored("13800000001", "stored meanwhile");
     for (const char* answer : {"-01", "", "000"}) {
         sim.script(kReplyBox, test::body(answer));
-        form().Timer1Timer();
+        clock->advance(std::chrono::milliseconds(8000));
         ASSERT_TRUE(QTest::qWaitFor([this] { return !form().fetching(); }, 20000));
         EXPECT_TRUE(timer()->isActive()) << answer;
         EXPECT_EQ(text("allmobno"), QStringLiteral("0")) << answer;

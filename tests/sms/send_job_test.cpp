@@ -4,6 +4,7 @@
 #include "data/contact_rows.h"
 #include "data/database.h"
 #include "service/http.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/sim_fixture.h"
 #include "text/forbidden_words.h"
 
@@ -125,7 +126,8 @@ protected:
     QTemporaryDir dir;
     Database db;
     AccountState account;
-    Workers workers;
+    test::ManualClock clock;
+    Workers workers{Workers::kThreads, clock};
 };
 
 TEST_F(SendJobTest, PostsBatchesOf5000ByPosition) {
@@ -153,6 +155,25 @@ TEST_F(SendJobTest, PostsBatchesOf5000ByPosition) {
     EXPECT_EQ(account.get().money, QStringLiteral("39.92"));
     EXPECT_TRUE(report.numbersSent);
     EXPECT_EQ(report.events, (QStringList{"begun", "numbersSent", "ended"}));
+}
+
+// Each batch is followed by the pause, a second on the clock, before the next goes out; the job
+// waits out the pause after the last one too before it ends.
+TEST_F(SendJobTest, EachBatchIsFollowedByAOneSecondPause) {
+    SendJobInputs in = inputs(numbers(10001), 10001);
+    in.pause = std::chrono::milliseconds(1000);
+    SendsmsThread job(workers, in, account, db);
+    job.start();
+    for (size_t batch = 1; batch <= 3; ++batch) {
+        ASSERT_TRUE(clock.waitForSleepers(1)) << batch;
+        EXPECT_EQ(postedTo().size(), batch);
+        clock.advance(std::chrono::milliseconds(999));
+        EXPECT_EQ(clock.sleepers(), 1) << batch;
+        EXPECT_EQ(postedTo().size(), batch);
+        clock.advance(std::chrono::milliseconds(1));
+    }
+    job.wait();
+    EXPECT_EQ(rows().size(), 3);
 }
 
 TEST_F(SendJobTest, PatienceLineForLargeBilledCounts) {

@@ -254,8 +254,9 @@ TEST_F(SentLogTest, NumbersOfTheTickedBatchesGoToTheComposeAndMmsScreens) {
     test::tickRow(grid(), 0);
     test::tickRow(grid(), 1);
     click("btsend");
-    EXPECT_EQ(child<QPlainTextEdit>(*screens().Form3, "mob")->toPlainText(),
-              QStringLiteral("13900000000\n13800000001\n13800000002\n13800000004\n13800000005\n13800000003\n"));
+    EXPECT_EQ(
+        child<QPlainTextEdit>(*screens().Form3, "mob")->toPlainText(),
+        QStringLiteral("13900000000\n13800000001\n13800000002\n13800000004\n13800000005\n13800000003\n"));
     TForm2& main = *screens().Form2;
     EXPECT_EQ(child<QWidget>(main, "Panel1")->children().last(), screens().Form3);
     EXPECT_EQ(child<PictureButton>(main, "Image1")->x(), child<PictureButton>(main, "Image30")->x());
@@ -263,12 +264,14 @@ TEST_F(SentLogTest, NumbersOfTheTickedBatchesGoToTheComposeAndMmsScreens) {
     // The MMS screen was left on its records page; the numbers land on its compose page.
     auto* mmsTree = child<QTreeWidget>(*screens().Form14, "tv1");
     mmsTree->setCurrentItem(mmsTree->findItems("发送记录", Qt::MatchExactly | Qt::MatchRecursive).first());
-    ASSERT_EQ(child<QTabWidget>(*screens().Form14, "ppc")->currentWidget(), child<QWidget>(*screens().Form14, "tt2"));
+    ASSERT_EQ(child<QTabWidget>(*screens().Form14, "ppc")->currentWidget(),
+              child<QWidget>(*screens().Form14, "tt2"));
     test::tickRow(grid(), 0, false);
     click("LbSpeedButton1");
     EXPECT_EQ(child<QPlainTextEdit>(*screens().Form14, "mob")->toPlainText(),
               QStringLiteral("13800000001\n13800000002\n13800000003\n"));
-    EXPECT_EQ(child<QTabWidget>(*screens().Form14, "ppc")->currentWidget(), child<QWidget>(*screens().Form14, "tt1"));
+    EXPECT_EQ(child<QTabWidget>(*screens().Form14, "ppc")->currentWidget(),
+              child<QWidget>(*screens().Form14, "tt1"));
     EXPECT_EQ(mmsTree->currentItem()->text(0), "新建彩信");
     EXPECT_EQ(child<QLineEdit>(*screens().Form14, "hm")->text(), QStringLiteral("3"));
     EXPECT_EQ(child<QWidget>(main, "Panel1")->children().last(), screens().Form14);

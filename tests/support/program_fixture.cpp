@@ -27,6 +27,9 @@ Program& ProgramTest::program() {
         seams.messages = std::move(m);
         seams.fileDialogs = std::move(f);
         seams.shell = std::move(s);
+        auto c = std::make_unique<ManualClock>();
+        clock = c.get();
+        seams.clock = std::move(c);
         program_ = std::make_unique<Program>(folder(), std::move(seams), build);
     }
     return *program_;

@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "tests/support/controls.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/recorders.h"
 
 #include <QByteArray>
@@ -35,6 +36,8 @@ protected:
     RecordingMessageBoxes* messages = nullptr;
     RecordingFileDialogs* fileDialogs = nullptr;
     RecordingShell* shell = nullptr;
+    // The program's clock: its pauses, polls and count-downs pass when the test moves it.
+    ManualClock* clock = nullptr;
 
 private:
     std::unique_ptr<Program> program_;

@@ -19,7 +19,7 @@ protected:
     QLineEdit* from_tel() { return child<QLineEdit>(form(), "from_tel"); }
     QLineEdit* to_tel() { return child<QLineEdit>(form(), "to_tel"); }
     QLabel* Label11() { return child<QLabel>(form(), "Label11"); }
-    QTimer* Timer11() { return child<QTimer>(form(), "Timer11"); }
+    ClockTimer* Timer11() { return child<ClockTimer>(form(), "Timer11"); }
     QString onno() { return child<QLineEdit>(form(), "onno")->text(); }
     DirectCallPage& page() { return *child<DirectCallPage>(form(), "tt4"); }
 
@@ -39,7 +39,10 @@ TEST_F(DirectCallPageTest, ShortNumbersAndABalanceBelowTenStopBeforeAnyRequest) 
     } cases[] = {
         {"0086", "00861062345678", "100", test::plain("号码有误！请查阅拔号规则。")},
         {"008613800000000", "008612345", "100", test::plain("号码有误！请查阅拔号规则。")},
-        {"0086123456", "0086123456", "9.99", test::informed("提示", "抱歉！您的余额低于10元。不能使用通话功能！")},
+        {"0086123456",
+         "0086123456",
+         "9.99",
+         test::informed("提示", "抱歉！您的余额低于10元。不能使用通话功能！")},
         {"0086123456", "0086123456", "10.00", test::plain("呼叫失败！错误码：-01")},
     };
     int requests = 0;
@@ -107,13 +110,19 @@ TEST_F(DirectCallPageTest, AnAcceptedCallIsRecordedAndCountedDownWithoutAMessage
     EXPECT_EQ(Timer11()->interval(), 1000);
     EXPECT_FALSE(Label11()->isHidden());
     EXPECT_EQ(Label11()->text(), QStringLiteral("正在呼叫，请稍侯.."));
-    for (int left = 10; left >= 0; --left) {
-        page().Timer11Timer();
+    const std::chrono::milliseconds second(1000);
+    clock->advance(second - std::chrono::milliseconds(1));
+    EXPECT_EQ(Label11()->text(), QStringLiteral("正在呼叫，请稍侯.."));
+    clock->advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(Label11()->text(), QStringLiteral("正在呼叫，请稍侯..10"));
+    EXPECT_EQ(onno(), QStringLiteral("1"));
+    for (int left = 9; left >= 0; --left) {
+        clock->advance(second);
         EXPECT_EQ(Label11()->text(), QStringLiteral("正在呼叫，请稍侯..") + QString::number(left));
         EXPECT_FALSE(Label11()->isHidden());
         EXPECT_EQ(onno(), QString::number(11 - left));
     }
-    page().Timer11Timer();
+    clock->advance(second);
     EXPECT_TRUE(Label11()->isHidden());
     EXPECT_FALSE(Timer11()->isActive());
     EXPECT_EQ(onno(), QStringLiteral("0"));
@@ -123,13 +132,12 @@ TEST_F(DirectCallPageTest, AnAcceptedCallIsRecordedAndCountedDownWithoutAMessage
     // first tick.
     sim.script(kCallPath, test::body("52018"));
     ASSERT_TRUE(call());
-    for (int i = 0; i < 4; ++i)
-        page().Timer11Timer();
+    clock->advance(4 * second);
     sim.script(kCallPath, test::body("52019"));
     ASSERT_TRUE(call());
     EXPECT_EQ(onno(), QStringLiteral("0"));
     EXPECT_EQ(Label11()->text(), QStringLiteral("正在呼叫，请稍侯..7"));
-    page().Timer11Timer();
+    clock->advance(second);
     EXPECT_EQ(Label11()->text(), QStringLiteral("正在呼叫，请稍侯..10"));
     EXPECT_EQ(vlistRows().size(), 3);
 }
@@ -141,14 +149,17 @@ TEST_F(DirectCallPageTest, AnAcceptedCallTheDatabaseRefusesIsReportedAndStillCou
     sim.script(kCallPath, test::body("52017"));
     ASSERT_TRUE(call());
     ASSERT_EQ(messages->shown.size(), 1);
-    EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("任务已提交成功！任务号：52017，但本地记录保存失败：")));
+    EXPECT_TRUE(messages->shown[0].text.startsWith(
+        QStringLiteral("任务已提交成功！任务号：52017，但本地记录保存失败：")));
     EXPECT_TRUE(Timer11()->isActive());
 }
 
 TEST_F(DirectCallPageTest, TheDialPadWritesIntoTheBoxEnteredLastAndNeverTakesTheFocus) {
     showActive();
-    child<QTreeWidget>(form(), "tv1")->setCurrentItem(
-        child<QTreeWidget>(form(), "tv1")->findItems(QStringLiteral("拔打电话"), Qt::MatchRecursive).first());
+    child<QTreeWidget>(form(), "tv1")
+        ->setCurrentItem(child<QTreeWidget>(form(), "tv1")
+                             ->findItems(QStringLiteral("拔打电话"), Qt::MatchRecursive)
+                             .first());
     const auto press = [this](const char* button) {
         QTest::mouseClick(child<QPushButton>(form(), button), Qt::LeftButton);
     };
@@ -166,10 +177,18 @@ TEST_F(DirectCallPageTest, TheDialPadWritesIntoTheBoxEnteredLastAndNeverTakesThe
     const struct {
         const char* button;
         const char* key;
-    } pad[] = {{"LbSpeedButton5", "1"},  {"LbSpeedButton6", "2"},  {"LbSpeedButton12", "3"},
-               {"LbSpeedButton13", "4"}, {"LbSpeedButton14", "5"}, {"LbSpeedButton15", "6"},
-               {"LbSpeedButton16", "7"}, {"LbSpeedButton17", "8"}, {"LbSpeedButton18", "9"},
-               {"LbSpeedButton20", "*"}, {"LbSpeedButton19", "0"}, {"LbSpeedButton21", "#"}};
+    } pad[] = {{"LbSpeedButton5", "1"},
+               {"LbSpeedButton6", "2"},
+               {"LbSpeedButton12", "3"},
+               {"LbSpeedButton13", "4"},
+               {"LbSpeedButton14", "5"},
+               {"LbSpeedButton15", "6"},
+               {"LbSpeedButton16", "7"},
+               {"LbSpeedButton17", "8"},
+               {"LbSpeedButton18", "9"},
+               {"LbSpeedButton20", "*"},
+               {"LbSpeedButton19", "0"},
+               {"LbSpeedButton21", "#"}};
     QString expected = from_tel()->text();
     for (const auto& key : pad) {
         press(key.button);
@@ -197,7 +216,10 @@ TEST_P(DirectCallFaultTest, ShowsTheCallFailureAndStoresNothing) {
     EXPECT_EQ(money(), QStringLiteral("100"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, DirectCallFaultTest, ::testing::ValuesIn(test::kEveryFault), test::FaultName());
+INSTANTIATE_TEST_SUITE_P(Faults,
+                         DirectCallFaultTest,
+                         ::testing::ValuesIn(test::kEveryFault),
+                         test::FaultName());
 
 } // namespace
 } // namespace parlumo

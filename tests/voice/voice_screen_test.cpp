@@ -25,7 +25,11 @@ protected:
         tv1()->setCurrentItem(tv1()->findItems(node, Qt::MatchRecursive | Qt::MatchExactly).first());
     }
     QTableView* grid() { return child<QTableView>(form(), "DBGrid1"); }
-    void addRecord(const QString& uid, const QString& snum, const QString& fcount, const QString& vfile, const QString& intime) {
+    void addRecord(const QString& uid,
+                   const QString& snum,
+                   const QString& fcount,
+                   const QString& vfile,
+                   const QString& intime) {
         services().database->execute(
             SqlText(QStringLiteral("insert into vlist(uid,snum,mode,fcount,vfile,tag,intime) values("))
                 .value(uid)
@@ -108,7 +112,9 @@ TEST_F(VoiceRecordsTest, AClickOnARecordOpensItsProgressAndAClickInAnEmptyListDo
     EXPECT_TRUE(test::whileModalShows(
         dialog,
         [&] { QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, second.center()); },
-        [&] { shown << child<QLineEdit>(dialog, "snum_s")->text() << child<QLineEdit>(dialog, "allhm")->text(); }));
+        [&] {
+            shown << child<QLineEdit>(dialog, "snum_s")->text() << child<QLineEdit>(dialog, "allhm")->text();
+        }));
     ASSERT_EQ(progress.size(), 1);
     EXPECT_EQ(progress[0][0].toString(), QStringLiteral("V2"));
     EXPECT_EQ(progress[0][1].toString(), QStringLiteral("2"));

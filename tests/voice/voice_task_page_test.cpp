@@ -69,7 +69,8 @@ TEST_F(VoiceTaskPageTest, TheChecksStopInOrderWithTheirMessageAndFocus) {
             EXPECT_EQ(shown(), QStringList{test::informed("提示", "语音文字不能少于5个字符 ")}) << c.text;
             EXPECT_EQ(form().focusWidget(), v_txt());
         } else {
-            EXPECT_EQ(shown(), QStringList{test::informed("登录提示", "任务发送失败！错误码：-02")}) << c.text;
+            EXPECT_EQ(shown(), QStringList{test::informed("登录提示", "任务发送失败！错误码：-02")})
+                << c.text;
         }
     }
     EXPECT_EQ(voiceCalls().size(), 2);
@@ -80,12 +81,14 @@ TEST_F(VoiceTaskPageTest, TheChecksStopInOrderWithTheirMessageAndFocus) {
     v_txt()->setPlainText("1");
     child<QRadioButton>(form(), "RadioButton3")->click();
     ASSERT_TRUE(clickAndWait("LbSpeedButton2"));
-    EXPECT_EQ(shown(), QStringList{test::informed("提示", " 请选择录音文件，大小最好不要超过2M。格式是*.WAV ")});
+    EXPECT_EQ(shown(),
+              QStringList{test::informed("提示", " 请选择录音文件，大小最好不要超过2M。格式是*.WAV ")});
     messages->shown.clear();
     chooseRecording(file("absent.wav"));
     ASSERT_TRUE(clickAndWait("LbSpeedButton2"));
     ASSERT_EQ(shown().size(), 2);
-    EXPECT_EQ(shown()[0], test::informed("提示", "您选择的是自有录音文件上传方式，因为网速原因,请您耐心等侯！"));
+    EXPECT_EQ(shown()[0],
+              test::informed("提示", "您选择的是自有录音文件上传方式，因为网速原因,请您耐心等侯！"));
     EXPECT_EQ(messages->shown[1].caption, kApplicationTitle);
     EXPECT_FALSE(messages->shown[1].text.isEmpty());
     EXPECT_EQ(voiceCalls().size(), 2);
@@ -154,7 +157,8 @@ TEST_F(VoiceTaskPageTest, TheCallCarriesTheTaskInTheOperationsOrder) {
     const QStringList recording = voiceCalls()[2];
     EXPECT_EQ(recording[3], QStringLiteral("vtxt=NOTXT"));
     EXPECT_EQ(recording[4], QStringLiteral("mode=3"));
-    EXPECT_EQ(recording[5], QStringLiteral("FileBytes=") + QString::fromLatin1(QByteArray("RIFF\0\x01\xff", 7).toBase64()));
+    EXPECT_EQ(recording[5],
+              QStringLiteral("FileBytes=") + QString::fromLatin1(QByteArray("RIFF\0\x01\xff", 7).toBase64()));
 }
 
 TEST_F(VoiceTaskPageTest, RefusalsFaultsAndDroppedConnectionsStoreNothingAndKeepTheBalance) {
@@ -167,9 +171,12 @@ TEST_F(VoiceTaskPageTest, RefusalsFaultsAndDroppedConnectionsStoreNothingAndKeep
         sim::ScriptedReply reply;
         QString message;
     } cases[] = {
-        {test::soapResult("-03"), test::informed("发送提示", "任务发送失败！账号或密码错误！请重新登录！错误码：-03")},
-        {test::soapResult("-01"), test::informed("登录提示", "任务发送失败！您的余额不足以支持本次操作！错误码：-01")},
-        {test::soapResult("-09"), test::informed("登录提示", "任务发送失败！系统维护中.请销侯再试。错误码：-09")},
+        {test::soapResult("-03"),
+         test::informed("发送提示", "任务发送失败！账号或密码错误！请重新登录！错误码：-03")},
+        {test::soapResult("-01"),
+         test::informed("登录提示", "任务发送失败！您的余额不足以支持本次操作！错误码：-01")},
+        {test::soapResult("-09"),
+         test::informed("登录提示", "任务发送失败！系统维护中.请销侯再试。错误码：-09")},
         {test::soapResult("-02"), test::informed("登录提示", "任务发送失败！错误码：-02")},
         {test::soapResult(""), test::informed("登录提示", "任务发送失败！错误码：")},
         {fault, test::informed("登录提示", "未知错误！可能由网络引起，请咨询相关人员。错误码：")},
@@ -241,7 +248,8 @@ TEST_F(VoiceTaskPageTest, ARecordingTaskStoresTheFileNameAndTheText) {
     ASSERT_TRUE(clickAndWait("LbSpeedButton2"));
     ASSERT_EQ(vlistRows().size(), 1);
     EXPECT_EQ(vlistRows()[0],
-              (QStringList{"demo", "V7777", "3", "1", "13800000000", "0", "留在框里的文字", "会议通知.wav", "成功"}));
+              (QStringList{
+                  "demo", "V7777", "3", "1", "13800000000", "0", "留在框里的文字", "会议通知.wav", "成功"}));
 }
 
 TEST_F(VoiceTaskPageTest, ATaskTheDatabaseRefusesIsReportedWithItsNumberAndTheReason) {
@@ -257,7 +265,8 @@ TEST_F(VoiceTaskPageTest, ATaskTheDatabaseRefusesIsReportedWithItsNumberAndTheRe
     EXPECT_TRUE(messages->shown[1].text.startsWith(
         QStringLiteral("任务已提交成功！任务号：V20261211000043，但本地记录保存失败：")))
         << messages->shown[1].text.toStdString();
-    EXPECT_TRUE(messages->shown[1].text.contains(QStringLiteral("vlist"))) << messages->shown[1].text.toStdString();
+    EXPECT_TRUE(messages->shown[1].text.contains(QStringLiteral("vlist")))
+        << messages->shown[1].text.toStdString();
     EXPECT_EQ(money(), QStringLiteral("9.8"));
 }
 
@@ -272,7 +281,8 @@ TEST_F(VoiceTaskPageTest, ALongTaskNumberShowsCut) {
     const QString shownNumber = "V" + QString(kExcerptChars - 1, QLatin1Char('7')) + "…";
     ASSERT_EQ(messages->shown.size(), 2);
     EXPECT_EQ(shown()[0], test::informed("登录提示", "任务发送成功！任务号：" + shownNumber));
-    EXPECT_TRUE(messages->shown[1].text.startsWith("任务已提交成功！任务号：" + shownNumber + "，但本地记录保存失败："))
+    EXPECT_TRUE(messages->shown[1].text.startsWith("任务已提交成功！任务号：" + shownNumber +
+                                                   "，但本地记录保存失败："))
         << messages->shown[1].text.toStdString();
 }
 
@@ -363,7 +373,8 @@ TEST_F(VoiceTaskPageTest, TheNumberMemoTakesDigitsEntriesAndItsOperations) {
         inmob->setText(QString::fromLatin1(e.entry));
         inmob->setFocus();
         QTest::keyClick(inmob, Qt::Key_Return);
-        EXPECT_EQ(shown(), e.accepted ? QStringList() : QStringList{test::plain("号码格式有误！")}) << e.entry;
+        EXPECT_EQ(shown(), e.accepted ? QStringList() : QStringList{test::plain("号码格式有误！")})
+            << e.entry;
         EXPECT_EQ(inmob->text().isEmpty(), e.accepted) << e.entry;
     }
     EXPECT_EQ(v_no()->toPlainText(), QStringLiteral("0123456789\n1380000000\n"));
@@ -429,7 +440,10 @@ TEST_P(VoiceTaskFaultTest, ShowsTheUnknownErrorAndStoresNothing) {
     EXPECT_EQ(v_no()->toPlainText(), QStringLiteral("13800000000"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, VoiceTaskFaultTest, ::testing::ValuesIn(test::kEveryFault), test::FaultName());
+INSTANTIATE_TEST_SUITE_P(Faults,
+                         VoiceTaskFaultTest,
+                         ::testing::ValuesIn(test::kEveryFault),
+                         test::FaultName());
 
 } // namespace
 } // namespace parlumo

@@ -93,10 +93,12 @@ TEST_F(DateRangeRecordsTest, AClickOnAListedRecordIsHandedOnAndAClickInAnEmptyLi
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
     EXPECT_TRUE(clicked.isEmpty());
 
-    addRecord(QStringLiteral("demo"), QStringLiteral("7"), QDateTime::currentDateTime().toString(
-                                                               QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    addRecord(QStringLiteral("demo"), QStringLiteral("8"), QDateTime::currentDateTime().toString(
-                                                               QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    addRecord(QStringLiteral("demo"),
+              QStringLiteral("7"),
+              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    addRecord(QStringLiteral("demo"),
+              QStringLiteral("8"),
+              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     records->resetDates();
     records->query();
     const QRect second = grid()->visualRect(grid()->model()->index(1, 0));

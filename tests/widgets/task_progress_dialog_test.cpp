@@ -73,7 +73,7 @@ protected:
     QStringList listed(TaskProgressDialog& d, int column) {
         return test::listedColumn(child<QTableView>(d, "DBGrid1"), column);
     }
-    QTimer* timer(TaskProgressDialog& d) { return child<QTimer>(d, "Timer1"); }
+    ClockTimer* timer(TaskProgressDialog& d) { return child<ClockTimer>(d, "Timer1"); }
 
     // Opens the dialog as its opener does (modal) and runs `inside` while it is shown; a dialog
     // still open afterwards is closed. Returns whether it was shown modally.
@@ -264,7 +264,8 @@ TEST_P(TaskProgressFaultTest, PollStoresNothingAndThePollGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Faults,
                          TaskProgressFaultTest,
-                         ::testing::Combine(::testing::Values(kVoice, kFax), ::testing::ValuesIn(test::kEveryFault)),
+                         ::testing::Combine(::testing::Values(kVoice, kFax),
+                                            ::testing::ValuesIn(test::kEveryFault)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     test::faultName(std::get<1>(info.param));
@@ -294,7 +295,11 @@ TEST_F(TaskProgressTest, TheTimerPollsLikeTheButtonOneExchangeAtATime) {
     sim.script(kVoicePage, delayed(std::chrono::milliseconds(1500)));
     whileOpen(d, "T1", "2", [&] {
         QSignalSpy ended(&d, &TaskProgressDialog::pollEnded);
-        ASSERT_TRUE(QMetaObject::invokeMethod(timer(d), "timeout"));
+        // The poll goes out every 8 s after the opening, not a millisecond earlier.
+        clock->advance(std::chrono::milliseconds(7999));
+        EXPECT_FALSE(d.polling());
+        clock->advance(std::chrono::milliseconds(1));
+        EXPECT_TRUE(d.polling());
         ASSERT_TRUE(ended.wait(20000));
         EXPECT_EQ(listed(d, kNumber), QStringList{"13800000001"});
 
