@@ -93,18 +93,22 @@ class Run:
         return Figure(wall, cpu)
 
     def startup(self, program, *arguments):
-        """Spawn to the first paint of the program's window, which prints the CPU ms it took."""
-        with tempfile.TemporaryDirectory() as home:
+        """Spawn to the first paint of the program's window, which prints the CPU ms it took and
+        the wall ms since the spawn (what comes after the paint, the exit, is not counted)."""
+        # The runtime folder (where the single-instance lock goes) in memory, as a desktop session's
+        # /run/user/<uid> is: a lock written to a disk would time the disk's flush.
+        memory = "/dev/shm" if os.path.isdir("/dev/shm") else None
+        with tempfile.TemporaryDirectory() as home, tempfile.TemporaryDirectory(dir=memory) as runtime:
             # A new program folder with the files a build's folder gives it (the login picture).
             for shared in ("loginbg.bmp", "keyword.txt"):
                 shutil.copy(self.build / shared, home)
-            env = {**self.env, "PARLUMO_STARTUP_TIMING": "1", "XDG_RUNTIME_DIR": home}
-            out, wall, _ = run_timed([str(self.build / program), *[a.replace("{home}", home) for a in arguments]],
-                                     env=env)
-        shown = re.search(r"^shown ([\d.]+)$", out, re.M)
+            env = {**self.env, "PARLUMO_STARTUP_TIMING": str(time.monotonic_ns()), "XDG_RUNTIME_DIR": runtime}
+            out, _, _ = run_timed([str(self.build / program), *[a.replace("{home}", home) for a in arguments]],
+                                  env=env)
+        shown = re.search(r"^shown ([\d.]+) ([\d.]+)$", out, re.M)
         if not shown:
             sys.exit(f"{program} did not report its first paint")
-        return Figure(wall, float(shown.group(1)))
+        return Figure(float(shown.group(2)), float(shown.group(1)))
 
 
 def write_xlsx(folder):

@@ -23,8 +23,16 @@ public:
             // Reported once the paint is done, from the event loop.
             QTimer::singleShot(0, [] {
                 timespec cpu{};
+                timespec now{};
                 clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-                std::printf("shown %.1f\n", cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6);
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf("shown %.1f", cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6);
+                bool spawnKnown = false;
+                const qint64 spawned = qEnvironmentVariable("PARLUMO_STARTUP_TIMING").toLongLong(&spawnKnown);
+                if (spawnKnown && spawned > 1)
+                    std::printf(" %.1f",
+                                (now.tv_sec * 1e9 + now.tv_nsec - static_cast<double>(spawned)) / 1e6);
+                std::printf("\n");
                 std::fflush(stdout);
                 QApplication::exit(0);
             });

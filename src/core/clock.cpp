@@ -1,6 +1,6 @@
 #include "core/clock.h"
 
-#include <QThread>
+#include <algorithm>
 
 namespace parlumo {
 
@@ -11,16 +11,18 @@ Clock& Clock::system() {
 
 bool Clock::sleep(std::chrono::milliseconds duration, const std::atomic<bool>& cancelled) {
     using namespace std::chrono;
-    // Short slices, so a cancel is seen within one of them.
+    // A cancel is seen at once when its setter wakes the clock, else within a slice.
     constexpr milliseconds kSlice{50};
     const auto until = steady_clock::now() + duration;
-    for (auto now = steady_clock::now(); now < until; now = steady_clock::now()) {
-        if (cancelled)
-            return false;
-        const auto left = duration_cast<milliseconds>(until - now) + milliseconds(1);
-        QThread::msleep(static_cast<unsigned long>(std::min(kSlice, left).count()));
-    }
+    std::unique_lock lock(mutex_);
+    for (auto now = steady_clock::now(); now < until && !cancelled; now = steady_clock::now())
+        woken_.wait_until(lock, std::min(until, now + kSlice));
     return !cancelled;
+}
+
+void Clock::wake() {
+    { std::lock_guard lock(mutex_); }
+    woken_.notify_all();
 }
 
 void Clock::arm(ClockTimer& timer) {

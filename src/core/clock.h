@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace parlumo {
 
@@ -27,6 +29,9 @@ public:
     // Waits on a worker thread for `duration`, waking early once `cancelled` turns true.
     // True when the whole duration passed.
     virtual bool sleep(std::chrono::milliseconds duration, const std::atomic<bool>& cancelled);
+    // Has every sleep look at its cancel flag now; whoever sets one calls it, so that a stop does
+    // not wait for the end of a slice.
+    virtual void wake();
 
 protected:
     friend class ClockTimer;
@@ -35,6 +40,10 @@ protected:
     virtual void disarm(ClockTimer& timer);
     // Ends the timer's wait: it goes on waiting unless single-shot, and announces the timeout.
     static void fire(ClockTimer& timer);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable woken_;
 };
 
 // A timer of the window's thread on a clock, used as a QTimer: it repeats unless single-shot.

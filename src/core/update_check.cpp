@@ -36,6 +36,7 @@ void GETHTTPThread::start() {
 
 void GETHTTPThread::stop() {
     stopping_ = true;
+    workers_.clock().wake();
     join();
 }
 

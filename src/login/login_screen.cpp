@@ -53,6 +53,9 @@ TForm1::TForm1(Services& services, QWidget* parent) : QWidget(parent), services_
 }
 
 void TForm1::prepareDatabase() {
+    // The hidden mirror of the SOAP address is filled here, after the first paint: laying out its
+    // Latin text loads a font that the screen's first paint does not need.
+    service_url->setText(services_.account->get().service_url);
     prepareDatabaseFiles(services_.programFolder);
     // Without a database or a spare copy the program starts on a fresh, empty database. One that
     // cannot be used is reported; the program goes on without records.
@@ -99,7 +102,6 @@ void TForm1::buildControls() {
     auto caption = [this](const QString& text, int y) {
         auto* label = new QLabel(text, this);
         label->setGeometry(232, y, 60, 28);
-        label->setStyleSheet(QStringLiteral("color:#334;"));
     };
     caption(QStringLiteral("账号"), 84);
     caption(QStringLiteral("密码"), 128);
@@ -132,14 +134,14 @@ void TForm1::buildControls() {
     LbSpeedButton1->setAutoDefault(false);
     connect(LbSpeedButton1, &QPushButton::clicked, this, &TForm1::LbSpeedButton1Click);
     setStyleSheet(QStringLiteral(
-        "QPushButton{background:#1f6fd1;color:white;border:none;border-radius:4px;font-weight:bold;}"
+        "QPushButton{background:#1f6fd1;color:white;border:none;border-radius:4px;}"
         "QPushButton:hover{background:#2b7de0;} QPushButton:pressed{background:#154e96;}"
         "QLineEdit{border:1px solid #b8c4d6;border-radius:3px;padding:2px 6px;background:white;}"
         "QLineEdit:focus{border-color:#1f6fd1;} QLineEdit:disabled{background:#eef1f5;}"
-        "QCheckBox{color:#334;}"));
+        "QLabel, QCheckBox{color:#334;}"));
 
-    service_url =
-        named(new QLineEdit(services_.account->get().service_url, this), QStringLiteral("service_url"));
+    // Its text comes with the database (see prepareDatabase()).
+    service_url = named(new QLineEdit(this), QStringLiteral("service_url"));
     service_url->hide();
 }
 
@@ -188,9 +190,10 @@ void TForm1::FormShow() {
 void TForm1::loadBackground(const QString& name) {
     const QString path = QFileInfo(name).isAbsolute() ? name : QDir(services_.programFolder).filePath(name);
     QString error;
-    const QImage picture = readLoginPicture(path, error);
+    QImage picture = readLoginPicture(path, error);
     if (!picture.isNull()) {
-        bglogin->setPixmap(QPixmap::fromImage(picture));
+        // Moved, so the pixmap takes the image's pixels without a copy.
+        bglogin->setPixmap(QPixmap::fromImage(std::move(picture)));
         return;
     }
     bglogin->setPixmap(artwork::loginBackground(size(), devicePixelRatioF()));

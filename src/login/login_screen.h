@@ -28,8 +28,9 @@ public:
     ~TForm1() override;
 
     void stopUpdateCheck();
-    // Compacts the database, puts back a spare copy, creates the file when missing and checks it.
-    // The program calls it once, before it builds the other screens. A database that cannot be
+    // Compacts the database, puts back a spare copy, creates the file when missing and checks it,
+    // and fills the hidden SOAP address. The program calls it once, before it builds the other
+    // screens (after the first paint). A database that cannot be
     // used is reported when the screen first shows, or at once when it already has.
     void prepareDatabase();
 

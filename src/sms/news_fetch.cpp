@@ -33,6 +33,7 @@ void load_http_new_Thread::start() {
 
 void load_http_new_Thread::cancel() {
     cancelled_ = true;
+    workers_.clock().wake();
     task_.wait();
 }
 

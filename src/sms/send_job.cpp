@@ -149,11 +149,13 @@ SendsmsThread::~SendsmsThread() {
 void SendsmsThread::cancel() {
     cancelled_ = true;
     stopping_ = true;
+    clock().wake();
     wait();
 }
 
 void SendsmsThread::finishBatchThenStop() {
     stopping_ = true;
+    clock().wake();
     wait();
 }
 

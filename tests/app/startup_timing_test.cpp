@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace parlumo {
@@ -39,9 +40,24 @@ TEST(StartupTiming, TheScreensFirstPaintReportsAndEndsTheProgramOnlyWhenAsked) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(showCoveredScreen(), 0);
     const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
-    qunsetenv("PARLUMO_STARTUP_TIMING");
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^shown \\d+\\.\\d\\n$")).match(printed).hasMatch())
         << printed.toStdString();
+
+    // Given the moment of the spawn, the wall time since it follows: here at least the time the
+    // test has run since it took that moment.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const qint64 spawned = now.tv_sec * 1000000000LL + now.tv_nsec - 2000000000LL;
+    qputenv("PARLUMO_STARTUP_TIMING", QByteArray::number(spawned));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(showCoveredScreen(), 0);
+    const QString timed = QString::fromStdString(testing::internal::GetCapturedStdout());
+    qunsetenv("PARLUMO_STARTUP_TIMING");
+    const QRegularExpressionMatch line =
+        QRegularExpression(QStringLiteral("^shown \\d+\\.\\d (\\d+\\.\\d)\\n$")).match(timed);
+    ASSERT_TRUE(line.hasMatch()) << timed.toStdString();
+    EXPECT_GE(line.captured(1).toDouble(), 2000.0);
+    EXPECT_LT(line.captured(1).toDouble(), 60000.0);
 }
 
 } // namespace

@@ -62,7 +62,7 @@ bool ManualClock::sleep(milliseconds duration, const std::atomic<bool>& cancelle
         if (--yetToLook_ == 0)
             looked_.notify_all();
     };
-    // The cancel flag is not this clock's to signal: it is looked at every few milliseconds.
+    // A cancel that comes without a wake() is seen within a few milliseconds.
     while (now_ < until && !cancelled) {
         moved_.wait_for(lock, milliseconds(5));
         if (now_ < until)
@@ -71,6 +71,11 @@ bool ManualClock::sleep(milliseconds duration, const std::atomic<bool>& cancelle
     --sleepers_;
     lookAtTheMove();
     return !cancelled;
+}
+
+void ManualClock::wake() {
+    { std::lock_guard lock(mutex_); }
+    moved_.notify_all();
 }
 
 int ManualClock::sleepers() const {

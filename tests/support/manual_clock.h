@@ -23,6 +23,7 @@ public:
     std::chrono::milliseconds elapsed() const;
 
     bool sleep(std::chrono::milliseconds duration, const std::atomic<bool>& cancelled) override;
+    void wake() override;
 
 protected:
     void arm(ClockTimer& timer) override;
