@@ -132,7 +132,8 @@ public:
         return true;
     }
     quint16 nextType() const {
-        return pos_ >= 0 && pos_ + 4 <= stream_.size() ? qFromLittleEndian<quint16>(stream_.data() + pos_) : 0;
+        return pos_ >= 0 && pos_ + 4 <= stream_.size() ? qFromLittleEndian<quint16>(stream_.data() + pos_)
+                                                       : 0;
     }
 
 private:
@@ -160,14 +161,22 @@ QString numberText(double value) {
 
 QString errorText(quint8 code) {
     switch (code) {
-    case 0x00: return QStringLiteral("#NULL!");
-    case 0x07: return QStringLiteral("#DIV/0!");
-    case 0x0F: return QStringLiteral("#VALUE!");
-    case 0x17: return QStringLiteral("#REF!");
-    case 0x1D: return QStringLiteral("#NAME?");
-    case 0x24: return QStringLiteral("#NUM!");
-    case 0x2A: return QStringLiteral("#N/A");
-    default: return {};
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    case 0x2A:
+        return QStringLiteral("#N/A");
+    default:
+        return {};
     }
 }
 

@@ -35,8 +35,12 @@ QList<quint32> u32s(const QByteArray& bytes) {
 // Follows a chain of sector numbers through its allocation table and joins the sectors. A
 // negative size reads to the end of the chain. A sector met twice means the chain runs in a circle.
 template <typename ReadSector>
-QByteArray readChain(const QList<quint32>& table, quint32 first, qint64 size, qsizetype sectorSize,
-                     qsizetype available, ReadSector readSector) {
+QByteArray readChain(const QList<quint32>& table,
+                     quint32 first,
+                     qint64 size,
+                     qsizetype sectorSize,
+                     qsizetype available,
+                     ReadSector readSector) {
     if (size > static_cast<qint64>(available) * sectorSize)
         damaged("stream larger than the file");
     QByteArray data;
@@ -88,8 +92,9 @@ QByteArray CompoundFile::fatChain(quint32 first, qint64 size) const {
 QByteArray CompoundFile::miniChain(quint32 first, qint64 size) const {
     const QByteArray miniStream = fatChain(entries_[0].start, entries_[0].size);
     const qsizetype available = miniStream.size() / kMiniSectorSize;
-    return readChain(miniFat_, first, size, kMiniSectorSize, available,
-                     [&miniStream](quint32 id) { return miniStream.mid(id * kMiniSectorSize, kMiniSectorSize); });
+    return readChain(miniFat_, first, size, kMiniSectorSize, available, [&miniStream](quint32 id) {
+        return miniStream.mid(id * kMiniSectorSize, kMiniSectorSize);
+    });
 }
 
 // The allocation table's own sectors are listed in the header and, past the first 109, in a

@@ -1,6 +1,8 @@
 #include "data/database.h"
 
 #include "data/schema.h"
+#include "data/schema_migration.h"
+#include "data/sql_dialect.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -130,20 +132,22 @@ void Database::open(QSqlDatabase& db) {
         createPrivateFile(filePath_);
     if (!db.open())
         throw DatabaseError(QStringLiteral("无法打开数据库 %1: %2").arg(filePath_, db.lastError().text()));
-    QSqlQuery pragma(db);
-    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    // In WAL mode a commit is in the log file when it returns, safe from the program ending at
-    // any moment; the log is synced to the disk at each checkpoint rather than at every commit.
-    pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    std::lock_guard lock(schemaMutex_);
-    if (schemaReady_)
-        return;
-    for (const QString& statement : schemaStatements()) {
-        QSqlQuery create(db);
-        if (!create.exec(statement))
-            throw DatabaseError(describe(create.lastError(), statement));
+    {
+        // Before the connection's settings, which write to the file: a refused file stays as it was.
+        std::lock_guard lock(schemaMutex_);
+        if (!layoutReady_) {
+            try {
+                migrateLayout(db, filePath_, sqliteDialect());
+            } catch (const DatabaseError&) {
+                // Closed, so that no statement reaches a file of another layout.
+                db.close();
+                throw;
+            }
+            layoutReady_ = true;
+        }
     }
-    schemaReady_ = true;
+    for (const QString& setting : sqliteDialect().connectionSetup())
+        QSqlQuery(db).exec(setting);
 }
 
 namespace {
@@ -196,32 +200,6 @@ void Database::createIfMissing() {
     close();
 }
 
-namespace {
-
-// The columns of each table of the program's schema, as a fresh database has them.
-QHash<QString, QStringList> schemaColumns() {
-    QHash<QString, QStringList> tables;
-    const QString name = nextPrefix() + QStringLiteral("schema");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        db.open();
-        for (const QString& statement : schemaStatements())
-            QSqlQuery(db).exec(statement);
-        for (const QString& table : db.tables()) {
-            QSqlQuery columns(db);
-            columns.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
-            while (columns.next())
-                tables[table] << columns.value(1).toString();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return tables;
-}
-
-} // namespace
-
 void Database::verify() {
     const auto unusable = [this](const QString& reason) {
         return DatabaseError(QStringLiteral("数据库 %1 无法使用: %2").arg(filePath_, reason));
@@ -237,19 +215,9 @@ void Database::verify() {
         throw unusable(check.lastError().text());
     if (check.value(0).toString() != QLatin1String("ok"))
         throw unusable(check.value(0).toString());
-    const QHash<QString, QStringList> schema = schemaColumns();
-    for (auto table = schema.cbegin(); table != schema.cend(); ++table) {
-        QSqlQuery columns(db);
-        columns.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table.key()));
-        QStringList present;
-        while (columns.next())
-            present << columns.value(1).toString().toLower();
-        if (present.isEmpty())
-            throw unusable(QStringLiteral("缺少表 %1").arg(table.key()));
-        for (const QString& column : table.value())
-            if (!present.contains(column.toLower()))
-                throw unusable(QStringLiteral("表 %1 缺少列 %2").arg(table.key(), column));
-    }
+    const int version = layoutVersion(db, sqliteDialect());
+    if (version != kLayoutVersion)
+        throw unusable(QStringLiteral("结构版本为 %1，应为 %2").arg(version).arg(kLayoutVersion));
 }
 
 void Database::close() {

@@ -21,7 +21,7 @@ public:
 // file (Qt SQL connections belong to one thread); WAL mode and a busy timeout let the threads'
 // statements run one at a time. A connection opens on first use and again after close(), and
 // stays until its thread ends: a worker thread keeps one for its life, however many tasks it runs.
-// The schema is created the first time the file is opened.
+// The first connection brings the file to the program's layout (see schema_migration.h).
 //
 // A thread may also hold connections of its own for one reader each (`reader` names it): a list
 // that keeps its query open while the user scrolls reads on one, so its snapshot of the file
@@ -53,8 +53,8 @@ public:
     QSqlDatabase connection(const QString& reader = {});
     // Creates the file with every table when it does not exist, leaving no connection open.
     void createIfMissing();
-    // Raises DatabaseError, naming the file and the reason, when the file cannot be opened, fails
-    // SQLite's quick integrity check, or lacks a table or column of the program's schema.
+    // Raises DatabaseError, naming the file and the reason, when the file cannot be opened or
+    // brought to the program's layout, or fails SQLite's quick integrity check.
     void verify();
     // Closes the calling thread's connection; the next statement opens it again.
     void close();
@@ -75,7 +75,7 @@ private:
     QString namePrefix_;
     std::shared_ptr<Connections> connections_; // shared with the threads that hold one
     std::mutex schemaMutex_;
-    bool schemaReady_ = false;
+    bool layoutReady_ = false;
 };
 
 } // namespace parlumo

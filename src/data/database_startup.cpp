@@ -1,5 +1,7 @@
 #include "data/database_startup.h"
 
+#include "data/sql_dialect.h"
+
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFile>
@@ -29,7 +31,7 @@ bool vacuumInto(const QString& source, const QString& target) {
         db.setDatabaseName(source);
         if (db.open()) {
             QSqlQuery query(db);
-            done = query.prepare(QStringLiteral("VACUUM INTO ?"));
+            done = query.prepare(sqliteDialect().copyInto());
             query.addBindValue(target);
             done = done && query.exec();
         }

@@ -1,10 +1,28 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
 namespace parlumo {
 
-// The statements that create every table of the program where it is missing.
-const QStringList& schemaStatements();
+class SqlDialect;
+
+// The layout of the database file, by version (kept in the file, see schema_migration.h):
+//   1  the tables as the program made them before the file recorded its version: the sent log,
+//      replies, contacts and their groups, phrases and their groups, the MMS, voice and fax task
+//      lists and progress logs, the opt-out list, and their indexes;
+//   2  what the statistics read, written by every send from then on: in `send` the billed parts
+//      of the text (`parts`) and the batch's cost (`cost`), in `mms_list` the task's cost
+//      (`cost`). Rows written before keep them empty.
+inline constexpr int kLayoutVersion = 2;
+
+// The statements that bring the layout before `version` to it.
+struct LayoutStep {
+    int version;
+    QStringList statements;
+};
+
+// Every step, in order, from an empty file (or one of layout 1 that records no version) up.
+QList<LayoutStep> layoutSteps(const SqlDialect& dialect);
 
 } // namespace parlumo

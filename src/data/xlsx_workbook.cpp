@@ -54,8 +54,7 @@ int toInt(QStringView text, bool* ok) {
 
 // "B12" -> row 12, column 2; false for anything that names no cell of a sheet. Over UTF-16 text
 // or ASCII bytes.
-template <typename View>
-bool parseReferenceIn(View reference, int& row, int& column) {
+template <typename View> bool parseReferenceIn(View reference, int& row, int& column) {
     column = 0;
     qsizetype i = 0;
     // Four letters are one more than the last column needs, and cannot overflow.

@@ -1,7 +1,7 @@
 #include "data/database.h"
 #include "data/opt_out_list.h"
-#include "data/schema.h"
 
+#include "tests/support/earlier_layouts.h"
 #include "tests/support/program_fixture.h"
 
 #include <QSqlQuery>
@@ -48,23 +48,12 @@ TEST_F(OptOutListTest, TheMarkColumnFindsTheRowsAccountAndTrimmedNumber) {
 
 // A file written before the list existed: every table but the list, with rows in them.
 TEST_F(OptOutListTest, AnOlderFileGainsTheListAndKeepsEveryRow) {
-    {
-        QSqlDatabase older = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
-        older.setDatabaseName(file("old.db"));
-        ASSERT_TRUE(older.open());
-        for (const QString& statement : schemaStatements()) {
-            if (statement.contains(QStringLiteral("optout")))
-                continue;
-            ASSERT_TRUE(QSqlQuery(older).exec(statement)) << statement.toStdString();
-        }
-        QSqlQuery(older).exec("insert into telbook (mobno,tname,uid) values ('13800000001','张三','demo')");
-        QSqlQuery(older).exec(
-            "insert into send (uid,mobno,num,msg,tag) values ('demo','13800000001',1,'m','成功')");
-        QSqlQuery(older).exec("insert into backsms (uid,mobno,msg) values ('demo','13800000001','退订')");
-        ASSERT_FALSE(older.tables().contains(QStringLiteral("optout")));
-        older.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+    test::writeEarlierFile(
+        file("old.db"),
+        test::elevenTables() +
+            QStringList{"insert into telbook (mobno,tname,uid) values ('13800000001','张三','demo')",
+                        "insert into send (uid,mobno,num,msg,tag) values ('demo','13800000001',1,'m','成功')",
+                        "insert into backsms (uid,mobno,msg) values ('demo','13800000001','退订')"});
 
     Database upgraded(file("old.db"));
     upgraded.verify();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace parlumo {
+
+// What the statements of data/ write differently on each database engine: column types and
+// defaults, the settings of a new connection, where the layout version is kept, copies. Every
+// other statement is the same text on every engine. Dates are "yyyy-MM-dd HH:mm:ss" text
+// everywhere, so date ranges compare as text.
+class SqlDialect {
+public:
+    virtual ~SqlDialect() = default;
+
+    // A key column that numbers new rows by itself.
+    virtual QString serialKey(const QString& column) const = 0;
+    // The "intime" column: text, the local time of the insert when the statement gives none.
+    virtual QString insertTime() const = 0;
+    // Run on each new connection.
+    virtual QStringList connectionSetup() const = 0;
+    // The layout version of the database (one row, one value), and the statement that sets it.
+    virtual QString readLayoutVersion() const = 0;
+    virtual QString writeLayoutVersion(int version) const = 0;
+    // The names of the tables, one a row.
+    virtual QString tableNames() const = 0;
+    // The column names of `table`, one a row in the column `columnNameField()`.
+    virtual QString columnsOf(const QString& table) const = 0;
+    virtual int columnNameField() const = 0;
+    // A consistent copy of the whole database into the file bound to its one placeholder.
+    virtual QString copyInto() const = 0;
+    // A transaction that takes the right to write at once, so that two programs that start it
+    // together run it one after the other.
+    virtual QString beginWriting() const = 0;
+};
+
+// The local database file.
+const SqlDialect& sqliteDialect();
+
+} // namespace parlumo

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace parlumo::test {
+
+// The tables of a file written before the file recorded its layout: the eleven tables of the
+// first versions, as they created them (no opt-out list, no index).
+inline QStringList elevenTables() {
+    const QString key = " INTEGER PRIMARY KEY AUTOINCREMENT";
+    const QString intime = "intime TEXT DEFAULT (datetime('now','localtime'))";
+    return {
+        "CREATE TABLE telbook (id" + key + ", mobno TEXT, tname TEXT, othertel TEXT, memo TEXT, " + intime +
+            ", uid TEXT, tid INTEGER DEFAULT 0)",
+        "CREATE TABLE tel (ID INTEGER PRIMARY KEY, PID INTEGER DEFAULT 0, Caption TEXT, uid TEXT)",
+        "CREATE TABLE mb (ID INTEGER PRIMARY KEY, PID INTEGER DEFAULT 0, Caption TEXT, uid TEXT)",
+        "CREATE TABLE mbsms (id" + key + ", msg TEXT, tid INTEGER DEFAULT 0, uid TEXT)",
+        "CREATE TABLE send (sid" + key + ", uid TEXT, mobno TEXT, num INTEGER, msg TEXT, tag TEXT, " +
+            intime + ")",
+        "CREATE TABLE backsms (bid" + key + ", uid TEXT, mobno TEXT, msg TEXT, msp TEXT, " + intime + ")",
+        "CREATE TABLE mms_list (id" + key +
+            ", uid TEXT, snum TEXT, mobcount INTEGER, mobno TEXT, title TEXT, coutent TEXT, mmsfiles TEXT, "
+            "tag "
+            "TEXT, " +
+            intime + ")",
+        "CREATE TABLE vlist (vid" + key +
+            ", uid TEXT, snum TEXT, mode TEXT, fcount INTEGER, vno TEXT, tmoney TEXT DEFAULT '0', vtxt TEXT, "
+            "vfile "
+            "TEXT, tag TEXT, " +
+            intime + ")",
+        "CREATE TABLE vlog (id" + key +
+            ", snum TEXT, vno TEXT, flong TEXT, tmoney TEXT DEFAULT '0', tag TEXT, " + intime + ")",
+        "CREATE TABLE faxlog (id" + key +
+            ", snum TEXT, faxno TEXT, flong TEXT, tmoney TEXT DEFAULT '0', tag TEXT, " + intime + ")",
+        "CREATE TABLE Faxlist (fid" + key +
+            ", uid TEXT, snum TEXT, fcount INTEGER, tmoney TEXT DEFAULT '0', faxno TEXT, linkman TEXT, "
+            "subject "
+            "TEXT, faxfile TEXT, tag TEXT, " +
+            intime + ")",
+    };
+}
+
+// What the program added before the file recorded its layout: the opt-out list and the indexes.
+inline QStringList optOutAndIndexes() {
+    return {
+        "CREATE TABLE optout (id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT, mobno TEXT, intime TEXT "
+        "DEFAULT "
+        "(datetime('now','localtime')), UNIQUE (uid, mobno))",
+        "CREATE INDEX telbook_uid ON telbook (uid, tid)",
+        "CREATE INDEX send_uid ON send (uid)",
+        "CREATE INDEX backsms_uid ON backsms (uid)",
+        "CREATE INDEX vlog_snum ON vlog (snum)",
+        "CREATE INDEX faxlog_snum ON faxlog (snum)",
+    };
+}
+
+// Runs the statements on the file at `path` through a connection of its own, as an earlier
+// program would have (no version recorded, the rollback journal).
+inline void writeEarlierFile(const QString& path, const QStringList& statements) {
+    const QString name = QStringLiteral("earlier-layout");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        for (const QString& statement : statements) {
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace parlumo::test
