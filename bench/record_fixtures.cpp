@@ -2,6 +2,7 @@
 
 #include "contacts/address_book_rules.h"
 #include "data/database.h"
+#include "data/sent_log.h"
 #include "data/spreadsheet_writer.h"
 #include "data/transaction.h"
 #include "sms/sent_log_queries.h"
@@ -112,8 +113,7 @@ ListCase listCase(RecordList which) {
         return {
             QStringLiteral("contacts_by_number"), contactList(), contactSearch(kAccount, false, kNumberKey)};
     case RecordList::SentLog:
-        return {
-            QStringLiteral("sent_log"), sentLogList(), sentByStatusStatement(kAccount, sent_status::kAll)};
+        return {QStringLiteral("sent_log"), sentLogList(), SentLog::withStatus(kAccount, QString())};
     }
     return {};
 }

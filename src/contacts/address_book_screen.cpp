@@ -267,7 +267,7 @@ void TForm4::LbSpeedButton1Click() {
 void TForm4::btdeClick() {
     if (!grid_->tickedOrWarn(this, *services_.messages, kNothingTicked))
         return;
-    grid_->deleteTicked([this](qint64 id) { return deleteContact(uid(), id); });
+    grid_->deleteTicked([this](qint64 id) { services_.database->execute(deleteContact(uid(), id)); });
 }
 
 void TForm4::btexouClick() {

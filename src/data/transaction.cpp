@@ -26,4 +26,15 @@ void Transaction::commit() {
     pending_ = false;
 }
 
+void commitWorkBeforeError(Database& database, const std::function<void()>& work) {
+    Transaction transaction(database);
+    try {
+        work();
+    } catch (const DatabaseError&) {
+        transaction.commit();
+        throw;
+    }
+    transaction.commit();
+}
+
 } // namespace parlumo

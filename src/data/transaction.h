@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <functional>
 
 namespace parlumo {
 
@@ -23,5 +24,10 @@ private:
     QSqlDatabase connection_;
     bool pending_ = true;
 };
+
+// Runs `work` in one transaction and commits what it did even when it raises DatabaseError
+// part-way, for the actions that keep the rows they handled before an error (the deletes of the
+// record lists). The error is raised again once that work is committed.
+void commitWorkBeforeError(Database& database, const std::function<void()>& work);
 
 } // namespace parlumo

@@ -129,7 +129,8 @@ void TForm14::acceptTask(const QString& taskNumber) {
     // The service has taken the task and billed it: the balance drops whatever happens to the record.
     lowerBalance();
     try {
-        services_.database->execute(mmsRecordInsert(services_.account->get().uid, taskNumber, sending_));
+        MmsTaskList(*services_.database)
+            .add(mmsTaskRecord(services_.account->get().uid, taskNumber, sending_));
     } catch (const DatabaseError& error) {
         inform(unrecordedTaskMessage(taskNumber, error.reason()));
         return;

@@ -66,18 +66,16 @@ QString mmsResultMessage(const QString& reply) {
     return QString();
 }
 
-SqlText mmsRecordInsert(const QString& uid, const QString& taskNumber, const MmsSend& send) {
-    return SqlText(QStringLiteral(
-                       "insert into mms_list(uid,snum,mobcount,mobno,title,coutent,mmsfiles,tag) values("))
-        .valueList({uid.trimmed(),
-                    taskNumber.trimmed(),
-                    send.numberCount,
-                    send.mobno,
-                    send.title,
-                    send.content,
-                    send.pictureName,
-                    QStringLiteral("成功")})
-        .add(QStringLiteral(")"));
+MmsTask mmsTaskRecord(const QString& uid, const QString& taskNumber, const MmsSend& send) {
+    return MmsTask{uid,
+                   taskNumber,
+                   send.numberCount,
+                   send.mobno,
+                   send.title,
+                   send.content,
+                   send.pictureName,
+                   QStringLiteral("成功"),
+                   send.cost.toString()};
 }
 
 } // namespace parlumo

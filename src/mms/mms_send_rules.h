@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/sql_text.h"
+#include "data/mms_task_list.h"
 #include "text/decimal.h"
 
 #include <QByteArray>
@@ -61,7 +61,7 @@ std::variant<MmsRefusal, MmsSend> prepareMmsSend(const MmsDraft& draft);
 // The message that a result code of the service shows; empty for a code without one.
 QString mmsResultMessage(const QString& reply);
 
-// The row of an accepted MMS in `mms_list`, every value bound.
-SqlText mmsRecordInsert(const QString& uid, const QString& taskNumber, const MmsSend& send);
+// The record of an accepted MMS in its task list, with what it was charged.
+MmsTask mmsTaskRecord(const QString& uid, const QString& taskNumber, const MmsSend& send);
 
 } // namespace parlumo

@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/number_check.h"
 #include "data/number_list.h"
+#include "data/sent_log.h"
 #include "service/http.h"
 #include "sms/logging.h"
 #include "sms/merge_fields.h"
@@ -253,7 +254,8 @@ bool SendsmsThread::postGroup(HttpSession& gateway, const SendGroup& group) {
             Q_EMIT lineAdded(
                 QStringLiteral("第[ %1 ]次..[ %2 ]条。发送失败。请检查网络!").arg(post).arg(batch.count));
             postFailed_ = true;
-            logBatch(batch.numbers, batch.count, group.text, QStringLiteral("失败"));
+            // Not charged: a failed batch costs nothing.
+            logBatch(batch, group, QStringLiteral("失败"), QStringLiteral("0"));
             if (batch.count > 0)
                 failedNumbers_ << batch.numbers.split(QLatin1Char(','));
             reportProgress(posted);
@@ -268,7 +270,7 @@ bool SendsmsThread::postGroup(HttpSession& gateway, const SendGroup& group) {
         acceptedBilled_ += billed;
         const QString acceptedLine = QStringLiteral("第[ %1 ]次..[ %2 ]条。提交成功!").arg(post).arg(billed);
         try {
-            logBatch(batch.numbers, batch.count, group.text, QStringLiteral("成功"));
+            logBatch(batch, group, QStringLiteral("成功"), batchCost(billed));
         } catch (const DatabaseError& error) {
             // The batch went out and is charged: say so, and why it is missing from the log.
             Q_EMIT lineAdded(acceptedLine);
@@ -310,16 +312,23 @@ void SendsmsThread::reportProgress(int posted) {
     Q_EMIT progressed(posted, numbersTotal_);
 }
 
-void SendsmsThread::logBatch(const QString& numbers, int count, const QString& content, const QString& tag) {
-    // The numbers go in as their UTF-8 bytes cast to text in the database's encoding, UTF-8: the
-    // same text as binding them as a string, without SQLite converting 60 kB of UTF-16 a batch.
-    database_.execute(SqlText(QStringLiteral("insert into send (uid, mobno, num, msg, tag) values ("))
-                          .value(account_.get().uid.trimmed())
-                          .add(QStringLiteral(", cast("))
-                          .value(numbers.toUtf8())
-                          .add(QStringLiteral(" as text), "))
-                          .valueList({count, content.left(255), tag})
-                          .add(QStringLiteral(")")));
+void SendsmsThread::logBatch(const Batch& batch,
+                             const SendGroup& group,
+                             const QString& tag,
+                             const QString& cost) {
+    SentLog(database_).add(
+        SentBatch{account_.get().uid, batch.numbers, batch.count, group.text, tag, group.parts, cost});
+}
+
+// What an accepted batch costs at the account's SMS price; empty when the price is no amount
+// (the charge at the end of the job says so).
+QString SendsmsThread::batchCost(long long billed) const {
+    try {
+        return costOf(account_.get(), billed).toString();
+    } catch (const Error& error) {
+        ignoreError(smsLog(), "pricing a batch for the sent log", error);
+        return QString();
+    }
 }
 
 void SendsmsThread::pause() {

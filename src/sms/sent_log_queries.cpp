@@ -1,6 +1,5 @@
 #include "sms/sent_log_queries.h"
 
-#include "data/conditions.h"
 #include "data/number_list.h"
 
 namespace parlumo {
@@ -16,14 +15,6 @@ RecordListConfig sentLogList() {
     return config;
 }
 
-namespace {
-
-SqlText accountsBatches(const QString& uid) {
-    return SqlText(QStringLiteral("select * from send where ")).add(accountCondition(uid));
-}
-
-} // namespace
-
 QString statusWord(int code) {
     return QString::number(code)
         .replace(QStringLiteral("0"), QStringLiteral("成功"))
@@ -35,33 +26,8 @@ bool isFailedBatch(const QString& tag) {
     return tag.startsWith(statusWord(sent_status::kFailed));
 }
 
-SqlText newestSentStatement(const QString& uid) {
-    return accountsBatches(uid).add(newestFirst(QStringLiteral("sid"))).add(QStringLiteral(" limit 10000"));
-}
-
-SqlText sentByStatusStatement(const QString& uid, int code) {
-    SqlText statement = accountsBatches(uid);
-    if (code != sent_status::kAll)
-        statement.add(QStringLiteral(" and substr(tag,1,2)=")).value(statusWord(code));
-    return statement.add(newestFirst(QStringLiteral("sid")));
-}
-
-SqlText
-sentSearchStatement(const QString& uid, const QDate& firstDay, const QDate& lastDay, const QString& key) {
-    return accountsBatches(uid)
-        .add(QStringLiteral(" and "))
-        .add(dateRangeCondition(firstDay, lastDay))
-        .add(QStringLiteral(" and "))
-        .add(containsCondition(QStringLiteral("msg"), key))
-        .add(QStringLiteral(" order by sid"));
-}
-
-SqlText sentNumbersStatement(qint64 sid) {
-    return SqlText(QStringLiteral("select mobno from send where sid=")).value(sid);
-}
-
-SqlText deleteSentStatement(qint64 sid) {
-    return SqlText(QStringLiteral("delete from send where sid=")).value(sid);
+QString statusWordOf(int code) {
+    return code == sent_status::kAll ? QString() : statusWord(code);
 }
 
 QStringList numbersOfBatch(const QString& mobno) {

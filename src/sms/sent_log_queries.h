@@ -1,9 +1,7 @@
 #pragma once
 
-#include "data/sql_text.h"
 #include "widgets/record_list_model.h"
 
-#include <QDate>
 #include <QString>
 
 namespace parlumo {
@@ -26,21 +24,8 @@ QString statusWord(int code);
 // A batch whose tag classes it as failed on the network ("失败").
 bool isFailedBatch(const QString& tag);
 
-// The newest 10000 batches of the account, newest first (the list when the screen first shows).
-SqlText newestSentStatement(const QString& uid);
-
-// The account's batches of one status class (any for the root's code), newest first.
-SqlText sentByStatusStatement(const QString& uid, int code);
-
-// The account's batches stamped strictly inside the days whose content holds the key literally,
-// oldest first, whatever their status.
-SqlText
-sentSearchStatement(const QString& uid, const QDate& firstDay, const QDate& lastDay, const QString& key);
-
-// The numbers of one batch.
-SqlText sentNumbersStatement(qint64 sid);
-
-SqlText deleteSentStatement(qint64 sid);
+// The status word that a tree node's code selects the batches by; empty for every batch.
+QString statusWordOf(int code);
 
 // A batch's numbers, one a line: every "," becomes a line break.
 QStringList numbersOfBatch(const QString& mobno);

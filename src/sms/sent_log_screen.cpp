@@ -3,6 +3,7 @@
 #include "core/account_state.h"
 #include "core/services.h"
 #include "data/database.h"
+#include "data/sent_log.h"
 #include "data/text_files.h"
 #include "sms/sent_log_queries.h"
 #include "toolkit/file_dialogs.h"
@@ -23,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -168,7 +168,7 @@ void TForm8::FormShow() {
         return;
     listed_ = true;
     try {
-        grid_->open(newestSentStatement(services_.account->get().uid));
+        grid_->open(SentLog::newest(services_.account->get().uid));
     } catch (const DatabaseError& error) {
         services_.messages->showMessage(this, error.reason());
     }
@@ -179,7 +179,8 @@ void TForm8::tv1Change() {
     if (!node)
         return;
     try {
-        grid_->open(sentByStatusStatement(services_.account->get().uid, node->data(0, kCodeRole).toInt()));
+        grid_->open(SentLog::withStatus(services_.account->get().uid,
+                                        statusWordOf(node->data(0, kCodeRole).toInt())));
     } catch (const DatabaseError& error) {
         services_.messages->showMessage(this, error.reason());
     }
@@ -187,7 +188,7 @@ void TForm8::tv1Change() {
 
 void TForm8::btschClick() {
     try {
-        grid_->open(sentSearchStatement(
+        grid_->open(SentLog::search(
             services_.account->get().uid, sdate->date(), edate->date(), mobkey->text().trimmed()));
     } catch (const DatabaseError& error) {
         services_.messages->showMessage(this, error.reason());
@@ -199,7 +200,7 @@ void TForm8::btschClick() {
 void TForm8::btdeClick() {
     if (!grid_->tickedOrWarn(this, *services_.messages, kNothingTicked))
         return;
-    grid_->deleteTicked(deleteSentStatement);
+    grid_->deleteTicked([this](qint64 sid) { SentLog(*services_.database).remove(sid); });
 }
 
 bool TForm8::tickedNumbers(QStringList& numbers, bool failedOnly) {
@@ -281,8 +282,7 @@ void TForm8::LbSpeedButton5Click() {
 QString TForm8::currentNumbers() const {
     if (!grid_->hasCurrent())
         return {};
-    QSqlQuery numbers = services_.database->execute(sentNumbersStatement(grid_->currentKey()));
-    return numbers.next() ? numbers.value(0).toString() : QString();
+    return SentLog(*services_.database).numbersOf(grid_->currentKey());
 }
 
 void TForm8::showNumbers() {

@@ -1,6 +1,7 @@
 #include "widgets/record_grid.h"
 
 #include "data/database.h"
+#include "data/transaction.h"
 #include "text/ignored_error.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
@@ -167,17 +168,17 @@ std::optional<QStringList> RecordGrid::tickedNumbersOrWarn(QWidget* screen, Mess
     }
 }
 
-void RecordGrid::deleteTicked(const std::function<SqlText(qint64 key)>& deleteRow) {
+void RecordGrid::deleteTicked(const std::function<void(qint64 key)>& deleteRow) {
     const QList<qint64> keys = model_->tickedKeys();
-    QSqlDatabase connection = database_.connection();
-    connection.transaction();
     try {
-        for (qint64 key : keys)
-            database_.execute(deleteRow(key));
+        commitWorkBeforeError(database_, [&] {
+            for (qint64 key : keys)
+                deleteRow(key);
+        });
     } catch (const DatabaseError& error) {
+        // The rows deleted before the error stay deleted.
         ignoreError(widgetsLog(), "deleting the ticked rows of a record list", error);
     }
-    connection.commit();
     setAllTicked(false);
     reopenQuietly();
 }

@@ -56,10 +56,10 @@ public:
     // The numbers of the ticked rows in tick order; nothing when none is ticked ("请选择记录！")
     // or the list cannot be read (the reason in a plain message box).
     std::optional<QStringList> tickedNumbersOrWarn(QWidget* screen, MessageBoxes& messages) const;
-    // Deletes the ticked rows without a question, in one transaction, through the statement that
-    // `deleteRow` makes for a row's key: an error ends the deletion silently and what was deleted
-    // before it stays deleted. Then no row is ticked and the list is read again.
-    void deleteTicked(const std::function<SqlText(qint64 key)>& deleteRow);
+    // Deletes the ticked rows without a question, in one transaction, `deleteRow` deleting the
+    // row of a key: an error ends the deletion silently and what was deleted before it stays
+    // deleted. Then no row is ticked and the list is read again.
+    void deleteTicked(const std::function<void(qint64 key)>& deleteRow);
     const SqlText& statement() const { return model_->statement(); }
 
     RecordListModel& model() { return *model_; }

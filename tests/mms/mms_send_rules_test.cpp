@@ -211,13 +211,13 @@ TEST_F(MmsSendRulesTest, TheRecordBindsEveryValueSoQuotesAreStoredIntact) {
     d.title = QStringLiteral("it's");
     d.text = QStringLiteral("'); drop table mms_list; --");
     const MmsSend send = std::get<MmsSend>(prepareMmsSend(d));
-    database.execute(mmsRecordInsert(QStringLiteral(" demo "), QStringLiteral(" 20261211 "), send));
+    MmsTaskList(database).add(mmsTaskRecord(QStringLiteral(" demo "), QStringLiteral(" 20261211 "), send));
 
-    QSqlQuery row = database.execute(
-        SqlText("select uid,snum,mobcount,typeof(mobcount),mobno,title,coutent,mmsfiles,tag from mms_list"));
+    QSqlQuery row = database.execute(SqlText(
+        "select uid,snum,mobcount,typeof(mobcount),mobno,title,coutent,mmsfiles,tag,cost from mms_list"));
     ASSERT_TRUE(row.next());
     QStringList values;
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 10; ++i)
         values << row.value(i).toString();
     EXPECT_EQ(values,
               (QStringList{"demo",
@@ -228,7 +228,9 @@ TEST_F(MmsSendRulesTest, TheRecordBindsEveryValueSoQuotesAreStoredIntact) {
                            "it's",
                            "'); drop table mms_list; --",
                            "p.gif",
-                           QStringLiteral("成功")}));
+                           QStringLiteral("成功"),
+                           send.cost.toString()}));
+    EXPECT_FALSE(send.cost.toString().isEmpty());
 }
 
 } // namespace

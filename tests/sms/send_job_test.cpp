@@ -91,6 +91,15 @@ protected:
         return result;
     }
 
+    // Each row's billed parts and cost, "parts|cost" ("" for a cost left empty), in order.
+    QStringList partsAndCosts() {
+        QSqlQuery q = db.execute(SqlText("select parts, coalesce(cost, '') from send order by sid"));
+        QStringList result;
+        while (q.next())
+            result << q.value(0).toString() + "|" + q.value(1).toString();
+        return result;
+    }
+
     // The number and content fields of each post, in order.
     std::vector<std::pair<std::string, std::string>> posts() {
         std::vector<std::pair<std::string, std::string>> result;
@@ -265,6 +274,8 @@ TEST_F(SendJobTest, MergeFieldsPostOneGroupPerTextAndBillEachText) {
                            QString::fromUtf8("成功发送 [7] 条  消费 [0.56] 元。"),
                            QString::fromUtf8("任务完成。")}));
     EXPECT_EQ(account.get().money, QStringLiteral("999.44"));
+    // Each row holds its own text's parts and its batch's cost: 2 numbers x 2 parts x 0.08.
+    EXPECT_EQ(partsAndCosts(), (QStringList{"2|0.32", "1|0.16", "1|0.08"}));
     EXPECT_EQ(report.progress, (QList<std::pair<int, int>>{{2, 5}, {4, 5}, {5, 5}}));
     EXPECT_TRUE(report.numbersSent);
 }
@@ -427,6 +438,8 @@ TEST_F(SendJobTest, ANetworkFailureLogsTheBatchAsFailedAndGoesOn) {
     EXPECT_TRUE(report.lines.contains(QString::fromUtf8("成功发送 [5001] 条  消费 [400.08] 元。")));
     EXPECT_EQ(report.balance, QStringLiteral("599.92"));
     EXPECT_TRUE(report.numbersSent);
+    // The failed batch was not charged.
+    EXPECT_EQ(partsAndCosts(), (QStringList{"1|400", "1|0", "1|0.08"}));
 }
 
 // A batch reply is read up to the gateway's limit; a larger one is that batch's network failure.

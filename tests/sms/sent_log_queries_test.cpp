@@ -1,6 +1,7 @@
 #include "sms/sent_log_queries.h"
 
 #include "data/database.h"
+#include "data/sent_log.h"
 #include "tests/support/program_fixture.h"
 
 #include <QSqlQuery>
@@ -42,7 +43,7 @@ TEST_F(NewestSentTest, ListsAtMostTheNewestTenThousandBatches) {
         database.execute(SqlText(
             QStringLiteral("insert into send(uid,mobno,num,msg,tag) values('other','1',1,'m','成功')")));
         db.commit();
-        QSqlQuery rows = database.execute(newestSentStatement(QStringLiteral(" demo ")));
+        QSqlQuery rows = database.execute(SentLog::newest(QStringLiteral(" demo ")));
         int listed = 0;
         QString first, last;
         while (rows.next()) {
