@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/transaction.h"
 
+#include <QSqlQuery>
 #include <array>
 #include <span>
 
@@ -86,6 +87,15 @@ void insertContactRows(Database& database, const QString& uid, qint64 tid, const
     if (whole < all.size())
         ContactInsert(database, static_cast<qsizetype>(all.size() - whole)).run(uid, tid, all.subspan(whole));
     transaction.commit();
+}
+
+QString contactNameOf(Database& database, const QString& uid, const QString& number) {
+    QSqlQuery row = database.execute(SqlText(QStringLiteral("select tname from telbook where uid="))
+                                         .value(uid.trimmed())
+                                         .add(QStringLiteral(" and mobno="))
+                                         .value(number.trimmed())
+                                         .add(QStringLiteral(" and trim(tname)<>'' order by id limit 1")));
+    return row.next() ? row.value(0).toString().trimmed() : QString();
 }
 
 } // namespace parlumo

@@ -29,6 +29,10 @@ namespace parlumo {
 // its key. Raises DatabaseError.
 qint64 insertContactRow(Database& database, const QString& uid, qint64 tid, const ContactRow& row);
 
+// The name the account's address book holds for a number (the first named contact's, when
+// several); empty when none. Raises DatabaseError.
+QString contactNameOf(Database& database, const QString& uid, const QString& number);
+
 // Changes the number, name, other ways and remark of contact `id`. Raises DatabaseError.
 void updateContactRow(Database& database, qint64 id, const ContactRow& row);
 

@@ -4,6 +4,7 @@
 #include "core/check_settings.h"
 #include "core/clock.h"
 #include "core/services.h"
+#include "data/contact_rows.h"
 #include "data/database.h"
 #include "data/opt_out_list.h"
 #include "service/http.h"
@@ -30,7 +31,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QShowEvent>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -178,7 +178,7 @@ void TForm6::showEvent(QShowEvent* event) {
 
 void TForm6::FormShow() {
     try {
-        grid_->open(repliesStatement(services_.account->get().uid));
+        grid_->open(ReplyLog::all(services_.account->get().uid));
     } catch (const DatabaseError& error) {
         services_.messages->showMessage(this, error.reason());
     }
@@ -223,7 +223,7 @@ void TForm6::store(const QString& answer) {
     QStringList unsubscribed;
     for (const ReceivedReply& reply : readReplyBox(answer).replies) {
         try {
-            services_.database->execute(storeReplyStatement(uid, reply));
+            ReplyLog(*services_.database).add(uid, reply, normalisedReplyTime(reply.time));
         } catch (const DatabaseError&) {
             break;
         }
@@ -253,9 +253,7 @@ QStringList TForm6::sendersOf(const QList<ReceivedReply>& replies) const {
         numbers.insert(reply.number);
         QString name;
         try {
-            QSqlQuery row = services_.database->execute(contactNameStatement(uid, reply.number));
-            if (row.next())
-                name = row.value(0).toString().trimmed();
+            name = contactNameOf(*services_.database, uid, reply.number);
         } catch (const DatabaseError& error) {
             ignoreError(smsLog(), "the name of a reply's sender (its number is shown)", error);
         }
@@ -267,7 +265,7 @@ QStringList TForm6::sendersOf(const QList<ReceivedReply>& replies) const {
 // After replies or a failure: the list is read again and the poll stops, without a message.
 void TForm6::endFetch() {
     try {
-        grid_->open(repliesStatement(services_.account->get().uid));
+        grid_->open(ReplyLog::all(services_.account->get().uid));
     } catch (const DatabaseError& error) {
         ignoreError(smsLog(), "listing the replies after a fetch", error);
     }
@@ -276,7 +274,7 @@ void TForm6::endFetch() {
 
 void TForm6::searchQuery() {
     const ReplySearch by = ComboBox1->currentIndex() == 1 ? ReplySearch::ByText : ReplySearch::ByNumber;
-    grid_->open(repliesSearchStatement(services_.account->get().uid, by, keystr->text().trimmed()));
+    grid_->open(ReplyLog::search(services_.account->get().uid, by, keystr->text().trimmed()));
 }
 
 void TForm6::btschClick() {
@@ -297,7 +295,7 @@ void TForm6::btdeClick() {
     if (!grid_->hasCurrent())
         return;
     try {
-        services_.database->execute(deleteReplyStatement(grid_->currentKey()));
+        ReplyLog(*services_.database).remove(grid_->currentKey());
         searchQuery();
     } catch (const DatabaseError& error) {
         ignoreError(smsLog(), "deleting a reply", error);

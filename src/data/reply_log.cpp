@@ -1,0 +1,50 @@
+#include "data/reply_log.h"
+
+#include "data/conditions.h"
+#include "data/database.h"
+#include "data/opt_out_list.h"
+
+namespace parlumo {
+
+namespace {
+
+const QString& repliesWithNames() {
+    static const QString select =
+        QStringLiteral(
+            "select "
+            "backsms.bid,backsms.mobno,backsms.msp,backsms.uid,backsms.msg,backsms.intime,telbook.tname,") +
+        optOutMarkColumn(QStringLiteral("backsms.mobno"), QStringLiteral("backsms.uid")) +
+        QStringLiteral(" as optout from backsms left join telbook on backsms.mobno=telbook.mobno and "
+                       "telbook.uid=backsms.uid where ");
+    return select;
+}
+
+} // namespace
+
+void ReplyLog::add(const QString& uid, const ReceivedReply& reply, const QString& time) {
+    database_.execute(SqlText(QStringLiteral("insert into backsms(uid,mobno,msg,msp,intime) values("))
+                          .valueList({uid.trimmed(), reply.number, reply.text, reply.port, time})
+                          .add(QStringLiteral(")")));
+}
+
+void ReplyLog::remove(qint64 bid) {
+    database_.execute(SqlText(QStringLiteral("delete from backsms where bid=")).value(bid));
+}
+
+SqlText ReplyLog::all(const QString& uid) {
+    return SqlText(repliesWithNames())
+        .add(accountCondition(uid, QStringLiteral("backsms.uid")))
+        .add(newestFirst(QStringLiteral("backsms.bid")));
+}
+
+SqlText ReplyLog::search(const QString& uid, ReplySearch by, const QString& key) {
+    const QString column =
+        by == ReplySearch::ByNumber ? QStringLiteral("backsms.mobno") : QStringLiteral("backsms.msg");
+    return SqlText(repliesWithNames())
+        .add(accountCondition(uid, QStringLiteral("backsms.uid")))
+        .add(QStringLiteral(" and "))
+        .add(instrCondition(column, key))
+        .add(newestFirst(QStringLiteral("backsms.bid")));
+}
+
+} // namespace parlumo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/sql_text.h"
+
+#include <QString>
+
+namespace parlumo {
+
+class Database;
+
+// One reply as the reply box hands it out.
+struct ReceivedReply {
+    QString number;
+    QString text;
+    QString port;
+    QString time;
+};
+
+// What the replies' search looks at.
+enum class ReplySearch { ByNumber, ByText };
+
+// The received replies, `backsms`.
+class ReplyLog {
+public:
+    explicit ReplyLog(Database& database) : database_(database) {}
+
+    // Stores a reply for the account; `time` is stored as given. Raises DatabaseError.
+    void add(const QString& uid, const ReceivedReply& reply, const QString& time);
+    void remove(qint64 bid);
+
+    // The account's replies, with the name its own address book holds for each number and the
+    // opt-out list's mark of the number, newest first.
+    static SqlText all(const QString& uid);
+    // The same, only replies whose number or text holds the key (case-sensitive).
+    static SqlText search(const QString& uid, ReplySearch by, const QString& key);
+
+private:
+    Database& database_;
+};
+
+} // namespace parlumo
