@@ -3,7 +3,7 @@
 #include "core/account_state.h"
 #include "core/services.h"
 #include "data/database.h"
-#include "sms/phrase_statements.h"
+#include "data/phrase_book.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 
@@ -76,7 +76,7 @@ void TForm10::btaddClick() {
         return;
     }
     try {
-        services_.database->execute(insertPhraseStatement(phrase, groupId_, services_.account->get().uid));
+        PhraseBook(*services_.database, services_.account->get().uid).add(phrase, groupId_);
     } catch (const DatabaseError&) {
         services_.messages->showMessage(this, tooLong);
         return;

@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "core/services.h"
 #include "data/database.h"
-#include "sms/phrase_statements.h"
+#include "data/phrase_book.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "widgets/tree_utils.h"
@@ -142,6 +142,10 @@ void TForm5::connectHandlers() {
     });
 }
 
+PhraseBook TForm5::phrases() const {
+    return PhraseBook(*services_.database, uid());
+}
+
 QString TForm5::uid() const {
     return services_.account->get().uid.trimmed();
 }
@@ -159,17 +163,16 @@ void TForm5::showEvent(QShowEvent* event) {
 
 void TForm5::FormShow() {
     tree_->LoadTree();
-    showList(newestPhrasesStatement(uid()));
+    showList([this] { return phrases().newest(); });
 }
 
-void TForm5::runList(const SqlText& statement) {
-    lastQuery_ = statement;
+void TForm5::runList(const PhraseList& list) {
+    lastList_ = list;
     DBGrid1->setRowCount(0);
-    QSqlQuery rows = services_.database->execute(statement);
     QList<QTableWidgetItem*> items;
-    while (rows.next()) {
-        auto* item = new QTableWidgetItem(rows.value(1).toString());
-        item->setData(kPhraseIdRole, rows.value(0).toLongLong());
+    for (const Phrase& phrase : list()) {
+        auto* item = new QTableWidgetItem(phrase.text);
+        item->setData(kPhraseIdRole, phrase.id);
         items.append(item);
     }
     DBGrid1->setRowCount(static_cast<int>(items.size()));
@@ -179,16 +182,16 @@ void TForm5::runList(const SqlText& statement) {
         DBGrid1->setCurrentCell(0, 0);
 }
 
-void TForm5::showList(const SqlText& statement) {
+void TForm5::showList(const PhraseList& list) {
     try {
-        runList(statement);
+        runList(list);
     } catch (const DatabaseError& error) {
         services_.messages->inform(this, kApplicationTitle, error.reason(), MessageIcon::Critical);
     }
 }
 
 void TForm5::refreshList() {
-    showList(lastQuery_);
+    showList(lastList_);
 }
 
 void TForm5::TreeView1Change(const TNodeData& node, const TNodeData& parent) {
@@ -196,11 +199,11 @@ void TForm5::TreeView1Change(const TNodeData& node, const TNodeData& parent) {
     lblNodeIndex->setText(QString::number(node.Index));
     lblParentCaption->setText(parent.Caption);
     lblParentIndex->setText(QString::number(parent.Index));
-    showList(categoryPhrasesStatement(uid(), groupId()));
+    showList([this, category = groupId()] { return phrases().inCategory(category); });
 }
 
 void TForm5::btschsfw34234Click() {
-    showList(phraseSearchStatement(uid(), keystr->text()));
+    showList([this, key = keystr->text()] { return phrases().search(key); });
 }
 
 QString TForm5::selectedPhrase() const {
@@ -232,8 +235,7 @@ void TForm5::btdeClick() {
     if (row < 0)
         return;
     try {
-        services_.database->execute(
-            deletePhraseStatement(DBGrid1->item(row, 0)->data(kPhraseIdRole).toLongLong()));
+        phrases().remove(DBGrid1->item(row, 0)->data(kPhraseIdRole).toLongLong());
         DBGrid1->removeRow(row);
     } catch (const DatabaseError& error) {
         services_.messages->inform(this, kApplicationTitle, error.reason(), MessageIcon::Critical);
@@ -243,8 +245,8 @@ void TForm5::btdeClick() {
 // "删除分类": the account's own phrases of exactly this category go, then the list shows the
 // account's phrases; the tree then deletes the category and its sub-categories.
 void TForm5::deleteCategoryContents(const TNodeData& group) {
-    services_.database->execute(deleteCategoryPhrasesStatement(uid(), group.Index));
-    runList(ownPhrasesStatement(uid()));
+    phrases().removeCategory(group.Index);
+    runList([this] { return phrases().own(); });
 }
 
 } // namespace parlumo

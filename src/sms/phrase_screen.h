@@ -1,9 +1,8 @@
 #pragma once
 
-#include "data/sql_text.h"
-
 #include <QPoint>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -13,6 +12,11 @@ class QTableWidget;
 class QTreeWidget;
 
 namespace parlumo {
+
+class PhraseBook;
+struct Phrase;
+// A list of the phrase library, read when called.
+using PhraseList = std::function<QList<Phrase>()>;
 
 class ClockTimer;
 
@@ -61,13 +65,14 @@ private:
     QWidget* buildTree();
     QWidget* buildList();
     void connectHandlers();
-    // Runs a list query and shows its rows; raises DatabaseError.
-    void runList(const SqlText& statement);
-    // Runs a list query for a user's action; a failure is shown and leaves the list empty.
-    void showList(const SqlText& statement);
+    // Reads a list and shows its phrases; raises DatabaseError.
+    void runList(const PhraseList& list);
+    // Reads a list for a user's action; a failure is shown and leaves the list empty.
+    void showList(const PhraseList& list);
     void deleteCategoryContents(const TNodeData& group);
     QString selectedPhrase() const;
     QString uid() const;
+    PhraseBook phrases() const;
     int groupId() const;
 
     QTreeWidget* TreeView1;
@@ -86,7 +91,7 @@ private:
 
     Services& services_;
     TTreeUtils* tree_ = nullptr;
-    SqlText lastQuery_;
+    PhraseList lastList_; // what refreshList() reads again
     ClockTimer* menuDelay_ = nullptr;
     QPoint menuPosition_;
 };
