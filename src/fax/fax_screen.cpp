@@ -40,7 +40,7 @@ const QString kFormats =
 
 DateRangeRecordsConfig recordsConfig() {
     DateRangeRecordsConfig c;
-    c.table = QStringLiteral("Faxlist");
+    c.kind = MediaTaskKind::Fax;
     c.keyField = QStringLiteral("fid");
     c.columns = {{QStringLiteral("snum"), QStringLiteral("编号"), 14},
                  {QStringLiteral("fcount"), QStringLiteral("数量"), 6},

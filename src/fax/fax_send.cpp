@@ -5,6 +5,7 @@
 #include "core/services.h"
 #include "data/database.h"
 #include "data/file_bytes.h"
+#include "data/media_task_lists.h"
 #include "fax/fax_send_rules.h"
 #include "service/replies.h"
 #include "text/decimal.h"
@@ -100,13 +101,14 @@ void Tf_fax::sendAnswered(const QString& reply) {
     const QString snum = trimControls(reply);
     const AccountFields account = services_.account->get();
     try {
-        services_.database->execute(faxRecordInsert({account.uid,
-                                                     snum,
-                                                     sending_.count,
-                                                     sending_.numberString,
-                                                     sending_.linkman,
-                                                     sending_.subject,
-                                                     sending_.faxfile}));
+        MediaTaskLists(*services_.database)
+            .add(FaxTask{account.uid,
+                         snum,
+                         sending_.count,
+                         sending_.numberString,
+                         sending_.linkman,
+                         sending_.subject,
+                         sending_.faxfile});
     } catch (const DatabaseError& error) {
         // The service took the task and charged for it: the balance says so, the numbers stay.
         lowerBalance(sending_.cost);

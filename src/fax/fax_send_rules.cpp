@@ -6,11 +6,7 @@
 
 namespace parlumo {
 
-namespace {
-
-constexpr int kStoredNumbersLength = 50;
-
-} // namespace
+namespace {} // namespace
 
 QString faxCost(int lines, const QString& unitPrice) {
     const std::optional<Decimal> price = Decimal::parse(unitPrice);
@@ -57,19 +53,6 @@ std::optional<QString> faxResultMessage(const QString& reply) {
     if (reply == codes::kMaintenance)
         return QStringLiteral("系统维护中..请稍侯再试！ -9");
     return std::nullopt;
-}
-
-SqlText faxRecordInsert(const FaxRecord& record) {
-    SqlText insert(QStringLiteral(
-        "insert into Faxlist(uid,snum,fcount,tmoney,faxno,linkman,subject,faxfile,tag)values("));
-    insert.valueList({trimControls(record.uid), trimControls(record.snum), trimControls(record.fcount)})
-        .add(QStringLiteral(",'0',"))
-        .valueList({record.numberString.left(kStoredNumbersLength),
-                    trimControls(record.linkman),
-                    trimControls(record.subject),
-                    trimControls(record.faxfile)})
-        .add(QStringLiteral(",'成功')"));
-    return insert;
 }
 
 QString faxNumbersFileName(const QDateTime& now) {

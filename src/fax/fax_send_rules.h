@@ -43,20 +43,6 @@ QString faxNumberString(const QString& memoText);
 std::optional<QString> faxResultMessage(const QString& reply);
 
 // The record of an accepted fax, every value as it stands.
-struct FaxRecord {
-    QString uid;
-    QString snum;
-    QString fcount;
-    QString numberString;
-    QString linkman;
-    QString subject;
-    QString faxfile;
-};
-
-// The insert into `Faxlist`: identifier, task number, count, title, recipient and file name
-// trimmed; the first 50 characters of the number string; `tmoney` "0", `tag` "成功".
-SqlText faxRecordInsert(const FaxRecord& record);
-
 // The proposed name of a saved number list: "待发传真号码", the date and time without ":", ".TXT".
 QString faxNumbersFileName(const QDateTime& now);
 

@@ -4,7 +4,7 @@ namespace parlumo {
 
 DateRangeRecordsConfig mmsRecordsConfig() {
     DateRangeRecordsConfig c;
-    c.table = QStringLiteral("mms_list");
+    c.kind = MediaTaskKind::Mms;
     c.keyField = QStringLiteral("id");
     c.columns = {{QStringLiteral("snum"), QStringLiteral("编号"), 12},
                  {QStringLiteral("mobcount"), QStringLiteral("数量"), 5},

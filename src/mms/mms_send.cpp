@@ -129,7 +129,7 @@ void TForm14::acceptTask(const QString& taskNumber) {
     // The service has taken the task and billed it: the balance drops whatever happens to the record.
     lowerBalance();
     try {
-        MmsTaskList(*services_.database)
+        MediaTaskLists(*services_.database)
             .add(mmsTaskRecord(services_.account->get().uid, taskNumber, sending_));
     } catch (const DatabaseError& error) {
         inform(unrecordedTaskMessage(taskNumber, error.reason()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/mms_task_list.h"
+#include "data/media_task_lists.h"
 #include "text/decimal.h"
 
 #include <QByteArray>

@@ -4,11 +4,11 @@
 #include "core/clock.h"
 #include "core/services.h"
 #include "data/database.h"
+#include "data/media_task_lists.h"
 #include "service/http.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "voice/direct_call_rules.h"
-#include "voice/vlist_record.h"
 #include "widgets/service_call.h"
 
 #include <QEvent>
@@ -26,6 +26,8 @@ namespace parlumo {
 
 namespace {
 
+// The mode word that marks a direct call among the voice tasks.
+const QString kDirectCallMode = QStringLiteral("5");
 const QString kFromBox = QStringLiteral("1");
 const QString kToBox = QStringLiteral("2");
 
@@ -222,10 +224,10 @@ void DirectCallPage::callAnswered(const QString& reply) {
     onno->setText(QStringLiteral("0"));
     Label11->show();
     Timer11->start();
-    VlistRecord record = pendingRecord_;
+    VoiceTask record = pendingRecord_;
     record.snum = reply;
     try {
-        services_.database->execute(vlistInsert(record));
+        MediaTaskLists(*services_.database).add(record);
     } catch (const DatabaseError& error) {
         services_.messages->inform(
             this, QStringLiteral("提示"), unrecordedTaskMessage(reply, error.reason()), MessageIcon::Warning);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "voice/vlist_record.h"
+#include "data/media_task_lists.h"
 
 #include <QString>
 #include <QWidget>
@@ -55,7 +55,7 @@ private:
     Services& services_;
     ServiceCall* call_ = nullptr;
     // The record of the call on its way, waiting for the task number.
-    VlistRecord pendingRecord_;
+    VoiceTask pendingRecord_;
 };
 
 } // namespace parlumo

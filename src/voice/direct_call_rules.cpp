@@ -30,7 +30,8 @@ QString superphoneUrl(const QString& host,
 }
 
 bool callNumbersTooShort(const QString& fromTel, const QString& toTel) {
-    return trimControls(fromTel).size() < kShortestCallNumber || trimControls(toTel).size() < kShortestCallNumber;
+    return trimControls(fromTel).size() < kShortestCallNumber ||
+           trimControls(toTel).size() < kShortestCallNumber;
 }
 
 bool balanceTooLowForCalls(const QString& balance) {

@@ -23,17 +23,16 @@ const QString kTaskNode = QStringLiteral("语音短信");
 const QString kCallNode = QStringLiteral("拔打电话");
 const QString kRecordsNode = QStringLiteral("呼叫记录");
 
-const QString kPoints = QStringLiteral(
-    "语音群呼能做什么：\n"
-    "• 一次提交，系统自动逐个拨打名单上的号码。\n"
-    "• 播放系统合成的文字语音，或上传您自己的录音。\n"
-    "• 被叫按 0 键即可转接您的人工座席。\n"
-    "• 通知、催缴、回访、活动邀请都适用。\n"
-    "• 在“呼叫记录”中随时查看每个号码的接听情况。");
+const QString kPoints = QStringLiteral("语音群呼能做什么：\n"
+                                       "• 一次提交，系统自动逐个拨打名单上的号码。\n"
+                                       "• 播放系统合成的文字语音，或上传您自己的录音。\n"
+                                       "• 被叫按 0 键即可转接您的人工座席。\n"
+                                       "• 通知、催缴、回访、活动邀请都适用。\n"
+                                       "• 在“呼叫记录”中随时查看每个号码的接听情况。");
 
 DateRangeRecordsConfig recordsConfig() {
     DateRangeRecordsConfig c;
-    c.table = QStringLiteral("vlist");
+    c.kind = MediaTaskKind::Voice;
     c.keyField = QStringLiteral("vid");
     c.columns = {{QStringLiteral("snum"), QStringLiteral("任务编号"), 22},
                  {QStringLiteral("fcount"), QStringLiteral("数量"), 8},
@@ -158,11 +157,12 @@ void TForm12::tv1Change() {
     if (!node || node == root_)
         return;
     const QString caption = node->text(0);
-    QWidget* page = caption == kTaskNode ? static_cast<QWidget*>(tt1)
+    QWidget* page = caption == kTaskNode   ? static_cast<QWidget*>(tt1)
                     : caption == kCallNode ? static_cast<QWidget*>(tt4)
                                            : tt2;
     const bool numbersShown = page == tt1;
-    for (QWidget* w : {static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label9), static_cast<QWidget*>(hm)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label9), static_cast<QWidget*>(hm)})
         w->setVisible(numbersShown);
     ppc->setCurrentWidget(page);
 }

@@ -4,6 +4,7 @@
 #include "core/services.h"
 #include "data/database.h"
 #include "data/file_bytes.h"
+#include "data/media_task_lists.h"
 #include "data/number_list.h"
 #include "text/excerpt.h"
 #include "text/trim_controls.h"
@@ -11,7 +12,6 @@
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "voice/recording_player.h"
-#include "voice/vlist_record.h"
 #include "voice/voice_task_rules.h"
 #include "widgets/forbidden_word_check.h"
 #include "widgets/number_memo.h"
@@ -378,8 +378,9 @@ void VoiceTaskPage::taskAccepted(const QString& reply) {
     services_.messages->inform(
         this, QStringLiteral("登录提示"), QStringLiteral("任务发送成功！任务号：") + excerpt(reply));
     try {
-        services_.database->execute(vlistInsert(
-            {task_.uid, reply, task_.mode, task_.count, task_.vto, task_.storedText, task_.fileName}));
+        MediaTaskLists(*services_.database)
+            .add(VoiceTask{
+                task_.uid, reply, task_.mode, task_.count, task_.vto, task_.storedText, task_.fileName});
     } catch (const DatabaseError& error) {
         services_.messages->inform(
             this, QStringLiteral("提示"), unrecordedTaskMessage(reply, error.reason()), MessageIcon::Warning);

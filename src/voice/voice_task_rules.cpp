@@ -32,7 +32,8 @@ std::optional<VoiceMessage> voiceRefusal(const QString& reply) {
         return VoiceMessage{QStringLiteral("登录提示"),
                             QStringLiteral("任务发送失败！您的余额不足以支持本次操作！") + code};
     if (reply == codes::kMaintenance)
-        return VoiceMessage{QStringLiteral("登录提示"), QStringLiteral("任务发送失败！系统维护中.请销侯再试。") + code};
+        return VoiceMessage{QStringLiteral("登录提示"),
+                            QStringLiteral("任务发送失败！系统维护中.请销侯再试。") + code};
     if (isResultCode(reply))
         return VoiceMessage{QStringLiteral("登录提示"), QStringLiteral("任务发送失败！") + code};
     return std::nullopt;

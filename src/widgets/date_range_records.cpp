@@ -65,13 +65,9 @@ void DateRangeRecords::resetDates() {
 }
 
 void DateRangeRecords::query() {
-    SqlText statement(QStringLiteral("select * from ") + config_.table + QStringLiteral(" where "));
-    statement.add(accountCondition(services_.account->get().uid))
-        .add(QStringLiteral(" and "))
-        .add(dateRangeCondition(sdate_->date(), edate_->date()))
-        .add(newestFirst(config_.keyField));
     try {
-        grid_->open(statement);
+        grid_->open(MediaTaskLists::inDays(
+            config_.kind, services_.account->get().uid, sdate_->date(), edate_->date()));
     } catch (const DatabaseError& error) {
         services_.messages->showMessage(page_, error.reason());
     }

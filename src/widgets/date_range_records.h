@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/media_task_lists.h"
+
 #include "widgets/record_grid.h"
 #include "widgets/spreadsheet_export.h"
 
@@ -25,8 +27,8 @@ struct ButtonText {
 
 // What one screen's records page lists and exports.
 struct DateRangeRecordsConfig {
-    QString table;
-    // The autonumber: the newest rows come first.
+    MediaTaskKind kind = MediaTaskKind::Mms;
+    // The autonumber, which identifies a row.
     QString keyField;
     QList<RecordColumn> columns;
     // Fields read with each row without being shown (the detail of a clicked row).

@@ -1,6 +1,7 @@
 #include "fax/fax_send_rules.h"
 
 #include "data/database.h"
+#include "data/media_task_lists.h"
 #include "tests/support/program_fixture.h"
 
 #include <QSqlQuery>
@@ -104,13 +105,13 @@ TEST_F(FaxRecordTest, TheRecordStoresTrimmedValuesIntactAndTheFirstFiftyCharacte
     Database database(file(QStringLiteral("db.db")));
     const QString numbers = QStringLiteral("01012345678,") + QString(48, QLatin1Char('9'));
     ASSERT_EQ(numbers.size(), 60);
-    database.execute(faxRecordInsert({QStringLiteral(" demo "),
-                                      QStringLiteral(" F2026 \r\n"),
-                                      QStringLiteral(" 3"),
-                                      numbers,
-                                      QStringLiteral(" O'Brien "),
-                                      QStringLiteral("Q'4 报价"),
-                                      QStringLiteral("offer's.pdf ")}));
+    MediaTaskLists(database).add(FaxTask{QStringLiteral(" demo "),
+                                         QStringLiteral(" F2026 \r\n"),
+                                         QStringLiteral(" 3"),
+                                         numbers,
+                                         QStringLiteral(" O'Brien "),
+                                         QStringLiteral("Q'4 报价"),
+                                         QStringLiteral("offer's.pdf ")});
     QSqlQuery row = database.execute(SqlText(QStringLiteral(
         "select uid,snum,fcount,tmoney,faxno,linkman,subject,faxfile,tag,intime from Faxlist")));
     ASSERT_TRUE(row.next());

@@ -211,7 +211,7 @@ TEST_F(MmsSendRulesTest, TheRecordBindsEveryValueSoQuotesAreStoredIntact) {
     d.title = QStringLiteral("it's");
     d.text = QStringLiteral("'); drop table mms_list; --");
     const MmsSend send = std::get<MmsSend>(prepareMmsSend(d));
-    MmsTaskList(database).add(mmsTaskRecord(QStringLiteral(" demo "), QStringLiteral(" 20261211 "), send));
+    MediaTaskLists(database).add(mmsTaskRecord(QStringLiteral(" demo "), QStringLiteral(" 20261211 "), send));
 
     QSqlQuery row = database.execute(SqlText(
         "select uid,snum,mobcount,typeof(mobcount),mobno,title,coutent,mmsfiles,tag,cost from mms_list"));

@@ -32,7 +32,7 @@ protected:
 
     static DateRangeRecordsConfig config() {
         DateRangeRecordsConfig c;
-        c.table = QStringLiteral("mms_list");
+        c.kind = MediaTaskKind::Mms;
         c.keyField = QStringLiteral("id");
         c.columns = {{QStringLiteral("snum"), QStringLiteral("编号"), 12},
                      {QStringLiteral("title"), QStringLiteral("标题"), 20},
