@@ -5,12 +5,11 @@ namespace parlumo {
 namespace {
 
 TaskProgressConfig faxProgress() {
-    const QString number = QStringLiteral("faxno");
+    const QString number = ProgressLogs::numberField(ProgressLogKind::Fax);
     return TaskProgressConfig{QStringLiteral("TFAX_log"),
                               QStringLiteral("发送进度/状态"),
                               QStringLiteral("/faxservice/faxlog.asp"),
-                              QStringLiteral("faxlog"),
-                              number,
+                              ProgressLogKind::Fax,
                               progressListColumns(number, 12, 40),
                               progressExportColumns(number)};
 }

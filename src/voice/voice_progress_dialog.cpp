@@ -5,12 +5,11 @@ namespace parlumo {
 namespace {
 
 TaskProgressConfig voiceProgress() {
-    const QString number = QStringLiteral("vno");
+    const QString number = ProgressLogs::numberField(ProgressLogKind::Voice);
     return TaskProgressConfig{QStringLiteral("TForm13"),
                               QStringLiteral("任务呼出进度"),
                               QStringLiteral("/voice_service/vlog.asp"),
-                              QStringLiteral("vlog"),
-                              number,
+                              ProgressLogKind::Voice,
                               progressListColumns(number, 20, 18),
                               progressExportColumns(number)};
 }

@@ -3,7 +3,6 @@
 #include "core/account_state.h"
 #include "core/clock.h"
 #include "core/services.h"
-#include "data/conditions.h"
 #include "data/database.h"
 #include "service/http.h"
 #include "service/task_progress.h"
@@ -45,7 +44,7 @@ RecordListConfig listConfig(const TaskProgressConfig& config) {
     RecordListConfig list;
     list.columns = config.columns;
     list.keyField = QStringLiteral("id");
-    list.numbersField = config.numberColumn;
+    list.numbersField = ProgressLogs::numberField(config.log);
     list.tickable = false;
     return list;
 }
@@ -150,9 +149,7 @@ QString TaskProgressDialog::taskNumber() const {
 }
 
 SqlText TaskProgressDialog::listStatement(const QString& snum) const {
-    return SqlText(QStringLiteral("select * from ") + config_.table + QStringLiteral(" where snum="))
-        .value(snum)
-        .add(newestFirst(QStringLiteral("id")));
+    return ProgressLogs::ofTask(config_.log, snum);
 }
 
 void TaskProgressDialog::listRows() {
@@ -221,11 +218,10 @@ void TaskProgressDialog::store(const QString& snum, const QString& answer) {
 bool TaskProgressDialog::storeRecords(const QString& snum, const ProgressReply& reply) {
     for (const ProgressRecord& record : reply.records) {
         try {
-            services_.database->execute(
-                SqlText(QStringLiteral("insert into ") + config_.table + QStringLiteral("(snum,") +
-                        config_.numberColumn + QStringLiteral(",flong,tmoney,tag) values("))
-                    .valueList({snum, record.number, record.duration, record.cost, record.status})
-                    .add(QStringLiteral(")")));
+            ProgressLogs(*services_.database)
+                .add(config_.log,
+                     snum,
+                     ProgressEntry{record.number, record.duration, record.cost, record.status});
         } catch (const DatabaseError&) {
             return false;
         }

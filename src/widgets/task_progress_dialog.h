@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/progress_logs.h"
+
 #include "widgets/record_list_model.h"
 #include "widgets/spreadsheet_export.h"
 
@@ -21,14 +23,12 @@ class RecordGrid;
 struct ProgressReply;
 
 // What makes one task's progress dialog: its program name and caption, the service page it
-// polls, the table its results go to and the column of the number in it, the columns it lists
-// and those it exports.
+// polls, the log its results go to, the columns it lists and those it exports.
 struct TaskProgressConfig {
     QString name;
     QString caption;
     QString page;
-    QString table;
-    QString numberColumn;
+    ProgressLogKind log;
     QList<RecordColumn> columns;
     QList<ExportColumn> exportColumns;
 };
