@@ -165,6 +165,10 @@ void TForm4::connectHandlers() {
     });
 }
 
+AddressBook TForm4::contacts() const {
+    return AddressBook(*services_.database, uid());
+}
+
 QString TForm4::uid() const {
     return services_.account->get().uid.trimmed();
 }
@@ -182,7 +186,7 @@ void TForm4::showEvent(QShowEvent* event) {
 
 void TForm4::FormShow() {
     tree_->LoadTree();
-    showList(contactsOfGroup(uid(), 0));
+    showList(AddressBook::inGroup(uid(), 0));
 }
 
 void TForm4::showList(const SqlText& statement) {
@@ -198,11 +202,11 @@ void TForm4::TreeView1Change(const TNodeData& node, const TNodeData& parent) {
     lblNodeIndex->setText(QString::number(node.Index));
     lblParentCaption->setText(parent.Caption);
     lblParentIndex->setText(QString::number(parent.Index));
-    showList(contactsOfGroup(uid(), groupId()));
+    showList(AddressBook::inGroup(uid(), groupId()));
 }
 
 void TForm4::btschClick() {
-    showList(contactSearch(uid(), ComboBox1->currentText() == kByName, keystr->text()));
+    showList(AddressBook::search(uid(), ComboBox1->currentText() == kByName, keystr->text()));
 }
 
 // The new row carries the account and the group selected now.
@@ -267,7 +271,7 @@ void TForm4::LbSpeedButton1Click() {
 void TForm4::btdeClick() {
     if (!grid_->tickedOrWarn(this, *services_.messages, kNothingTicked))
         return;
-    grid_->deleteTicked([this](qint64 id) { services_.database->execute(deleteContact(uid(), id)); });
+    grid_->deleteTicked([this](qint64 id) { contacts().remove(id); });
 }
 
 void TForm4::btexouClick() {
@@ -279,8 +283,9 @@ void TForm4::btexouClick() {
 // silently. Contacts moved out of the listed group leave the list.
 void TForm4::moveTickedTo(int group) {
     try {
+        AddressBook book = contacts();
         for (qint64 id : grid_->model().tickedKeys())
-            services_.database->execute(moveContactToGroup(group, id));
+            book.moveToGroup(id, group);
     } catch (const DatabaseError& error) {
         ignoreError(contactsLog(), "filing the ticked contacts into a group", error);
         return;
@@ -293,8 +298,8 @@ void TForm4::moveTickedTo(int group) {
 // group), then all that are left are listed; the tree then deletes the group and its subgroups,
 // whose contacts stay.
 void TForm4::deleteGroupContents(const TNodeData& group) {
-    services_.database->execute(deleteContactsOfGroup(uid(), group.Index));
-    grid_->open(contactsOfGroup(uid(), 0));
+    contacts().removeGroupContents(group.Index);
+    grid_->open(AddressBook::inGroup(uid(), 0));
 }
 
 bool TForm4::storeContacts(const QList<ContactRow>& rows) {

@@ -25,6 +25,7 @@ struct TNodeData;
 class OptOutActions;
 class RecordGrid;
 class SqlText;
+class AddressBook;
 class TTreeUtils;
 
 // "名片夹": the address book in its tree of groups. Lists the account's contacts by group or
@@ -82,6 +83,7 @@ private:
     void deleteGroupContents(const TNodeData& group);
     qint64 storeContact(qint64 id, const QVariantMap& fields);
     QString uid() const;
+    AddressBook contacts() const;
     int groupId() const;
 
     QComboBox* ComboBox1;

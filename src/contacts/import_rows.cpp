@@ -28,7 +28,8 @@ QList<ContactRow> importedContacts(const SpreadsheetReader& sheet) {
         QString mobno = sheet.cell(row, 1);
         if (mobno.isEmpty())
             break;
-        contacts.append(ContactRow{std::move(mobno), sheet.cell(row, 2), sheet.cell(row, 3), sheet.cell(row, 4)});
+        contacts.append(
+            ContactRow{std::move(mobno), sheet.cell(row, 2), sheet.cell(row, 3), sheet.cell(row, 4)});
     }
     return contacts;
 }

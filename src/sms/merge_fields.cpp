@@ -1,6 +1,6 @@
 #include "sms/merge_fields.h"
 
-#include "data/conditions.h"
+#include "data/address_book.h"
 #include "data/database.h"
 #include "sms/message_rules.h"
 #include "text/trim_controls.h"
@@ -80,14 +80,11 @@ mergeGroups(const QString& text, const QStringList& numbers, const MergeContacts
 }
 
 MergeContacts readMergeContacts(Database& database, const QString& uid) {
-    QSqlQuery rows = database.execute(SqlText(QStringLiteral("select mobno, tname, memo from telbook where "))
-                                          .add(accountCondition(uid))
-                                          .add(QStringLiteral(" order by id")));
     MergeContacts contacts;
-    while (rows.next()) {
-        const QString number = trimControls(rows.value(0).toString());
+    for (const ContactRow& row : AddressBook(database, uid).all()) {
+        const QString number = trimControls(row.mobno);
         if (!contacts.contains(number))
-            contacts.insert(number, MergeContact{rows.value(1).toString(), rows.value(2).toString()});
+            contacts.insert(number, MergeContact{row.tname, row.memo});
     }
     return contacts;
 }

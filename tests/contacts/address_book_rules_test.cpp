@@ -66,10 +66,10 @@ protected:
 
 // The root lists every contact of the account; a group only those filed directly in it.
 TEST_F(ContactStatementsTest, GroupListsTheAccountsContactsFiledInIt) {
-    EXPECT_EQ(numbers(contactsOfGroup(" abc ", 0)),
+    EXPECT_EQ(numbers(AddressBook::inGroup(" abc ", 0)),
               (QStringList{"13900000001", "13800000139", "13700000002", "13600000003"}));
-    EXPECT_EQ(numbers(contactsOfGroup("abc", 3)), (QStringList{"13800000139", "13600000003"}));
-    EXPECT_TRUE(numbers(contactsOfGroup("abc", 9)).isEmpty());
+    EXPECT_EQ(numbers(AddressBook::inGroup("abc", 3)), (QStringList{"13800000139", "13600000003"}));
+    EXPECT_TRUE(numbers(AddressBook::inGroup("abc", 9)).isEmpty());
 }
 
 TEST_F(ContactStatementsTest, SearchMatchesTheKeyLiterallyInAnyGroup) {
@@ -86,30 +86,32 @@ TEST_F(ContactStatementsTest, SearchMatchesTheKeyLiterallyInAnyGroup) {
         {true, "", {"13900000001", "13800000139", "13700000002", "13600000003"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(numbers(contactSearch("abc", c.byName, QString::fromUtf8(c.key))), c.expected) << c.key;
+        EXPECT_EQ(numbers(AddressBook::search("abc", c.byName, QString::fromUtf8(c.key))), c.expected)
+            << c.key;
 }
 
 TEST_F(ContactStatementsTest, MoveAndDeleteTouchOnlyWhatTheyName) {
     QSqlQuery first = db.execute(SqlText("select id from telbook where mobno='13900000001'"));
     ASSERT_TRUE(first.next());
-    db.execute(moveContactToGroup(4, first.value(0).toLongLong()));
-    EXPECT_EQ(numbers(contactsOfGroup("abc", 4)), (QStringList{"13900000001", "13700000002"}));
+    AddressBook(db, "abc").moveToGroup(first.value(0).toLongLong(), 4);
+    EXPECT_EQ(numbers(AddressBook::inGroup("abc", 4)), (QStringList{"13900000001", "13700000002"}));
 
-    db.execute(deleteContactsOfGroup("abc", 3));
-    EXPECT_EQ(numbers(contactsOfGroup("abc", 0)), (QStringList{"13900000001", "13700000002"}));
-    db.execute(deleteContactsOfGroup("xyz", 0));
-    EXPECT_TRUE(numbers(contactsOfGroup("xyz", 0)).isEmpty());
-    EXPECT_EQ(numbers(contactsOfGroup("abc", 0)).size(), 2);
+    AddressBook(db, "abc").removeGroupContents(3);
+    EXPECT_EQ(numbers(AddressBook::inGroup("abc", 0)), (QStringList{"13900000001", "13700000002"}));
+    AddressBook(db, "xyz").removeGroupContents(0);
+    EXPECT_TRUE(numbers(AddressBook::inGroup("xyz", 0)).isEmpty());
+    EXPECT_EQ(numbers(AddressBook::inGroup("abc", 0)).size(), 2);
 }
 
 TEST_F(ContactStatementsTest, DeleteContactTakesOnlyTheAccountsOwnRow) {
     QSqlQuery first = db.execute(SqlText("select id from telbook where mobno='13900000001'"));
     ASSERT_TRUE(first.next());
     const qint64 id = first.value(0).toLongLong();
-    db.execute(deleteContact("xyz", id));
-    EXPECT_EQ(numbers(contactsOfGroup("abc", 0)).size(), 4);
-    db.execute(deleteContact(" abc ", id));
-    EXPECT_EQ(numbers(contactsOfGroup("abc", 0)), (QStringList{"13800000139", "13700000002", "13600000003"}));
+    AddressBook(db, "xyz").remove(id);
+    EXPECT_EQ(numbers(AddressBook::inGroup("abc", 0)).size(), 4);
+    AddressBook(db, " abc ").remove(id);
+    EXPECT_EQ(numbers(AddressBook::inGroup("abc", 0)),
+              (QStringList{"13800000139", "13700000002", "13600000003"}));
 }
 
 TEST(DeleteGroupQuestionTest, NamesTheGroupInQuotes) {

@@ -1,0 +1,71 @@
+#include "data/address_book.h"
+
+#include "data/conditions.h"
+#include "data/database.h"
+
+#include <QSqlQuery>
+
+namespace parlumo {
+
+namespace {
+
+SqlText selectContacts(const QString& uid) {
+    return SqlText(QStringLiteral("select ") + kContactColumns + QStringLiteral(" from telbook where "))
+        .add(accountCondition(uid));
+}
+
+// Whichever index the database walks.
+const QString kEntryOrder = QStringLiteral(" order by id");
+
+} // namespace
+
+QList<ContactRow> AddressBook::all() {
+    QSqlQuery rows =
+        database_.execute(SqlText(QStringLiteral("select mobno, tname, othertel, memo from telbook where "))
+                              .add(accountCondition(uid_))
+                              .add(kEntryOrder));
+    QList<ContactRow> contacts;
+    while (rows.next())
+        contacts.append(ContactRow{rows.value(0).toString(),
+                                   rows.value(1).toString(),
+                                   rows.value(2).toString(),
+                                   rows.value(3).toString()});
+    return contacts;
+}
+
+void AddressBook::moveToGroup(qint64 id, int group) {
+    database_.execute(SqlText(QStringLiteral("update telbook set tid="))
+                          .value(group)
+                          .add(QStringLiteral(" where id="))
+                          .value(id));
+}
+
+void AddressBook::remove(qint64 id) {
+    database_.execute(SqlText(QStringLiteral("delete from telbook where "))
+                          .add(accountCondition(uid_))
+                          .add(QStringLiteral(" and id="))
+                          .value(id));
+}
+
+void AddressBook::removeGroupContents(int group) {
+    database_.execute(SqlText(QStringLiteral("delete from telbook where "))
+                          .add(accountCondition(uid_))
+                          .add(QStringLiteral(" and tid="))
+                          .value(group));
+}
+
+SqlText AddressBook::inGroup(const QString& uid, int group) {
+    SqlText statement = selectContacts(uid);
+    if (group != 0)
+        statement.add(QStringLiteral(" and tid=")).value(group);
+    return statement.add(kEntryOrder);
+}
+
+SqlText AddressBook::search(const QString& uid, bool byName, const QString& key) {
+    return selectContacts(uid)
+        .add(QStringLiteral(" and "))
+        .add(containsCondition(byName ? QStringLiteral("tname") : QStringLiteral("mobno"), key.trimmed()))
+        .add(kEntryOrder);
+}
+
+} // namespace parlumo
