@@ -17,6 +17,27 @@ public:
     using Error::Error;
 };
 
+// The rows of a statement, read forward one at a time: the way code outside data/ reads what a
+// repository's statement selects.
+class Rows {
+public:
+    // Moves to the next row; false after the last.
+    bool next() { return query_.next(); }
+    // A value of the current row, by its position in the statement's columns or by its name.
+    QVariant value(int field) const { return query_.value(field); }
+    QVariant value(const QString& field) const { return query_.value(field); }
+    // Whether rows may still follow (neither finished nor at the end).
+    bool active() const { return query_.isActive(); }
+    // Lets go of the statement and of the snapshot of the file it reads.
+    void finish() { query_.finish(); }
+
+private:
+    friend class Database;
+    explicit Rows(QSqlQuery query) : query_(std::move(query)) {}
+
+    QSqlQuery query_;
+};
+
 // The program's database file. Each thread that runs statements gets its own connection to the
 // file (Qt SQL connections belong to one thread); WAL mode and a busy timeout let the threads'
 // statements run one at a time. A connection opens on first use and again after close(), and
@@ -36,6 +57,11 @@ public:
     // Runs a statement on the calling thread's connection (or its reader's); raises DatabaseError
     // on failure.
     QSqlQuery execute(const SqlText& statement, const QString& reader = {});
+    // Runs a statement that selects rows, on the calling thread's connection (or its reader's);
+    // raises DatabaseError on failure.
+    Rows read(const SqlText& statement, const QString& reader = {}) {
+        return Rows(execute(statement, reader));
+    }
     // Runs an insert and returns the new row's key.
     qint64 insert(const SqlText& statement);
     // A statement with "?" placeholders prepared once on the calling thread's connection, to be

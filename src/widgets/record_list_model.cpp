@@ -50,7 +50,7 @@ void RecordListModel::release() {
 }
 
 void RecordListModel::readKeys() {
-    QSqlQuery keys = database_.execute(wrapped({config_.keyField}), reader_);
+    Rows keys = database_.read(wrapped({config_.keyField}), reader_);
     QHash<qint64, int> seen;
     while (keys.next()) {
         const qint64 key = keys.value(0).toLongLong();
@@ -65,7 +65,7 @@ void RecordListModel::readKeys() {
 // then reads on the same connection. The first page is read within the model's reset.
 void RecordListModel::run() {
     try {
-        cursor_ = database_.execute(wrapped(fields_), reader_);
+        cursor_ = database_.read(wrapped(fields_), reader_);
         readKeys();
     } catch (...) {
         release();
@@ -213,7 +213,7 @@ QList<QStringList> RecordListModel::tickedRecords(const QStringList& fields) con
     if (tickOrder_.isEmpty())
         return {};
     QHash<qint64, QStringList> records;
-    QSqlQuery rows = database_.execute(wrapped(QStringList{config_.keyField} + fields), reader_);
+    Rows rows = database_.read(wrapped(QStringList{config_.keyField} + fields), reader_);
     while (rows.next()) {
         const qint64 rowKey = rows.value(0).toLongLong();
         if (!ticked_.contains(rowKey) || records.contains(rowKey))
@@ -305,7 +305,7 @@ QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 bool RecordListModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && cursor_ && cursor_->isActive() && rows_.size() < keys_.size();
+    return !parent.isValid() && cursor_ && cursor_->active() && rows_.size() < keys_.size();
 }
 
 QList<QVariantList> RecordListModel::readPage() {

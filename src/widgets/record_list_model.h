@@ -1,12 +1,11 @@
 #pragma once
 
-#include "data/sql_text.h"
+#include "data/database.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QSet>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -150,7 +149,7 @@ private:
     QStringList fields_; // key first, then shown and carried fields
     int firstShownColumn_;
     SqlText statement_;
-    std::optional<QSqlQuery> cursor_;
+    std::optional<Rows> cursor_;
     QList<QVariantList> rows_;
     QMultiHash<qint64, int> rowsOfKey_;
     QList<qint64> keys_;

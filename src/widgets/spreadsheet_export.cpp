@@ -8,7 +8,6 @@
 #include "toolkit/message_box.h"
 
 #include <QFileInfo>
-#include <QSqlQuery>
 
 namespace parlumo {
 
@@ -50,7 +49,7 @@ void SpreadsheetExport::exportRecords(QWidget* parent,
     for (const ExportColumn& column : columns)
         header << column.caption;
     write(parent, path, header, [&](SpreadsheetWriter& writer) {
-        QSqlQuery records = database.execute(query);
+        Rows records = database.read(query);
         QStringList row(columns.size());
         while (records.next()) {
             for (qsizetype c = 0; c < columns.size(); ++c)
