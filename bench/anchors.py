@@ -57,8 +57,9 @@ class Run:
         self.build, self.folder = build, folder
         self.env = {**os.environ, "PARLUMO_BENCH_FIXTURES": str(folder), "QT_QPA_PLATFORM": "offscreen"}
 
-    def benchmark(self, name, value="time"):
-        """One run of a benchmark of parlumo_bench: its time, or its peak memory above its base."""
+    def benchmark(self, name, value="time", child_cpu=None):
+        """One run of a benchmark of parlumo_bench: its time, or its peak memory above its base;
+        child_cpu names a counter of the CPU ms its child processes spent, added to its own."""
         out = self.folder / "ours.json"
         subprocess.run([str(self.build / "parlumo_bench"), f"--benchmark_filter=^{re.escape(name)}$",
                         f"--benchmark_out={out}", "--benchmark_out_format=json"],
@@ -69,7 +70,8 @@ class Run:
         if value == "memory":
             return Figure(result["peak_MB"] - result["base_MB"]), Figure(0.0)
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[result["time_unit"]]
-        return Figure(result["real_time"] * scale, result["cpu_time"] * scale)
+        children = result[child_cpu] if child_cpu else 0.0
+        return Figure(result["real_time"] * scale, result["cpu_time"] * scale + children)
 
     def sort_unique(self):
         _, wall, cpu = run_timed(["sort", "-u", "-o", "/dev/null", str(self.folder / "numbers.txt")],
@@ -146,6 +148,13 @@ FIGURES = [
      "libcurl posting the same 20 bodies, one kept-alive handle",
      lambda r: r.benchmark("BM_CurlPostBodies/keepAlive:1/iterations:5/process_time/real_time"),
      ("at most", 1.2)),
+    ("Whole SMS job, 100 000 numbers, pause 0, against parlumo-sim",
+     lambda r: r.benchmark("BM_SendJob/iterations:5/process_time/real_time"),
+     "libcurl posting the same 20 bodies over one kept-alive handle, a sqlite3 process committing "
+     "each batch's row into a WAL database before the next post",
+     lambda r: r.benchmark("BM_CurlPostAndSqlite3Log/iterations:5/process_time/real_time",
+                           child_cpu="sqlite3_cpu_ms"),
+     ("at most", 1.1)),
     ("Duplicates removal of 100 000 numbers (the memo's rule, text to text)",
      lambda r: r.benchmark("BM_RemoveDuplicateLines"),
      "`sort -u` of the same lines (LC_ALL=C, a process of its own)", Run.sort_unique,

@@ -104,14 +104,17 @@ QString sharedRecordsDatabase() {
 ListCase listCase(RecordList which) {
     switch (which) {
     case RecordList::ContactsOfGroup:
-        return {QStringLiteral("contacts_of_group"), contactList(), contactsOfGroup(kAccount, kImportGroup)};
-    case RecordList::AllContacts:
-        return {QStringLiteral("all_contacts"), contactList(), contactsOfGroup(kAccount, 0)};
-    case RecordList::ContactsByName:
-        return {QStringLiteral("contacts_by_name"), contactList(), contactSearch(kAccount, true, kNameKey)};
-    case RecordList::ContactsByNumber:
         return {
-            QStringLiteral("contacts_by_number"), contactList(), contactSearch(kAccount, false, kNumberKey)};
+            QStringLiteral("contacts_of_group"), contactList(), AddressBook::inGroup(kAccount, kImportGroup)};
+    case RecordList::AllContacts:
+        return {QStringLiteral("all_contacts"), contactList(), AddressBook::inGroup(kAccount, 0)};
+    case RecordList::ContactsByName:
+        return {
+            QStringLiteral("contacts_by_name"), contactList(), AddressBook::search(kAccount, true, kNameKey)};
+    case RecordList::ContactsByNumber:
+        return {QStringLiteral("contacts_by_number"),
+                contactList(),
+                AddressBook::search(kAccount, false, kNumberKey)};
     case RecordList::SentLog:
         return {QStringLiteral("sent_log"), sentLogList(), SentLog::withStatus(kAccount, QString())};
     }

@@ -1,5 +1,7 @@
 // A whole send job of 100 000 numbers against parlumo-sim in a process of its own, beside posting
-// the same 20 gateway bodies with libcurl alone; the CPU time is this process's, all threads.
+// the same 20 gateway bodies with libcurl alone, and with libcurl while a sqlite3 process logs
+// each batch; the CPU time is this process's, all threads (and the sqlite3 process's, for that
+// anchor).
 #include "bench/curl_post.h"
 #include "bench/number_fixtures.h"
 #include "bench/sim_process.h"
@@ -11,8 +13,10 @@
 #include "sms/number_items.h"
 #include "sms/send_job.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace parlumo::bench {
 namespace {
@@ -84,10 +88,8 @@ void BM_SendJob(benchmark::State& state) {
 }
 BENCHMARK(BM_SendJob)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
 
-// The 20 bodies of the job above, posted in a loop: a new handle for each post as the program
-// does (argument 0), or one handle kept alive across the posts (argument 1).
-void BM_CurlPostBodies(benchmark::State& state) {
-    Gateway gateway;
+// The job's 20 gateway bodies, as the job posts them.
+QList<QByteArray> gatewayBodies() {
     const NumberItems items = NumberItems::fromText(memoOfNumbers(kFixtureRows));
     QList<QByteArray> bodies;
     for (int batch = 1; batch <= batchCount(kFixtureRows); ++batch)
@@ -96,6 +98,83 @@ void BM_CurlPostBodies(benchmark::State& state) {
                                          batchAt(items, kFixtureRows, batch).numbers,
                                          kMessage,
                                          {}));
+    return bodies;
+}
+
+// The job as a shell script of a user could do it: curl posts each body over one kept-alive
+// handle, and after each accepted post one sqlite3 process, fed on its standard input, commits
+// the batch's row (its numbers, count, text and status) into a WAL database, as durable as the
+// program's rows; the next post waits for that commit.
+void BM_CurlPostAndSqlite3Log(benchmark::State& state) {
+    Gateway gateway;
+    const NumberItems items = NumberItems::fromText(memoOfNumbers(kFixtureRows));
+    const QList<QByteArray> bodies = gatewayBodies();
+    QList<QByteArray> inserts;
+    for (int batch = 1; batch <= batchCount(kFixtureRows); ++batch) {
+        const Batch numbers = batchAt(items, kFixtureRows, batch);
+        inserts << "insert into send (uid, mobno, num, msg, tag) values ('demo', '" +
+                       numbers.numbers.toUtf8() + "', " + QByteArray::number(numbers.count) + ", '" +
+                       kMessage.toUtf8() + "', '成功');\nselect 'logged';\n";
+    }
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+    headers = curl_slist_append(headers, "Expect:");
+    CurlPointer kept(curl_easy_init());
+    const QTemporaryDir folder;
+    QProcess sqlite3;
+    sqlite3.start(QStringLiteral("sqlite3"),
+                  {QStringLiteral("-batch"), folder.filePath(QStringLiteral("log.db"))});
+    if (!sqlite3.waitForStarted()) {
+        state.SkipWithError("sqlite3 did not start");
+        return;
+    }
+    const auto run = [&sqlite3](const QByteArray& statements) {
+        sqlite3.write(statements);
+        QByteArray answer;
+        while (!answer.contains("logged\n") && sqlite3.waitForReadyRead(10000))
+            answer += sqlite3.readAllStandardOutput();
+        return answer.contains("logged\n");
+    };
+    run("PRAGMA journal_mode=WAL;\nPRAGMA synchronous=NORMAL;\ncreate table send (sid integer primary key "
+        "autoincrement, uid text, mobno text, num integer, msg text, tag text, intime text default "
+        "(datetime('now','localtime')));\nselect 'logged';\n");
+
+    int logged = 0;
+    rusage before{};
+    getrusage(RUSAGE_CHILDREN, &before);
+    for (auto _ : state) {
+        state.PauseTiming();
+        gateway.forgetRequests();
+        logged = 0;
+        state.ResumeTiming();
+        for (qsizetype i = 0; i < bodies.size(); ++i)
+            if (post(kept.get(), gateway.url(), bodies[i], headers).starts_with("000") && run(inserts[i]))
+                ++logged;
+    }
+    sqlite3.closeWriteChannel();
+    sqlite3.waitForFinished();
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    state.counters["sqlite3_cpu_ms"] =
+        benchmark::Counter((seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime) -
+                            seconds(before.ru_stime)) *
+                           1000 / static_cast<double>(state.iterations()));
+    curl_slist_free_all(headers);
+    if (logged != bodies.size())
+        state.SkipWithError("a body was not accepted or not logged");
+    state.SetItemsProcessed(state.iterations() * kFixtureRows);
+}
+BENCHMARK(BM_CurlPostAndSqlite3Log)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(5);
+
+// The 20 bodies of the job above, posted in a loop: a new handle for each post as the program
+// does (argument 0), or one handle kept alive across the posts (argument 1).
+void BM_CurlPostBodies(benchmark::State& state) {
+    Gateway gateway;
+    const QList<QByteArray> bodies = gatewayBodies();
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
     headers = curl_slist_append(headers, "Expect:");
     const bool reuse = state.range(0) == 1;
