@@ -1,5 +1,7 @@
 #include "widgets/record_list_model.h"
 
+#include "data/conditions.h"
+
 #include "data/database.h"
 
 #include <QAtomicInteger>
@@ -34,9 +36,7 @@ RecordListModel::~RecordListModel() {
 }
 
 SqlText RecordListModel::wrapped(const QStringList& fields) const {
-    return SqlText(QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from ("))
-        .add(statement_)
-        .add(QStringLiteral(")"));
+    return fieldsOf(statement_, fields);
 }
 
 // The cursor's statement is finished first, so the next one reads the file as it is now.
