@@ -2,10 +2,9 @@
 
 #include "data/conditions.h"
 #include "data/database.h"
+#include "data/transaction.h"
 
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlError>
 
 namespace parlumo {
 
@@ -83,27 +82,19 @@ void TreeTable::move(int id, int newParentId) {
 }
 
 void TreeTable::deleteSubtree(const QString& uid, int id) {
-    QSqlDatabase db = database_.connection();
-    if (!db.transaction())
-        throw DatabaseError(db.lastError().text());
-    try {
-        QSet<int> visited{id};
-        QList<int> pending{id};
-        while (!pending.isEmpty()) {
-            const int group = pending.takeLast();
-            for (const TreeRow& child : children(uid, group))
-                if (!visited.contains(child.id)) {
-                    visited.insert(child.id);
-                    pending.append(child.id);
-                }
-            database_.execute(treeDeleteStatement(columns_, group));
-        }
-        if (!db.commit())
-            throw DatabaseError(db.lastError().text());
-    } catch (...) {
-        db.rollback();
-        throw;
+    Transaction transaction(database_);
+    QSet<int> visited{id};
+    QList<int> pending{id};
+    while (!pending.isEmpty()) {
+        const int group = pending.takeLast();
+        for (const TreeRow& child : children(uid, group))
+            if (!visited.contains(child.id)) {
+                visited.insert(child.id);
+                pending.append(child.id);
+            }
+        database_.execute(treeDeleteStatement(columns_, group));
     }
+    transaction.commit();
 }
 
 void TreeTable::walk(const QString& uid, const LevelRead& level, const std::atomic<bool>* cancelled) {
