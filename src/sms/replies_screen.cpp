@@ -4,15 +4,12 @@
 #include "core/check_settings.h"
 #include "core/clock.h"
 #include "core/services.h"
-#include "data/contact_rows.h"
 #include "data/database.h"
-#include "data/opt_out_list.h"
 #include "service/http.h"
 #include "service/query.h"
 #include "sms/logging.h"
 #include "sms/reply_box.h"
 #include "text/ignored_error.h"
-#include "text/unsubscribe_words.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "widgets/opt_out_actions.h"
@@ -29,7 +26,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -198,7 +194,8 @@ bool TForm6::fetching() const {
 }
 
 // One fetch at a time: a click or a tick while one is on its way starts nothing. The fetch is
-// the empty form POST to the reply box; its answer is stored, a failure ends the fetch.
+// the empty form POST to the reply box; the replies of its answer are stored on the same worker,
+// so that a box of thousands never holds up the window; a failure ends the fetch.
 void TForm6::startFetch() {
     if (fetch_->running())
         return;
@@ -206,60 +203,28 @@ void TForm6::startFetch() {
     const QueryUrl url = QueryUrl(services_.addresses.host, QStringLiteral("/sys_port/Gateway/mo.asp"))
                              .add(QStringLiteral("id"), account.uid.trimmed())
                              .add(QStringLiteral("pwd"), account.pwd.trimmed());
-    fetch_->start([url = url.text()](const SoapCallControl& control) {
-        return HttpPostForm(url, {}, limits::kReplies, control.cancelled);
+    stored_ = std::make_shared<StoredReplies>();
+    fetch_->start([url = url.text(),
+                   &database = *services_.database,
+                   uid = account.uid,
+                   words = unsubscribeWords(*services_.settings),
+                   stored = stored_](const SoapCallControl& control) {
+        const QString answer = HttpPostForm(url, {}, limits::kReplies, control.cancelled);
+        if (holdsReplies(answer))
+            *stored = storeReplyBox(database, uid, answer, words);
+        return answer;
     });
 }
 
-// An answer without records changes nothing, so the poll goes on. Otherwise the replies are
-// stored in order up to the first that cannot be read or stored; a stored reply that asks for
-// no further messages puts its number on the opt-out list.
+// An answer without records changes nothing, so the poll goes on. Otherwise its replies were
+// stored, in order up to the first that could not be read or stored, and a stored reply that asks
+// for no further messages put its number on the opt-out list: the list is read again.
 void TForm6::store(const QString& answer) {
     if (!holdsReplies(answer))
         return;
-    const QString uid = services_.account->get().uid;
-    const QStringList words = unsubscribeWords(*services_.settings);
-    QList<ReceivedReply> stored;
-    QStringList unsubscribed;
-    for (const ReceivedReply& reply : readReplyBox(answer).replies) {
-        try {
-            ReplyLog(*services_.database).add(uid, reply, normalisedReplyTime(reply.time));
-        } catch (const DatabaseError&) {
-            break;
-        }
-        stored << reply;
-        if (isUnsubscribeReply(reply.text, words))
-            unsubscribed << reply.number;
-    }
-    try {
-        if (!unsubscribed.isEmpty())
-            OptOutList(*services_.database, uid).add(unsubscribed);
-    } catch (const DatabaseError& error) {
-        // The replies are stored; their numbers can still be put on the list by hand.
-        ignoreError(smsLog(), "putting unsubscribed numbers on the opt-out list", error);
-    }
     endFetch();
-    if (!stored.isEmpty())
-        Q_EMIT repliesArrived(static_cast<int>(stored.size()), sendersOf(stored));
-}
-
-QStringList TForm6::sendersOf(const QList<ReceivedReply>& replies) const {
-    const QString uid = services_.account->get().uid;
-    QStringList senders;
-    QSet<QString> numbers;
-    for (const ReceivedReply& reply : replies) {
-        if (numbers.contains(reply.number))
-            continue;
-        numbers.insert(reply.number);
-        QString name;
-        try {
-            name = contactNameOf(*services_.database, uid, reply.number);
-        } catch (const DatabaseError& error) {
-            ignoreError(smsLog(), "the name of a reply's sender (its number is shown)", error);
-        }
-        senders << (name.isEmpty() ? reply.number : name);
-    }
-    return senders;
+    if (stored_->count > 0)
+        Q_EMIT repliesArrived(stored_->count, stored_->senders);
 }
 
 // After replies or a failure: the list is read again and the poll stops, without a message.

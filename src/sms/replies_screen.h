@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 class QBoxLayout;
 class QCheckBox;
@@ -64,7 +65,6 @@ private:
     void connectHandlers();
     void startFetch();
     void store(const QString& answer);
-    QStringList sendersOf(const QList<ReceivedReply>& replies) const;
     void endFetch();
     void searchQuery();
     void showDetail();
@@ -93,8 +93,9 @@ private:
 
     Services& services_;
     RecordGrid* grid_ = nullptr;
-    // The exchange with the reply box, one at a time.
+    // The exchange with the reply box, one at a time, and what its worker stored.
     ServiceCall* fetch_ = nullptr;
+    std::shared_ptr<StoredReplies> stored_;
 };
 
 } // namespace parlumo

@@ -1,9 +1,17 @@
 #include "sms/reply_box.h"
 
 #include "data/conditions.h"
+#include "data/contact_rows.h"
+#include "data/database.h"
+#include "data/opt_out_list.h"
+#include "data/transaction.h"
 #include "service/replies.h"
+#include "sms/logging.h"
+#include "text/ignored_error.h"
+#include "text/unsubscribe_words.h"
 
 #include <QDateTime>
+#include <QSet>
 
 namespace parlumo {
 
@@ -48,6 +56,59 @@ QString normalisedReplyTime(const QString& time) {
             return databaseTimestamp(moment);
     }
     return time;
+}
+
+namespace {
+
+// Each sender once, by the address book's name where it has one, else by number.
+QStringList sendersOf(Database& database, const QString& uid, const QList<ReceivedReply>& replies) {
+    QStringList senders;
+    QSet<QString> numbers;
+    for (const ReceivedReply& reply : replies) {
+        if (numbers.contains(reply.number))
+            continue;
+        numbers.insert(reply.number);
+        QString name;
+        try {
+            name = contactNameOf(database, uid, reply.number);
+        } catch (const DatabaseError& error) {
+            ignoreError(smsLog(), "the name of a reply's sender (its number is shown)", error);
+        }
+        senders << (name.isEmpty() ? reply.number : name);
+    }
+    return senders;
+}
+
+} // namespace
+
+StoredReplies storeReplyBox(Database& database,
+                            const QString& uid,
+                            const QString& answer,
+                            const QStringList& unsubscribeWords) {
+    QList<ReceivedReply> stored;
+    QStringList unsubscribed;
+    ReplyLog replies(database);
+    try {
+        commitWorkBeforeError(database, [&] {
+            for (const ReceivedReply& reply : readReplyBox(answer).replies) {
+                replies.add(uid, reply, normalisedReplyTime(reply.time));
+                stored << reply;
+                if (isUnsubscribeReply(reply.text, unsubscribeWords))
+                    unsubscribed << reply.number;
+            }
+        });
+    } catch (const DatabaseError& error) {
+        // The replies before the one that could not be stored stay stored.
+        ignoreError(smsLog(), "storing a reply", error);
+    }
+    try {
+        if (!unsubscribed.isEmpty())
+            OptOutList(database, uid).add(unsubscribed);
+    } catch (const DatabaseError& error) {
+        // The replies are stored; their numbers can still be put on the list by hand.
+        ignoreError(smsLog(), "putting unsubscribed numbers on the opt-out list", error);
+    }
+    return StoredReplies{static_cast<int>(stored.size()), sendersOf(database, uid, stored)};
 }
 
 } // namespace parlumo

@@ -7,6 +7,8 @@
 
 namespace parlumo {
 
+class Database;
+
 // The replies of one answer of the reply box, and whether the answer ended with a record it
 // could not read (too few fields, an empty record such as the one after the last "<br>").
 struct ReplyBoxAnswer {
@@ -25,5 +27,22 @@ ReplyBoxAnswer readReplyBox(const QString& answer);
 // The reply's time as "yyyy-MM-dd HH:mm:ss" when it can be read as a date and time, else as it
 // came.
 QString normalisedReplyTime(const QString& time);
+
+// What storing an answer's replies did.
+struct StoredReplies {
+    int count = 0;
+    // Each sender once, by the address book's name where it has one, else by number, in the order
+    // the replies arrived.
+    QStringList senders;
+};
+
+// Stores the replies of an answer that holds some for the account, in order and in one
+// transaction, up to the first that cannot be read or stored (those before it stay); the numbers
+// of the stored replies that ask for no further messages go on the opt-out list. Touches no
+// widget: it runs on a worker, on that worker's connection.
+StoredReplies storeReplyBox(Database& database,
+                            const QString& uid,
+                            const QString& answer,
+                            const QStringList& unsubscribeWords);
 
 } // namespace parlumo

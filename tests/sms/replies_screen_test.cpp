@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -111,6 +112,29 @@ TEST_F(RepliesTest, ShowingListsTheAccountsRepliesAndStartsThePoll) {
     EXPECT_EQ(requestsTo(kReplyBox).size(), 1u);
     EXPECT_EQ(child<QComboBox>(form(), "ComboBox1")->currentText(), QStringLiteral("按号码"));
     EXPECT_EQ(child<QLineEdit>(form(), "keystr")->maxLength(), 20);
+}
+
+// A box of ten thousand replies is stored whole, in order, by the fetch's worker; the window hears
+// of them once, with each sender once.
+TEST_F(RepliesTest, TenThousandRepliesAreStoredInOrderOffTheWindowsThread) {
+    for (int i = 0; i < 10000; ++i)
+        sim.addReply("demo",
+                     QStringLiteral("138%1").arg(i % 5000, 8, 10, QLatin1Char('0')).toStdString(),
+                     "reply " + std::to_string(i),
+                     "10690888",
+                     "2026-1-5 8:03:04");
+    form().show();
+    QSignalSpy arrived(&form(), &TForm6::repliesArrived);
+    refresh();
+
+    const QStringList rows = stored();
+    ASSERT_EQ(rows.size(), 10000);
+    EXPECT_EQ(rows.first(), QStringLiteral("demo|13800000000|reply 0|10690888|2026-01-05 08:03:04"));
+    EXPECT_EQ(rows.last(), QStringLiteral("demo|13800004999|reply 9999|10690888|2026-01-05 08:03:04"));
+    EXPECT_EQ(text("allmobno"), QStringLiteral("10000"));
+    ASSERT_EQ(arrived.size(), 1);
+    EXPECT_EQ(arrived[0][0].toInt(), 10000);
+    EXPECT_EQ(arrived[0][1].toStringList().size(), 5000);
 }
 
 TEST_F(RepliesTest, AFetchStoresTheRepliesListsThemAndStopsThePoll) {
