@@ -48,7 +48,8 @@ TEST(SingleInstance, LockOfADeadProcessIsTakenOver) {
     crashed.setProcessEnvironment(env);
     crashed.start(PARLUMO_EXECUTABLE, {});
     ASSERT_TRUE(crashed.waitForStarted());
-    for (int i = 0; i < 300 && !QFileInfo::exists(SingleInstance::lockPath()); ++i)
+    // Up to 30 s for the program to take its lock: a build under ASan on a loaded machine is slow.
+    for (int i = 0; i < 1500 && !QFileInfo::exists(SingleInstance::lockPath()); ++i)
         QThread::msleep(20);
     ASSERT_TRUE(QFileInfo::exists(SingleInstance::lockPath()));
     crashed.kill();
@@ -73,7 +74,7 @@ TEST(SingleInstance, SecondStartOfTheProgramShowsTheMessageAndTouchesNothing) {
     first.start(PARLUMO_EXECUTABLE, {});
     ASSERT_TRUE(first.waitForStarted());
     const QString lockFile = QDir(runtime).filePath("VezAvuz.lock");
-    for (int i = 0; i < 300 && !QFileInfo::exists(lockFile); ++i)
+    for (int i = 0; i < 1500 && !QFileInfo::exists(lockFile); ++i)
         QThread::msleep(20);
     ASSERT_TRUE(QFileInfo::exists(lockFile));
 
