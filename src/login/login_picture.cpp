@@ -53,8 +53,12 @@ QImage readPlainBmp(const QString& path) {
         const auto* from = reinterpret_cast<const uchar*>(bytes.constData()) + dataOffset +
                            stride * (height > 0 ? rows - 1 - row : row);
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(row)));
-        for (qint32 x = 0; x < width; ++x, from += step)
-            to[x] = qRgb(from[2], from[1], from[0]);
+        // Blue, green, red in a row's bytes read as one little-endian word are 0x..RRGGBB, the
+        // pixel itself; the row's last pixel is read byte by byte, so no read passes the file.
+        qint32 x = 0;
+        for (; x + 1 < width; ++x, from += step)
+            to[x] = 0xff000000u | (qFromLittleEndian<quint32>(from) & 0x00ffffffu);
+        to[x] = qRgb(from[2], from[1], from[0]);
     }
     return image;
 }
