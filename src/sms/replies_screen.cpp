@@ -4,6 +4,7 @@
 #include "core/check_settings.h"
 #include "core/clock.h"
 #include "core/services.h"
+#include "core/settings.h"
 #include "data/database.h"
 #include "service/http.h"
 #include "service/query.h"
@@ -207,11 +208,12 @@ void TForm6::startFetch() {
     fetch_->start([url = url.text(),
                    &database = *services_.database,
                    uid = account.uid,
-                   words = unsubscribeWords(*services_.settings),
+                   settings = *services_.settings,
                    stored = stored_](const SoapCallControl& control) {
         const QString answer = HttpPostForm(url, {}, limits::kReplies, control.cancelled);
+        // The settings are read only when there are replies (a file read, safe on any thread).
         if (holdsReplies(answer))
-            *stored = storeReplyBox(database, uid, answer, words);
+            *stored = storeReplyBox(database, uid, answer, unsubscribeWords(settings));
         return answer;
     });
 }

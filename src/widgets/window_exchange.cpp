@@ -59,7 +59,6 @@ void WindowExchange::finish(const Then& step, const QString& text) {
     const Then current = step;
     if (current)
         current(text);
-    Q_EMIT ended();
 }
 
 } // namespace parlumo

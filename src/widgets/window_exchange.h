@@ -32,10 +32,6 @@ public:
     // on any failure, which the account screens read like any reply they do not know.
     void fetch(const QString& url, const Then& answered);
 
-Q_SIGNALS:
-    // The exchange ended and the step after it has run.
-    void ended();
-
 private:
     void giveWindowBack();
     void finish(const Then& step, const QString& text);
