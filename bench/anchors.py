@@ -164,7 +164,7 @@ FIGURES = [
      "`std::count` of the same text's line feeds", lambda r: r.benchmark("BM_CountSeparators"),
      ("at most", 3.0)),
     (".xlsx export of 100 000 numbers",
-     lambda r: r.benchmark("BM_ExportNumbers"),
+     lambda r: r.benchmark("BM_ExportNumbers/100000"),
      "openpyxl, write-only mode", lambda r: r.python("--write-xlsx"),
      ("faster", 5.0)),
     (".xlsx import of 100 000 rows into the SMS memo",

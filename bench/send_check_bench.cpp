@@ -18,7 +18,8 @@ constexpr int kOptedOut = 10'000;
 void BM_SendCheck(benchmark::State& state) {
     QTemporaryDir folder;
     Database database(folder.filePath(QStringLiteral("db.db")));
-    const QStringList numbers = mobileNumbers(kFixtureRows);
+    const int count = static_cast<int>(state.range(0));
+    const QStringList numbers = mobileNumbers(count);
     QSet<QString> firstDistinct;
     for (qsizetype i = 0; firstDistinct.size() < kOptedOut; ++i)
         firstDistinct.insert(numbers[i]);
@@ -33,9 +34,9 @@ void BM_SendCheck(benchmark::State& state) {
             state.SkipWithError("the check did not find every opted-out number");
         benchmark::DoNotOptimize(check);
     }
-    state.SetItemsProcessed(state.iterations() * kFixtureRows);
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_SendCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SendCheck)->Arg(kFixtureRows)->Arg(kMillionRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace parlumo::bench
