@@ -30,15 +30,17 @@ import time
 
 
 class Figure:
-    """Wall and CPU milliseconds, or megabytes (wall alone) for a memory figure."""
+    """Wall and CPU milliseconds, or one amount (wall alone) in `unit`: megabytes for a memory
+    figure, milliseconds for the longest the window's thread took."""
 
-    def __init__(self, wall, cpu=None):
-        self.wall, self.cpu = wall, cpu
+    def __init__(self, wall, cpu=None, unit="MB"):
+        self.wall, self.cpu, self.unit = wall, cpu, unit
 
     @staticmethod
     def median(figures):
         cpus = [f.cpu for f in figures if f.cpu is not None]
-        return Figure(statistics.median(f.wall for f in figures), statistics.median(cpus) if cpus else None)
+        return Figure(statistics.median(f.wall for f in figures), statistics.median(cpus) if cpus else None,
+                      figures[0].unit)
 
 
 def run_timed(command, env=None):
@@ -69,6 +71,8 @@ class Run:
             sys.exit(f"{name}: {result.get('error_message')}")
         if value == "memory":
             return Figure(result["peak_MB"] - result["base_MB"]), Figure(0.0)
+        if value == "window":
+            return Figure(result["click_ms"], unit="ms"), Figure(0.0)
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[result["time_unit"]]
         children = result[child_cpu] if child_cpu else 0.0
         return Figure(result["real_time"] * scale, result["cpu_time"] * scale + children)
@@ -141,7 +145,9 @@ def read_xlsx(folder):
 
 
 # Each figure: what, how ours is measured, its anchor (described, measured), the goal as
-# (kind, bound): "at most" ours/anchor, "faster" anchor/ours at least, "above" ours at most the bound.
+# (kind, bound): "at most" ours/anchor, "faster" anchor/ours at least, "above" ours at most the bound
+# (MB above the idle program), "within" ours at most the bound (ms of the window's thread). A figure
+# at 1 000 000 has the same at 100 000 as its anchor: the growth for ten times the data.
 FIGURES = [
     ("Whole SMS job, 100 000 numbers, pause 0, against parlumo-sim",
      lambda r: r.benchmark("BM_SendJob/iterations:5/process_time/real_time"),
@@ -164,9 +170,25 @@ FIGURES = [
      "`std::count` of the same text's line feeds", lambda r: r.benchmark("BM_CountSeparators"),
      ("at most", 3.0)),
     (".xlsx export of 100 000 numbers",
-     lambda r: r.benchmark("BM_ExportNumbers/100000"),
+     lambda r: r.benchmark("BM_ExportNumbers/100000/process_time/real_time"),
      "openpyxl, write-only mode", lambda r: r.python("--write-xlsx"),
      ("faster", 5.0)),
+    (".xlsx export of 1 000 000 numbers",
+     lambda r: r.benchmark("BM_ExportNumbers/1000000/process_time/real_time"),
+     "the same at 100 000", lambda r: r.benchmark("BM_ExportNumbers/100000/process_time/real_time"),
+     ("at most", 11.0)),
+    ("The window's thread at the export's click, 1 000 000 numbers",
+     lambda r: r.benchmark("BM_ExportNumbers/1000000/process_time/real_time", "window"),
+     "—", None,
+     ("within", 100.0)),
+    ("Check before sending of 1 000 000 numbers, click to summary",
+     lambda r: r.benchmark("BM_SendCheckClick/1000000/process_time/real_time"),
+     "the same at 100 000", lambda r: r.benchmark("BM_SendCheckClick/100000/process_time/real_time"),
+     ("at most", 11.0)),
+    ("The window's thread at the send's click with the check, 1 000 000 numbers",
+     lambda r: r.benchmark("BM_SendCheckClick/1000000/process_time/real_time", "window"),
+     "—", None,
+     ("within", 100.0)),
     (".xlsx import of 100 000 rows into the SMS memo",
      lambda r: r.benchmark("BM_ImportNumbersToMemo"),
      "openpyxl, read-only mode, every row's values", lambda r: r.python("--read-xlsx"),
@@ -201,7 +223,7 @@ FIGURES = [
 
 def time_text(figure):
     if figure.cpu is None:
-        return f"{figure.wall:.0f} MB"
+        return f"{figure.wall:.0f} {figure.unit}"
     digits = 0 if figure.wall >= 10 else 1 if figure.wall >= 1 else 2
     return f"{figure.wall:.{digits}f} ms ({figure.cpu:.{digits}f})"
 
@@ -211,6 +233,8 @@ def verdict(ours, anchor, goal):
     kind, bound = goal
     if kind == "above":
         return f"+{ours.wall:.0f} MB", f"≤ +{bound:.0f} MB", "yes" if ours.wall <= bound else "**no**"
+    if kind == "within":
+        return "—", f"≤ {bound:g} ms", "yes" if ours.wall <= bound else "**no**"
 
     def ratio(a, b):
         return a / b if kind == "at most" else b / a
@@ -244,7 +268,7 @@ def measure(build, repetitions, only):
                 continue
             ours, anchors = [], []
             for _ in range(repetitions):
-                ours.append(ours_of(run)[0] if goal[0] == "above" else ours_of(run))
+                ours.append(ours_of(run)[0] if goal[0] in ("above", "within") else ours_of(run))
                 if anchor_of:
                     anchors.append(anchor_of(run))
             ours = Figure.median(ours)

@@ -31,7 +31,7 @@ void BM_ExportNumbers(benchmark::State& state) {
         exporter.exportNumbers(text, QStringLiteral("手机号码"));
         clickMs = std::max(clickMs, click.nsecsElapsed() / 1e6);
         while (exporter.running())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
     }
     state.counters["rows"] = count;
@@ -40,7 +40,12 @@ void BM_ExportNumbers(benchmark::State& state) {
         state.SkipWithError("the export failed");
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_ExportNumbers)->Arg(kFixtureRows)->Arg(kMillionRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportNumbers)
+    ->Arg(kFixtureRows)
+    ->Arg(kMillionRows)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace parlumo::bench

@@ -51,14 +51,7 @@ private:
 
 // The compose screen's memo `mob` with its count field `hm`, on a shown screen.
 struct ComposeMemo {
-    ComposeMemo() : memo(&screen, mob, hm, inmob, config(), services()) { screen.show(); }
-    Services services() {
-        Services s;
-        s.messages = &messages;
-        s.fileDialogs = &dialogs;
-        s.workers = &workers;
-        return s;
-    }
+    ComposeMemo() : memo(&screen, mob, hm, inmob, config(), services) { screen.show(); }
     static NumberMemoConfig config() {
         NumberMemoConfig c;
         c.count = CountRule::Items;
@@ -72,6 +65,7 @@ struct ComposeMemo {
     LastMessage messages;
     SaveTo dialogs{QString()};
     Workers workers;
+    Services services{.messages = &messages, .fileDialogs = &dialogs, .workers = &workers};
     NumberMemo memo;
 };
 
