@@ -78,10 +78,10 @@ class Run:
                                  env={**os.environ, "LC_ALL": "C"})
         return Figure(wall, cpu)
 
-    def sqlite_list(self, name):
+    def sqlite_list(self, name, database="records.db"):
         """The list's statement in the sqlite3 shell, rows to /dev/null, timed by its ".timer"."""
         statement = (self.folder / f"{name}.sql").read_text()
-        done = subprocess.run(["sqlite3", "-batch", str(self.folder / "records.db")],
+        done = subprocess.run(["sqlite3", "-batch", str(self.folder / database)],
                               input=f".output /dev/null\n.timer on\n{statement}",
                               capture_output=True, text=True, check=True)
         real, user, system = map(float, re.search(r"real ([\d.]+) user ([\d.]+) sys ([\d.]+)",
@@ -140,8 +140,31 @@ def read_xlsx(folder):
     print((time.perf_counter() - wall) * 1000, (time.process_time() - cpu) * 1000)
 
 
+
+def contact_search(search, what, goal):
+    """A search of the address book on 100 000 and on 1 000 000 contacts, each beside the sqlite3
+    shell running its statement, and its growth from the one to the other."""
+    smaller, larger = f"BM_SearchContacts/{search}/100000", f"BM_SearchContacts/{search}/1000000"
+    return [
+        (f"Contact search {what}, 100 000 contacts",
+         lambda r: r.benchmark(smaller),
+         "sqlite3 shell selecting the same rows", lambda r: r.sqlite_list(f"search_{search}"),
+         goal),
+        (f"Contact search {what}, 1 000 000 contacts",
+         lambda r: r.benchmark(larger),
+         "sqlite3 shell selecting the same rows",
+         lambda r: r.sqlite_list(f"search_{search}", "million-contacts.db"),
+         goal),
+        (f"Contact search {what}, growth from 100 000 to 1 000 000 contacts (10× the rows found)",
+         lambda r: r.benchmark(larger),
+         "the same search on 100 000 contacts", lambda r: r.benchmark(smaller),
+         ("at most", 11.0)),
+    ]
+
+
 # Each figure: what, how ours is measured, its anchor (described, measured), the goal as
-# (kind, bound): "at most" ours/anchor, "faster" anchor/ours at least, "above" ours at most the bound.
+# (kind, bound): "at most" ours/anchor, "faster" anchor/ours at least, "above" ours at most the bound
+# in MB, "within" ours at most the bound in ms.
 FIGURES = [
     ("Whole SMS job, 100 000 numbers, pause 0, against parlumo-sim",
      lambda r: r.benchmark("BM_SendJob/iterations:5/process_time/real_time"),
@@ -183,6 +206,9 @@ FIGURES = [
      lambda r: r.benchmark("BM_OpenList/all_contacts"),
      "sqlite3 shell selecting the same rows", lambda r: r.sqlite_list("all_contacts"),
      ("at most", 2.0)),
+    *contact_search("by_name", "by a full name of three characters", ("within", 50.0)),
+    *contact_search("by_number", "by four digits of a number", ("within", 50.0)),
+    *contact_search("by_two_characters", "by two characters of a name (reads the table)", ("at most", 2.0)),
     ("Start-up to the login screen shown (offscreen)",
      lambda r: r.startup("parlumo", "--home", "{home}"),
      "a bare Qt window of ours shown (offscreen)", lambda r: r.startup("parlumo_bare_window"),
@@ -211,6 +237,10 @@ def verdict(ours, anchor, goal):
     kind, bound = goal
     if kind == "above":
         return f"+{ours.wall:.0f} MB", f"≤ +{bound:.0f} MB", "yes" if ours.wall <= bound else "**no**"
+    if kind == "within":
+        yes = lambda ms: "yes" if ms <= bound else "**no**"
+        return (f"{ours.wall / anchor.wall:.2f}× ({ours.cpu / anchor.cpu:.2f})", f"≤ {bound:g} ms",
+                f"wall {yes(ours.wall)}, CPU {yes(ours.cpu)}")
 
     def ratio(a, b):
         return a / b if kind == "at most" else b / a
