@@ -78,14 +78,15 @@ class Run:
                                  env={**os.environ, "LC_ALL": "C"})
         return Figure(wall, cpu)
 
-    def sqlite_list(self, name, database="records.db"):
-        """The list's statement in the sqlite3 shell, rows to /dev/null, timed by its ".timer"."""
+    def sqlite_list(self, name, database="records.db", runs=1):
+        """The list's statement in the sqlite3 shell, rows to /dev/null, timed by its ".timer"; run
+        `runs` times in one shell, the mean of the runs (the timer counts whole milliseconds)."""
         statement = (self.folder / f"{name}.sql").read_text()
         done = subprocess.run(["sqlite3", "-batch", str(self.folder / database)],
-                              input=f".output /dev/null\n.timer on\n{statement}",
+                              input=f".output /dev/null\n.timer on\n{statement * runs}",
                               capture_output=True, text=True, check=True)
-        real, user, system = map(float, re.search(r"real ([\d.]+) user ([\d.]+) sys ([\d.]+)",
-                                                  done.stdout).groups())
+        timings = re.findall(r"real ([\d.]+) user ([\d.]+) sys ([\d.]+)", done.stdout)
+        real, user, system = (sum(float(t[i]) for t in timings) / runs for i in range(3))
         return Figure(real * 1000, (user + system) * 1000)
 
     def python(self, *arguments):
@@ -148,12 +149,13 @@ def contact_search(search, what, goal):
     return [
         (f"Contact search {what}, 100 000 contacts",
          lambda r: r.benchmark(smaller),
-         "sqlite3 shell selecting the same rows", lambda r: r.sqlite_list(f"search_{search}"),
+         "sqlite3 shell selecting the same rows (mean of 20 runs)",
+         lambda r: r.sqlite_list(f"search_{search}", runs=20),
          goal),
         (f"Contact search {what}, 1 000 000 contacts",
          lambda r: r.benchmark(larger),
-         "sqlite3 shell selecting the same rows",
-         lambda r: r.sqlite_list(f"search_{search}", "million-contacts.db"),
+         "sqlite3 shell selecting the same rows (mean of 20 runs)",
+         lambda r: r.sqlite_list(f"search_{search}", "million-contacts.db", runs=20),
          goal),
         (f"Contact search {what}, growth from 100 000 to 1 000 000 contacts (10× the rows found)",
          lambda r: r.benchmark(larger),

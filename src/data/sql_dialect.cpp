@@ -81,19 +81,20 @@ public:
     }
 
     // The index gives the rows that hold every trigram of the key, whatever their case or order;
-    // the literal condition then keeps those that hold the key itself. "not indexed": the rows are
-    // read by the keys the index gives, never by walking another index of the table (such as the
-    // account's, which holds nearly every row). A key of fewer than three characters has no
-    // trigram: its rows are found by reading the table.
+    // the literal condition then keeps those that hold the key itself. A key of fewer than three
+    // characters has no trigram: the table is read. "not indexed": the table is read by its key
+    // (by the keys the index gives, or in key order), never through another of its indexes, such
+    // as the account's: that one holds nearly every row of a file, and what it gives would have to
+    // be sorted by key again before a first row of the list comes.
     SqlText
     selectHolding(const QString& fields, const SubstringIndex& index, const QString& key) const override {
+        const QString select =
+            QStringLiteral("select %1 from %2 not indexed where ").arg(fields, index.table);
         const QStringList trigrams = trigramStrings(key);
         if (trigrams.isEmpty())
-            return SqlText(QStringLiteral("select %1 from %2 where ").arg(fields, index.table))
-                .add(containsCondition(index.column, key));
-        return SqlText(QStringLiteral(
-                           "select %1 from %2 not indexed where %3 in (select rowid from %4 where %4 match ")
-                           .arg(fields, index.table, index.keyColumn, trigramTable(index)))
+            return SqlText(select).add(containsCondition(index.column, key));
+        return SqlText(select + QStringLiteral("%1 in (select rowid from %2 where %2 match ")
+                                    .arg(index.keyColumn, trigramTable(index)))
             .value(trigrams.join(QStringLiteral(" AND ")))
             .add(QStringLiteral(") and "))
             .add(containsCondition(index.column, key));

@@ -48,7 +48,8 @@ public:
     virtual QStringList substringIndex(const SubstringIndex& index) const = 0;
     // "select <fields> from <table> where <the column holds `key`>", the key matched literally
     // as containsCondition() matches it, read through the column's index where the index can
-    // answer the key; the caller goes on with " and <condition>" and its order.
+    // answer the key, and otherwise in the order of the table's key; the caller goes on with
+    // " and <condition>" and its order.
     virtual SqlText
     selectHolding(const QString& fields, const SubstringIndex& index, const QString& key) const = 0;
 };
