@@ -72,7 +72,7 @@ class Run:
         if value == "memory":
             return Figure(result["peak_MB"] - result["base_MB"]), Figure(0.0)
         if value == "window":
-            return Figure(result["click_ms"], unit="ms"), Figure(0.0)
+            return Figure(result["click_ms"], unit="ms")
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[result["time_unit"]]
         children = result[child_cpu] if child_cpu else 0.0
         return Figure(result["real_time"] * scale, result["cpu_time"] * scale + children)
@@ -82,14 +82,15 @@ class Run:
                                  env={**os.environ, "LC_ALL": "C"})
         return Figure(wall, cpu)
 
-    def sqlite_list(self, name):
-        """The list's statement in the sqlite3 shell, rows to /dev/null, timed by its ".timer"."""
+    def sqlite_list(self, name, database="records.db", runs=1):
+        """The list's statement in the sqlite3 shell, rows to /dev/null, timed by its ".timer"; run
+        `runs` times in one shell, the mean of the runs (the timer counts whole milliseconds)."""
         statement = (self.folder / f"{name}.sql").read_text()
-        done = subprocess.run(["sqlite3", "-batch", str(self.folder / "records.db")],
-                              input=f".output /dev/null\n.timer on\n{statement}",
+        done = subprocess.run(["sqlite3", "-batch", str(self.folder / database)],
+                              input=f".output /dev/null\n.timer on\n{statement * runs}",
                               capture_output=True, text=True, check=True)
-        real, user, system = map(float, re.search(r"real ([\d.]+) user ([\d.]+) sys ([\d.]+)",
-                                                  done.stdout).groups())
+        timings = re.findall(r"real ([\d.]+) user ([\d.]+) sys ([\d.]+)", done.stdout)
+        real, user, system = (sum(float(t[i]) for t in timings) / runs for i in range(3))
         return Figure(real * 1000, (user + system) * 1000)
 
     def python(self, *arguments):
@@ -144,10 +145,34 @@ def read_xlsx(folder):
     print((time.perf_counter() - wall) * 1000, (time.process_time() - cpu) * 1000)
 
 
+
+def contact_search(search, what, goal):
+    """A search of the address book on 100 000 and on 1 000 000 contacts, each beside the sqlite3
+    shell running its statement, and its growth from the one to the other."""
+    smaller, larger = f"BM_SearchContacts/{search}/100000", f"BM_SearchContacts/{search}/1000000"
+    return [
+        (f"Contact search {what}, 100 000 contacts",
+         lambda r: r.benchmark(smaller),
+         "sqlite3 shell selecting the same rows (mean of 20 runs)",
+         lambda r: r.sqlite_list(f"search_{search}", runs=20),
+         goal),
+        (f"Contact search {what}, 1 000 000 contacts",
+         lambda r: r.benchmark(larger),
+         "sqlite3 shell selecting the same rows (mean of 20 runs)",
+         lambda r: r.sqlite_list(f"search_{search}", "million-contacts.db", runs=20),
+         goal),
+        (f"Contact search {what}, growth from 100 000 to 1 000 000 contacts (10× the rows found)",
+         lambda r: r.benchmark(larger),
+         "the same search on 100 000 contacts", lambda r: r.benchmark(smaller),
+         ("at most", 11.0)),
+    ]
+
+
 # Each figure: what, how ours is measured, its anchor (described, measured), the goal as
 # (kind, bound): "at most" ours/anchor, "faster" anchor/ours at least, "above" ours at most the bound
-# (MB above the idle program), "within" ours at most the bound (ms of the window's thread). A figure
-# at 1 000 000 has the same at 100 000 as its anchor: the growth for ten times the data.
+# (MB above the idle program), "within" ours at most the bound in ms (a time, or the longest the
+# window's thread took). A figure at 1 000 000 with the same at 100 000 as its anchor is the growth
+# for ten times the data.
 FIGURES = [
     ("Whole SMS job, 100 000 numbers, pause 0, against parlumo-sim",
      lambda r: r.benchmark("BM_SendJob/iterations:5/process_time/real_time"),
@@ -205,6 +230,9 @@ FIGURES = [
      lambda r: r.benchmark("BM_OpenList/all_contacts"),
      "sqlite3 shell selecting the same rows", lambda r: r.sqlite_list("all_contacts"),
      ("at most", 2.0)),
+    *contact_search("by_name", "by a full name of three characters", ("within", 50.0)),
+    *contact_search("by_number", "by four digits of a number", ("within", 50.0)),
+    *contact_search("by_two_characters", "by two characters of a name (reads the table)", ("at most", 2.0)),
     ("Start-up to the login screen shown (offscreen)",
      lambda r: r.startup("parlumo", "--home", "{home}"),
      "a bare Qt window of ours shown (offscreen)", lambda r: r.startup("parlumo_bare_window"),
@@ -234,7 +262,11 @@ def verdict(ours, anchor, goal):
     if kind == "above":
         return f"+{ours.wall:.0f} MB", f"≤ +{bound:.0f} MB", "yes" if ours.wall <= bound else "**no**"
     if kind == "within":
-        return "—", f"≤ {bound:g} ms", "yes" if ours.wall <= bound else "**no**"
+        yes = lambda ms: "yes" if ms <= bound else "**no**"
+        if ours.cpu is None:
+            return "—", f"≤ {bound:g} ms", yes(ours.wall)
+        return (f"{ours.wall / anchor.wall:.2f}× ({ours.cpu / anchor.cpu:.2f})", f"≤ {bound:g} ms",
+                f"wall {yes(ours.wall)}, CPU {yes(ours.cpu)}")
 
     def ratio(a, b):
         return a / b if kind == "at most" else b / a
@@ -268,7 +300,7 @@ def measure(build, repetitions, only):
                 continue
             ours, anchors = [], []
             for _ in range(repetitions):
-                ours.append(ours_of(run)[0] if goal[0] in ("above", "within") else ours_of(run))
+                ours.append(ours_of(run)[0] if goal[0] == "above" else ours_of(run))
                 if anchor_of:
                     anchors.append(anchor_of(run))
             ours = Figure.median(ours)

@@ -18,10 +18,14 @@ namespace {
 
 const QString kWorkbookFile = QStringLiteral("contacts.xlsx");
 const QString kDatabaseFile = QStringLiteral("records.db");
+const QString kMillionContactsFile = QStringLiteral("million-contacts.db");
 
-// One contact in a hundred is named "王芳".
+// One contact in a hundred has a name that begins "王芳".
 const QString kNameKey = QStringLiteral("王芳");
 const QString kNumberKey = QStringLiteral("888");
+// One contact in 3000 is named "王芳芳"; one number in about 1600 holds "1234".
+const QString kFullNameKey = QStringLiteral("王芳芳");
+const QString kDigitsKey = QStringLiteral("1234");
 
 void fillSentLog(Database& database) {
     const QStringList numbers = mobileNumbers(kFixtureRows);
@@ -60,15 +64,16 @@ QString sharedFile(const QString& fileName, void (*write)(const QString&)) {
 
 } // namespace
 
-QList<ContactRow> fixtureContacts() {
+QList<ContactRow> fixtureContacts(int count) {
     const QStringList surnames{"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周"};
     const QStringList givenNames{"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "洋", "艳"};
-    const QStringList numbers = mobileNumbers(kFixtureRows);
+    const QStringList numbers = mobileNumbers(count);
     QList<ContactRow> contacts;
-    contacts.reserve(kFixtureRows);
-    for (int i = 0; i < kFixtureRows; ++i)
+    contacts.reserve(count);
+    for (int i = 0; i < count; ++i)
         contacts.append({numbers[i],
-                         surnames[i % 10] + givenNames[i / 10 % 10],
+                         surnames[i % 10] + givenNames[i / 10 % 10] +
+                             (i / 100 % 3 == 0 ? givenNames[i / 300 % 10] : QString()),
                          QStringLiteral("010-6%1").arg(i, 7, 10, QLatin1Char('0')),
                          QStringLiteral("老客户")});
     return contacts;
@@ -93,12 +98,21 @@ void writeRecordsDatabase(const QString& path) {
     fillSentLog(database);
 }
 
+void writeMillionContactsDatabase(const QString& path) {
+    Database database(path);
+    insertContactRows(database, kAccount, kImportGroup, fixtureContacts(kMillionContacts));
+}
+
 QString sharedWorkbook() {
     return sharedFile(kWorkbookFile, writeContactsWorkbook);
 }
 
 QString sharedRecordsDatabase() {
     return sharedFile(kDatabaseFile, writeRecordsDatabase);
+}
+
+QString sharedMillionContactsDatabase() {
+    return sharedFile(kMillionContactsFile, writeMillionContactsDatabase);
 }
 
 ListCase listCase(RecordList which) {
@@ -117,6 +131,18 @@ ListCase listCase(RecordList which) {
                 AddressBook::search(kAccount, false, kNumberKey)};
     case RecordList::SentLog:
         return {QStringLiteral("sent_log"), sentLogList(), SentLog::withStatus(kAccount, QString())};
+    }
+    return {};
+}
+
+SearchCase searchCase(ContactSearch which) {
+    switch (which) {
+    case ContactSearch::ByName:
+        return {QStringLiteral("search_by_name"), AddressBook::search(kAccount, true, kFullNameKey)};
+    case ContactSearch::ByNumber:
+        return {QStringLiteral("search_by_number"), AddressBook::search(kAccount, false, kDigitsKey)};
+    case ContactSearch::ByTwoCharacters:
+        return {QStringLiteral("search_by_two_characters"), AddressBook::search(kAccount, true, kNameKey)};
     }
     return {};
 }
@@ -144,9 +170,15 @@ void writeFixtures(const QString& folder) {
     writeText(dir.filePath(QStringLiteral("numbers.txt")), memoOfNumbers(kFixtureRows) + QLatin1Char('\n'));
     writeContactsWorkbook(dir.filePath(kWorkbookFile));
     writeRecordsDatabase(dir.filePath(kDatabaseFile));
+    writeMillionContactsDatabase(dir.filePath(kMillionContactsFile));
     for (RecordList which : kRecordLists) {
         const ListCase list = listCase(which);
         writeText(dir.filePath(list.name + QStringLiteral(".sql")), literalStatement(list.statement) + ";\n");
+    }
+    for (ContactSearch which : kContactSearches) {
+        const SearchCase search = searchCase(which);
+        writeText(dir.filePath(search.name + QStringLiteral(".sql")),
+                  literalStatement(search.statement) + ";\n");
     }
 }
 

@@ -14,9 +14,13 @@ inline const QString kAccount = QStringLiteral("demo");
 // The group that the fixture's contacts were imported into.
 inline constexpr int kImportGroup = 1;
 
+// How many contacts the larger address book holds.
+inline constexpr int kMillionContacts = 1'000'000;
+
 // Contacts as a user's sheet holds them: a mobile number (one in twenty repeats), one of 100
-// names, another phone and a remark.
-QList<ContactRow> fixtureContacts();
+// names of two characters or, every third hundred contacts, one of 1000 of three, another phone
+// and a remark.
+QList<ContactRow> fixtureContacts(int count = kFixtureRows);
 
 // The contacts as the address book's export writes them: the header and one contact a row.
 void writeContactsWorkbook(const QString& path);
@@ -25,10 +29,14 @@ void writeContactsWorkbook(const QString& path);
 // in the sent log.
 void writeRecordsDatabase(const QString& path);
 
-// The workbook and the database written once per run into a temporary folder that the
+// A database file with kMillionContacts contacts of the account, all imported into one group.
+void writeMillionContactsDatabase(const QString& path);
+
+// The workbook and the databases written once per run into a temporary folder that the
 // benchmarks share, or those of the folder that the environment's PARLUMO_BENCH_FIXTURES names.
 QString sharedWorkbook();
 QString sharedRecordsDatabase();
+QString sharedMillionContactsDatabase();
 
 // The lists measured on the records database, as the screens open them.
 enum class RecordList { ContactsOfGroup, AllContacts, ContactsByName, ContactsByNumber, SentLog };
@@ -45,11 +53,25 @@ struct ListCase {
 };
 ListCase listCase(RecordList which);
 
+// The address book's searches measured on 100 000 and on 1 000 000 contacts: a full name of
+// three characters and four digits of a number (through the indexes), a name of two characters
+// (too short for them: the table is read).
+enum class ContactSearch { ByName, ByNumber, ByTwoCharacters };
+inline constexpr ContactSearch kContactSearches[] = {
+    ContactSearch::ByName, ContactSearch::ByNumber, ContactSearch::ByTwoCharacters};
+
+struct SearchCase {
+    QString name; // as the benchmark and its anchor's statement file are named
+    SqlText statement;
+};
+SearchCase searchCase(ContactSearch which);
+
 // The statement with its bound values written in as SQL literals, as the sqlite3 shell takes it.
 QString literalStatement(const SqlText& statement);
 
-// Writes numbers.txt (the memo's numbers, one a line), contacts.xlsx, records.db and one
-// "<list>.sql" a list into `folder`, for the anchors.
+// Writes numbers.txt (the memo's numbers, one a line), contacts.xlsx, records.db,
+// million-contacts.db, one "<list>.sql" a list and one "<search>.sql" a search into `folder`, for
+// the anchors.
 void writeFixtures(const QString& folder);
 
 } // namespace parlumo::bench

@@ -2,6 +2,7 @@
 
 #include "data/conditions.h"
 #include "data/database.h"
+#include "data/schema.h"
 
 #include <QSqlQuery>
 
@@ -62,9 +63,10 @@ SqlText AddressBook::inGroup(const QString& uid, int group) {
 }
 
 SqlText AddressBook::search(const QString& uid, bool byName, const QString& key) {
-    return selectContacts(uid)
+    return sqliteDialect()
+        .selectHolding(kContactColumns, byName ? kContactNameIndex : kContactNumberIndex, key.trimmed())
         .add(QStringLiteral(" and "))
-        .add(containsCondition(byName ? QStringLiteral("tname") : QStringLiteral("mobno"), key.trimmed()))
+        .add(accountCondition(uid))
         .add(kEntryOrder);
 }
 

@@ -30,7 +30,8 @@ public:
     // root) lists all of them.
     static SqlText inGroup(const QString& uid, int group);
     // The account's contacts, in any group, whose name (or number) holds `key` literally; the key
-    // is trimmed and an empty key lists them all.
+    // is trimmed and an empty key lists them all. Read through the column's substring index
+    // (kContactNameIndex, kContactNumberIndex) where the key is long enough for it.
     static SqlText search(const QString& uid, bool byName, const QString& key);
 
 private:

@@ -59,10 +59,14 @@ QStringList statisticsColumns() {
     };
 }
 
+QStringList contactSearchIndexes(const SqlDialect& d) {
+    return d.substringIndex(kContactNameIndex) + d.substringIndex(kContactNumberIndex);
+}
+
 } // namespace
 
 QList<LayoutStep> layoutSteps(const SqlDialect& dialect) {
-    return {{1, firstLayout(dialect)}, {2, statisticsColumns()}};
+    return {{1, firstLayout(dialect)}, {2, statisticsColumns()}, {3, contactSearchIndexes(dialect)}};
 }
 
 } // namespace parlumo

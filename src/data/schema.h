@@ -1,11 +1,11 @@
 #pragma once
 
+#include "data/sql_dialect.h"
+
 #include <QList>
 #include <QStringList>
 
 namespace parlumo {
-
-class SqlDialect;
 
 // The layout of the database file, by version (kept in the file, see schema_migration.h):
 //   1  the tables as the program made them before the file recorded its version: the sent log,
@@ -13,8 +13,16 @@ class SqlDialect;
 //      lists and progress logs, the opt-out list, and their indexes;
 //   2  what the statistics read, written by every send from then on: in `send` the billed parts
 //      of the text (`parts`) and the batch's cost (`cost`), in `mms_list` the task's cost
-//      (`cost`). Rows written before keep them empty.
-inline constexpr int kLayoutVersion = 2;
+//      (`cost`). Rows written before keep them empty;
+//   3  substring indexes of the contacts' names and numbers, which the address book's search
+//      reads (filled from the contacts already there, kept in step with every change).
+inline constexpr int kLayoutVersion = 3;
+
+// The contact columns that the address book searches for a part of their text.
+inline const SubstringIndex kContactNameIndex{
+    QStringLiteral("telbook"), QStringLiteral("id"), QStringLiteral("tname")};
+inline const SubstringIndex kContactNumberIndex{
+    QStringLiteral("telbook"), QStringLiteral("id"), QStringLiteral("mobno")};
 
 // The statements that bring the layout before `version` to it.
 struct LayoutStep {

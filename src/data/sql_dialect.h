@@ -1,14 +1,24 @@
 #pragma once
 
+#include "data/sql_text.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace parlumo {
 
+// A text column that substring searches read through an index: `column` of `table`, whose rows
+// are keyed by `keyColumn`.
+struct SubstringIndex {
+    QString table;
+    QString keyColumn;
+    QString column;
+};
+
 // What the statements of data/ write differently on each database engine: column types and
-// defaults, the settings of a new connection, where the layout version is kept, copies. Every
-// other statement is the same text on every engine. Dates are "yyyy-MM-dd HH:mm:ss" text
-// everywhere, so date ranges compare as text.
+// defaults, the settings of a new connection, where the layout version is kept, copies, substring
+// indexes and the searches through them. Every other statement is the same text on every engine. Dates are
+// "yyyy-MM-dd HH:mm:ss" text everywhere, so date ranges compare as text.
 class SqlDialect {
 public:
     virtual ~SqlDialect() = default;
@@ -32,6 +42,16 @@ public:
     // A transaction that takes the right to write at once, so that two programs that start it
     // together run it one after the other.
     virtual QString beginWriting() const = 0;
+
+    // The statements that make the substring index of a column, fill it from the rows already
+    // there, and keep it in step with every insert, update and delete of the table.
+    virtual QStringList substringIndex(const SubstringIndex& index) const = 0;
+    // "select <fields> from <table> where <the column holds `key`>", the key matched literally
+    // as containsCondition() matches it, read through the column's index where the index can
+    // answer the key, and otherwise in the order of the table's key; the caller goes on with
+    // " and <condition>" and its order.
+    virtual SqlText
+    selectHolding(const QString& fields, const SubstringIndex& index, const QString& key) const = 0;
 };
 
 // The local database file.

@@ -84,6 +84,14 @@ TEST_F(ProgramStartTest, StartsOnAFreshDatabaseHoldingEveryTable) {
                            "send",
                            "tel",
                            "telbook",
+                           "telbook_mobno_substrings",
+                           "telbook_mobno_substrings_config",
+                           "telbook_mobno_substrings_data",
+                           "telbook_mobno_substrings_idx",
+                           "telbook_tname_substrings",
+                           "telbook_tname_substrings_config",
+                           "telbook_tname_substrings_data",
+                           "telbook_tname_substrings_idx",
                            "vlist",
                            "vlog"}));
 }

@@ -1,4 +1,5 @@
 // The layout version of the database file and the migrations from every earlier layout.
+#include "data/address_book.h"
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/schema_migration.h"
@@ -134,6 +135,60 @@ TEST_F(LayoutTest, A100000RowLogMigratesWhole) {
     EXPECT_EQ(value("select count(*) from send"), "100000");
     EXPECT_EQ(value("select max(mobno) from send"), "13800100000");
     EXPECT_EQ(value(file("db.db.v0.bak"), "select count(*) from send"), "100000");
+}
+
+// A file of layout 2 gains the substring indexes of the contacts, filled with the contacts it
+// holds: they are found through them at once, and later changes follow.
+TEST_F(LayoutTest, ContactsOfLayout2AreFoundThroughTheNewIndexes) {
+    test::writeEarlierFile(
+        path(),
+        test::statisticsLayout() +
+            QStringList{"insert into telbook (mobno,tname,uid,tid) values ('13800138000','张三丰','demo',2)",
+                        "insert into telbook (mobno,tname,uid) values ('13900139000','O''Neil','demo')",
+                        "insert into telbook (mobno,uid) values ('13700137000','demo')"});
+    Database database(path());
+    database.verify();
+    auto found = [&](bool byName, const QString& key) {
+        Rows rows = database.read(AddressBook::search("demo", byName, key));
+        QStringList numbers;
+        while (rows.next())
+            numbers << rows.value("mobno").toString();
+        return numbers;
+    };
+    EXPECT_EQ(found(true, "张三丰"), QStringList{"13800138000"});
+    EXPECT_EQ(found(true, "o'ne"), QStringList{"13900139000"});
+    EXPECT_EQ(found(false, "0137"), QStringList{"13700137000"});
+    EXPECT_EQ(found(false, "013"), (QStringList{"13800138000", "13900139000", "13700137000"}));
+    database.execute(SqlText("update telbook set tname='李小龙' where mobno='13700137000'"));
+    EXPECT_EQ(found(true, "李小龙"), QStringList{"13700137000"});
+    database.close();
+
+    EXPECT_EQ(value("PRAGMA user_version"), QString::number(kLayoutVersion));
+    EXPECT_EQ(value("select group_concat(rowid) from telbook_tname_substrings where telbook_tname_substrings "
+                    "match '\"张三丰\" OR \"nei\" OR \"李小龙\"'"),
+              "1,2,3");
+    EXPECT_EQ(value("select group_concat(rowid) from telbook_mobno_substrings where telbook_mobno_substrings "
+                    "match '\"013\"'"),
+              "1,2,3");
+    EXPECT_EQ(value(file("db.db.v2.bak"), "PRAGMA user_version"), "2");
+    EXPECT_EQ(value(file("db.db.v2.bak"), "select count(*) from telbook"), "3");
+}
+
+// The index step failing after the first of its indexes is made and filled (a table already has
+// the second's name) leaves layout 2 whole: no index table and no trigger stay.
+TEST_F(LayoutTest, AFailedIndexStepLeavesLayout2Whole) {
+    test::writeEarlierFile(
+        path(),
+        test::statisticsLayout() +
+            QStringList{"insert into telbook (mobno,tname,uid) values ('13800138000','张三丰','demo')",
+                        "CREATE TABLE telbook_mobno_substrings (x)"});
+    Database database(path());
+    EXPECT_THROW(database.verify(), DatabaseError);
+    database.close();
+    EXPECT_EQ(value("PRAGMA user_version"), "2");
+    EXPECT_EQ(value("select count(*) from sqlite_master where name like 'telbook_tname%' or type='trigger'"),
+              "0");
+    EXPECT_EQ(value("select count(*) from telbook"), "1");
 }
 
 // A file of a newer program: refused with both versions named, not a byte of it changed, no copy.

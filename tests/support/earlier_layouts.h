@@ -58,6 +58,19 @@ inline QStringList optOutAndIndexes() {
     };
 }
 
+// A file of layout 2 as its program left it: the tables and indexes, the statistics columns of
+// the sent log and the MMS tasks, the recorded version, the WAL journal.
+inline QStringList statisticsLayout() {
+    return elevenTables() + optOutAndIndexes() +
+           QStringList{
+               "ALTER TABLE send ADD COLUMN parts INTEGER",
+               "ALTER TABLE send ADD COLUMN cost TEXT",
+               "ALTER TABLE mms_list ADD COLUMN cost TEXT",
+               "PRAGMA user_version = 2",
+               "PRAGMA journal_mode=WAL",
+           };
+}
+
 // Runs the statements on the file at `path` through a connection of its own, as an earlier
 // program would have (no version recorded, the rollback journal).
 inline void writeEarlierFile(const QString& path, const QStringList& statements) {
