@@ -3,9 +3,9 @@
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
 #include "widgets/number_memo.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
 
@@ -55,7 +55,7 @@ struct ComposeMemo {
         return c;
     }
     QWidget screen;
-    QPlainTextEdit* mob = new QPlainTextEdit(&screen);
+    NumberMemoEdit* mob = new NumberMemoEdit(&screen);
     QLineEdit* hm = new QLineEdit(&screen);
     QLineEdit* inmob = new QLineEdit(&screen);
     LastMessage messages;

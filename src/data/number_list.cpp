@@ -110,6 +110,10 @@ QString memoText(const QStringList& lines) {
     return lines.join(QLatin1Char('\n'));
 }
 
+QString memoLinesText(const QString& text) {
+    return linesBody(text);
+}
+
 int countNumbers(const QString& text, CountRule rule) {
     if (rule == CountRule::Lines)
         return static_cast<int>(memoLines(text).size());
@@ -151,10 +155,20 @@ QString removeDuplicateLines(const QString& text) {
 }
 
 QString deleteLine(const QString& text, int lineIndex) {
-    QStringList lines = memoLines(text);
-    if (lineIndex >= 0 && lineIndex < lines.size())
-        lines.removeAt(lineIndex);
-    return memoText(lines);
+    const QString body = linesBody(text);
+    if (lineIndex < 0 || text.isEmpty())
+        return body;
+    qsizetype start = 0;
+    for (int line = 0; line < lineIndex; ++line) {
+        start = body.indexOf(QLatin1Char('\n'), start);
+        if (start < 0) // there is no such line
+            return body;
+        ++start;
+    }
+    const qsizetype end = body.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) // the last line goes with the line break before it
+        return body.left(std::max<qsizetype>(start - 1, 0));
+    return body.left(start) + body.sliced(end + 1);
 }
 
 bool entryAccepted(const QString& entry, EntryRule rule) {

@@ -17,6 +17,7 @@ struct AccountFields;
 struct Services;
 class DateRangeRecords;
 class NumberMemo;
+class NumberMemoEdit;
 class ServiceCall;
 
 // "传真": faxing one document to a list of fax numbers, and the records of the faxes sent. The
@@ -90,7 +91,7 @@ private:
     QWidget* tt1;
     QWidget* tt2;
     QWidget* tt3;
-    QPlainTextEdit* faxno;
+    NumberMemoEdit* faxno;
     QLineEdit* hm;
     QLineEdit* Edit4;
     QLineEdit* inmob;

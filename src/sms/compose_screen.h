@@ -22,6 +22,7 @@ struct Services;
 struct AccountFields;
 class ForbiddenWordCheck;
 class NumberMemo;
+class NumberMemoEdit;
 class SendsmsThread;
 struct SendCheckRequest;
 struct SendJobInputs;
@@ -84,7 +85,7 @@ private:
     QLabel* maxsmstxt;
     QLabel* Label15;
     QLineEdit* sendno;
-    QPlainTextEdit* mob;
+    NumberMemoEdit* mob;
     QLineEdit* hm;
     QLineEdit* inmob;
     QGroupBox* GroupBox2;

@@ -4,14 +4,12 @@
 #include "text/error.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
+#include "widgets/number_memo_edit.h"
 #include "widgets/spreadsheet_export.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QTextBlock>
-#include <QTextCursor>
 
 namespace parlumo {
 
@@ -39,7 +37,7 @@ bool isEnter(const QKeyEvent* key) {
 } // namespace
 
 NumberMemo::NumberMemo(QWidget* screen,
-                       QPlainTextEdit* memo,
+                       NumberMemoEdit* memo,
                        QLineEdit* count,
                        QLineEdit* entry,
                        NumberMemoConfig config,
@@ -47,7 +45,8 @@ NumberMemo::NumberMemo(QWidget* screen,
                        FileDialogs& fileDialogs)
     : QObject(screen), screen_(screen), memo_(memo), count_(count), entry_(entry), config_(std::move(config)),
       messages_(messages), dialogs_(fileDialogs) {
-    connect(memo_, &QPlainTextEdit::textChanged, this, &NumberMemo::recount);
+    memo_->setCountRule(config_.count);
+    connect(memo_, &NumberMemoEdit::textChanged, this, &NumberMemo::recount);
     if (config_.memoExtraKeys)
         memo_->installEventFilter(this);
     if (entry_)
@@ -55,7 +54,7 @@ NumberMemo::NumberMemo(QWidget* screen,
 }
 
 void NumberMemo::recount() {
-    count_->setText(QString::number(countNumbers(memo_->toPlainText(), config_.count)));
+    count_->setText(QString::number(memo_->numberCount()));
 }
 
 void NumberMemo::setText(const QString& text) {
@@ -84,11 +83,10 @@ void NumberMemo::appendNumbers(const QStringList& numbers) {
     // Each number on a line of its own, below what is there, and the text ends with a line break
     // so that the next number typed starts a line. One change of the memo, so a long list is
     // counted once, not once a line.
-    QTextCursor end(memo_->document());
-    end.movePosition(QTextCursor::End);
-    const bool startsLine = end.atBlockStart();
-    end.insertText((startsLine ? QString() : QStringLiteral("\n")) + numbers.join(QLatin1Char('\n')) +
-                   QLatin1Char('\n'));
+    const QString text = memo_->toPlainText();
+    const bool startsLine = text.isEmpty() || text.endsWith(QLatin1Char('\n'));
+    memo_->appendText((startsLine ? QString() : QStringLiteral("\n")) + numbers.join(QLatin1Char('\n')) +
+                      QLatin1Char('\n'));
 }
 
 void NumberMemo::setNumbers(const QStringList& numbers) {
@@ -101,7 +99,7 @@ void NumberMemo::shareEntryKeys(QLineEdit* box) {
 }
 
 void NumberMemo::deleteCaretLine() {
-    const int line = memo_->textCursor().block().blockNumber();
+    const int line = memo_->caretLine();
     memo_->setPlainText(deleteLine(memo_->toPlainText(), line));
 }
 
@@ -120,7 +118,7 @@ void NumberMemo::loadTextFile() {
     if (path.isEmpty())
         return;
     try {
-        memo_->setPlainText(memoText(readTextLines(path)));
+        memo_->setPlainText(readTextLinesText(path));
     } catch (const Error& error) {
         messages_.showMessage(screen_, error.reason());
     }

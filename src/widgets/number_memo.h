@@ -7,13 +7,13 @@
 #include <optional>
 
 class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 
 namespace parlumo {
 
 class FileDialogs;
 class MessageBoxes;
+class NumberMemoEdit;
 
 // How one screen's number memo behaves; the operations are the same on every screen.
 struct NumberMemoConfig {
@@ -36,7 +36,7 @@ class NumberMemo : public QObject {
     Q_OBJECT
 public:
     NumberMemo(QWidget* screen,
-               QPlainTextEdit* memo,
+               NumberMemoEdit* memo,
                QLineEdit* count,
                QLineEdit* entry,
                NumberMemoConfig config,
@@ -62,10 +62,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The memo's text replaced without its change signal, then counted once.
     void setText(const QString& text);
-
     QWidget* screen_;
-    QPlainTextEdit* memo_;
+    NumberMemoEdit* memo_;
     QLineEdit* count_;
     QLineEdit* entry_;
     QLineEdit* entryKeysBox_ = nullptr;

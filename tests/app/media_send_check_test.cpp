@@ -5,6 +5,7 @@
 #include "mms/mms_screen.h"
 #include "tests/support/login_fixture.h"
 #include "voice/voice_screen.h"
+#include "widgets/number_memo_edit.h"
 #include "widgets/send_check.h"
 
 #include <QLineEdit>
@@ -29,11 +30,26 @@ struct MediaScreen {
 };
 
 const MediaScreen kScreens[] = {
-    {"mms", [](Screens& s) -> QWidget* { return s.Form14; }, "mob", "LbSpeedButton3", "mmstitle", "会议通知",
+    {"mms",
+     [](Screens& s) -> QWidget* { return s.Form14; },
+     "mob",
+     "LbSpeedButton3",
+     "mmstitle",
+     "会议通知",
      "请填写好彩信标题。"},
-    {"voice", [](Screens& s) -> QWidget* { return s.Form12; }, "v_no", "LbSpeedButton2", "v_txt", "明天上午九点开会",
+    {"voice",
+     [](Screens& s) -> QWidget* { return s.Form12; },
+     "v_no",
+     "LbSpeedButton2",
+     "v_txt",
+     "明天上午九点开会",
      "语音文字不能少于5个字符 "},
-    {"fax", [](Screens& s) -> QWidget* { return s.f_fax; }, "faxno", "LbSpeedButton3", "select_faxfile", "",
+    {"fax",
+     [](Screens& s) -> QWidget* { return s.f_fax; },
+     "faxno",
+     "LbSpeedButton3",
+     "select_faxfile",
+     "",
      "请先选择文件。支持Word、excel、PDF、图片、PPT"},
 };
 
@@ -57,7 +73,7 @@ protected:
 class MediaSendCheckTest : public LoggedInTest, public ::testing::WithParamInterface<MediaScreen> {
 protected:
     QWidget& screen() { return *GetParam().screen(screens()); }
-    QPlainTextEdit* memo() { return child<QPlainTextEdit>(screen(), GetParam().memo); }
+    NumberMemoEdit* memo() { return child<NumberMemoEdit>(screen(), GetParam().memo); }
     int serviceCalls() const {
         int calls = 0;
         for (const sim::RecordedRequest& request : sim.requests())
@@ -122,7 +138,8 @@ TEST_P(MediaSendCheckTest, TheScreensOwnChecksComeBeforeTheNumbers) {
     fillContent(false);
     memo()->setPlainText("13800000001\n12345");
     send();
-    EXPECT_EQ(shown(), QStringList{test::informed("提示", QString::fromUtf8(GetParam().emptyContentRefusal))});
+    EXPECT_EQ(shown(),
+              QStringList{test::informed("提示", QString::fromUtf8(GetParam().emptyContentRefusal))});
     EXPECT_EQ(memo()->toPlainText(), "13800000001\n12345");
 
     fillContent(true);
@@ -144,7 +161,7 @@ using FaxSendCheckTest = LoggedInTest;
 TEST_F(FaxSendCheckTest, ANumberAndItsExtensionAreOneNumber) {
     Tf_fax& fax = *screens().f_fax;
     fax.show();
-    auto* faxno = child<QPlainTextEdit>(fax, "faxno");
+    auto* faxno = child<NumberMemoEdit>(fax, "faxno");
     faxno->setPlainText("0755-12345678,801\n0755-12345678,802\n021-87654321\n021-87654321\n12345");
     writeBytes("notice.pdf", "%PDF-1.4\n");
     child<QLineEdit>(fax, "select_faxfile")->setText(file("notice.pdf"));

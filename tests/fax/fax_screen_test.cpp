@@ -7,6 +7,7 @@
 #include "tests/fax/fax_screen_fixture.h"
 #include "tests/support/modal.h"
 #include "tests/support/record_lists.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -82,7 +83,7 @@ TEST_F(FaxScreenTest, TheNumberMemoTakesDigitsCommasAndLineBreaksOnly) {
 TEST_F(FaxScreenTest, TheCountAndTheHiddenCostFollowEveryChangeOfTheList) {
     logIn(QStringLiteral("0.3"));
     showScreen();
-    auto* memo = control<QPlainTextEdit>("faxno");
+    auto* memo = control<NumberMemoEdit>("faxno");
     EXPECT_FALSE(control<QLineEdit>("Edit4")->isVisible());
 
     memo->setPlainText(QStringLiteral("0101234567\n0101234567,123\n0209876543"));
@@ -96,9 +97,7 @@ TEST_F(FaxScreenTest, TheCountAndTheHiddenCostFollowEveryChangeOfTheList) {
     EXPECT_EQ(control<QLineEdit>("hm")->text(), QStringLiteral("2"));
     EXPECT_EQ(control<QLineEdit>("Edit4")->text(), QStringLiteral("0.6"));
 
-    QTextCursor caret = memo->textCursor();
-    caret.setPosition(memo->document()->findBlockByNumber(1).position() + 2);
-    memo->setTextCursor(caret);
+    memo->setCaretPosition(memo->lineStart(1) + 2);
     control<QPushButton>("LbSpeedButton600")->click();
     EXPECT_EQ(numbers(), QStringLiteral("0101234567"));
     EXPECT_EQ(control<QLineEdit>("Edit4")->text(), QStringLiteral("0.3"));
@@ -126,7 +125,7 @@ TEST_F(FaxScreenTest, EnterInTheEntryOrTheFileBoxAddsAnAreaCodeNumber) {
                  {"select_faxfile", "02087654321", "02087654321"},
                  {"select_faxfile", "8765", nullptr}};
     for (const auto& c : cases) {
-        control<QPlainTextEdit>("faxno")->clear();
+        control<NumberMemoEdit>("faxno")->clear();
         control<QLineEdit>("inmob")->clear();
         messages->shown.clear();
         type("inmob", QString::fromLatin1(c.typed));
@@ -194,7 +193,7 @@ TEST_F(FaxScreenTest, NumbersComeFromATextFileAndGoToOneAsCrLfLines) {
     EXPECT_EQ(fileDialogs->requests.last().filter,
               QStringLiteral("文本文件.txt|*.txt|文本文件.text|*.text|所有文件.*|*.*"));
 
-    control<QPlainTextEdit>("faxno")->appendPlainText(QStringLiteral("0755123456"));
+    control<NumberMemoEdit>("faxno")->appendPlainText(QStringLiteral("0755123456"));
     const QString saved = file(QStringLiteral("out.TXT"));
     fileDialogs->answers << saved;
     control<QPushButton>("LbSpeedButton9")->click();
@@ -289,7 +288,9 @@ TEST_F(FaxRecordsTest, AClickOnAListedFaxOpensItsProgressAndAClickInAnEmptyListD
                               {},
                               grid()->visualRect(grid()->model()->index(1, 2)).center());
         },
-        [&] { shown << child<QLineEdit>(dialog, "snum_s")->text() << child<QLineEdit>(dialog, "allhm")->text(); }));
+        [&] {
+            shown << child<QLineEdit>(dialog, "snum_s")->text() << child<QLineEdit>(dialog, "allhm")->text();
+        }));
     ASSERT_EQ(progress.size(), 1);
     EXPECT_EQ(progress[0], (QList<QVariant>{QStringLiteral("F1"), QStringLiteral("2")}));
     EXPECT_EQ(shown, (QStringList{"F1", "2"}));

@@ -1,11 +1,10 @@
 #include "widgets/number_memo.h"
 
 #include "tests/support/program_fixture.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTest>
-#include <QTextBlock>
 
 namespace parlumo {
 namespace {
@@ -17,7 +16,7 @@ protected:
         return *memo_;
     }
     QWidget screen;
-    QPlainTextEdit* mob = new QPlainTextEdit(&screen);
+    NumberMemoEdit* mob = new NumberMemoEdit(&screen);
     QLineEdit* hm = new QLineEdit(&screen);
     QLineEdit* inmob = new QLineEdit(&screen);
     test::RecordingMessageBoxes messages;
@@ -94,7 +93,7 @@ TEST_F(NumberMemoTest, DuplicatesRemovedAndCountedOnce) {
     make(config);
     mob->setPlainText("13900000000\n13800000000\n13900000000");
     int recounts = 0;
-    QObject::connect(mob, &QPlainTextEdit::textChanged, [&recounts] { ++recounts; });
+    QObject::connect(mob, &NumberMemoEdit::textChanged, [&recounts] { ++recounts; });
     memo_->removeDuplicates();
     EXPECT_EQ(mob->toPlainText(), QStringLiteral("13800000000\n13900000000"));
     EXPECT_EQ(hm->text(), QStringLiteral("2"));
@@ -104,8 +103,7 @@ TEST_F(NumberMemoTest, DuplicatesRemovedAndCountedOnce) {
 TEST_F(NumberMemoTest, DeletesTheCaretLineAndClears) {
     make(NumberMemoConfig{});
     mob->setPlainText("a\nb\nc");
-    QTextCursor cursor(mob->document()->findBlockByNumber(1));
-    mob->setTextCursor(cursor);
+    mob->setCaretPosition(mob->lineStart(1));
     memo_->deleteCaretLine();
     EXPECT_EQ(mob->toPlainText(), QStringLiteral("a\nc"));
     EXPECT_EQ(hm->text(), QStringLiteral("2"));
