@@ -7,27 +7,34 @@
 #include "widgets/number_memo_edit.h"
 #include "widgets/spreadsheet_export.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace parlumo {
 
 namespace {
 
-// Character keys other than digits, Backspace, Enter and the extra ones are swallowed;
-// keys without a character (arrows, Home, …) pass.
-bool keyRefused(const QKeyEvent* key, const QString& extra) {
-    const QString text = key->text();
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text) {
+// Characters other than digits, Backspace, Enter and the extra ones are refused.
+bool textRefused(const QString& text, const QString& extra) {
+    return std::any_of(text.cbegin(), text.cend(), [&extra](QChar c) {
         const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('\b') ||
                              c == QLatin1Char('\r') || c == QLatin1Char('\n') || extra.contains(c);
-        if (!allowed)
-            return true;
-    }
-    return false;
+        return !allowed;
+    });
+}
+
+// Keys with a refused character are swallowed; keys without a character (arrows, Home, …) pass.
+bool keyRefused(const QKeyEvent* key, const QString& extra) {
+    return textRefused(key->text(), extra);
+}
+
+// An input method's text goes by the same rule, whether it is committed or still composed.
+bool inputRefused(const QInputMethodEvent* input, const QString& extra) {
+    return textRefused(input->commitString(), extra) || textRefused(input->preeditString(), extra);
 }
 
 bool isEnter(const QKeyEvent* key) {
@@ -130,6 +137,8 @@ void NumberMemo::exportNumbers() {
 }
 
 bool NumberMemo::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::InputMethod && watched == memo_ && config_.memoExtraKeys)
+        return inputRefused(static_cast<QInputMethodEvent*>(event), *config_.memoExtraKeys);
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -320,8 +320,7 @@ qsizetype NumberMemoEdit::movedPosition(QTextCursor::MoveOperation operation) co
             return 0;
         if (target >= text_.lineCount())
             return text_.size();
-        const int y = kMargin + (target - verticalScrollBar()->value()) * lineHeight();
-        return positionAt(QPoint(preferredX_ - horizontalScrollBar()->value(), y));
+        return positionOnLine(target, preferredX_);
     }
     default:
         return caret_;
@@ -373,10 +372,14 @@ bool NumberMemoEdit::handleStandardKey(QKeyEvent* event) {
             const auto mode = key == QKeySequence::SelectNextPage || key == QKeySequence::SelectPreviousPage
                                   ? QTextCursor::KeepAnchor
                                   : QTextCursor::MoveAnchor;
-            const int lines = visibleLines();
-            verticalScrollBar()->setValue(verticalScrollBar()->value() + (down ? lines : -lines));
-            for (int i = 0; i < lines; ++i)
-                moveCursor(down ? QTextCursor::Down : QTextCursor::Up, mode);
+            const int lines = down ? visibleLines() : -visibleLines();
+            if (preferredX_ < 0)
+                preferredX_ = xOf(caret_) + horizontalScrollBar()->value();
+            const int keptX = preferredX_;
+            const int line = std::clamp(caretLine() + lines, 0, text_.lineCount() - 1);
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + lines);
+            setCaretPosition(positionOnLine(line, keptX), mode);
+            preferredX_ = keptX;
             return true;
         }
     if (event->matches(QKeySequence::Copy))
@@ -590,6 +593,7 @@ QVariant NumberMemoEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void NumberMemoEdit::caretMoved() {
+    preferredX_ = -1;
     ensureCaretVisible();
     restartBlink();
     if (QAccessible::isActive()) {
@@ -650,6 +654,11 @@ QRect NumberMemoEdit::positionRect(qsizetype position) const {
     const int line = text_.lineAt(position);
     const int y = kMargin + (line - verticalScrollBar()->value()) * lineHeight();
     return {xOf(position), y, 1, lineHeight()};
+}
+
+qsizetype NumberMemoEdit::positionOnLine(int line, int x) const {
+    const int y = kMargin + (line - verticalScrollBar()->value()) * lineHeight();
+    return positionAt(QPoint(x - horizontalScrollBar()->value(), y));
 }
 
 qsizetype NumberMemoEdit::positionAt(QPoint point) const {

@@ -61,6 +61,7 @@ public:
     QRect caretRect() const { return positionRect(caret_); }
     // The position of the character nearest a point of the viewport.
     qsizetype positionAt(QPoint point) const;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 public Q_SLOTS:
     void selectAll();
@@ -88,7 +89,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
 
@@ -114,6 +114,8 @@ private:
     void deleteBackward(bool word);
     void deleteForward(bool word);
     qsizetype movedPosition(QTextCursor::MoveOperation operation) const;
+    // The position on a line nearest the content's x (scrolling aside).
+    qsizetype positionOnLine(int line, int x) const;
     qsizetype wordStart(qsizetype position) const;
     qsizetype wordEnd(qsizetype position) const;
     QMenu* contextMenu();
@@ -130,7 +132,7 @@ private:
     NumberCount count_;
     qsizetype caret_ = 0;
     qsizetype anchor_ = 0;
-    int preferredX_ = -1; // kept by moves up and down
+    int preferredX_ = -1; // kept by moves up and down, forgotten by other moves
     bool readOnly_ = false;
     bool caretShown_ = true;
     bool selectingByMouse_ = false;

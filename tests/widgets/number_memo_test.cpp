@@ -3,6 +3,8 @@
 #include "tests/support/program_fixture.h"
 #include "widgets/number_memo_edit.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -85,6 +87,18 @@ TEST_F(NumberMemoTest, MemoOfDigitsOnlySwallowsOtherCharacters) {
     mob->setFocus();
     QTest::keyClicks(mob, "13x8,9 ;");
     EXPECT_EQ(mob->toPlainText(), QStringLiteral("138,9"));
+
+    // An input method's text goes by the same keys, composed or committed.
+    const auto input = [this](const QString& preedit, const QString& commit) {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QApplication::sendEvent(mob, &event);
+    };
+    input("号", "");
+    input("", "号码");
+    input("", "1x");
+    input("", ",7");
+    EXPECT_EQ(mob->toPlainText(), QStringLiteral("138,9,7"));
 }
 
 TEST_F(NumberMemoTest, DuplicatesRemovedAndCountedOnce) {
