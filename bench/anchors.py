@@ -30,15 +30,17 @@ import time
 
 
 class Figure:
-    """Wall and CPU milliseconds, or megabytes (wall alone) for a memory figure."""
+    """Wall and CPU milliseconds, or one value in its unit (wall alone): megabytes of a memory
+    figure, a benchmark's counter."""
 
-    def __init__(self, wall, cpu=None):
-        self.wall, self.cpu = wall, cpu
+    def __init__(self, wall, cpu=None, unit="MB"):
+        self.wall, self.cpu, self.unit = wall, cpu, unit
 
     @staticmethod
     def median(figures):
         cpus = [f.cpu for f in figures if f.cpu is not None]
-        return Figure(statistics.median(f.wall for f in figures), statistics.median(cpus) if cpus else None)
+        return Figure(statistics.median(f.wall for f in figures), statistics.median(cpus) if cpus else None,
+                      figures[0].unit)
 
 
 def run_timed(command, env=None):
@@ -57,9 +59,10 @@ class Run:
         self.build, self.folder = build, folder
         self.env = {**os.environ, "PARLUMO_BENCH_FIXTURES": str(folder), "QT_QPA_PLATFORM": "offscreen"}
 
-    def benchmark(self, name, value="time", child_cpu=None):
-        """One run of a benchmark of parlumo_bench: its time, or its peak memory above its base;
-        child_cpu names a counter of the CPU ms its child processes spent, added to its own."""
+    def benchmark(self, name, value="time", child_cpu=None, unit="ms"):
+        """One run of a benchmark of parlumo_bench: its time, its peak memory above its base, or
+        a counter of it ("counter:<name>", in `unit`); child_cpu names a counter of the CPU ms its
+        child processes spent, added to its own."""
         out = self.folder / "ours.json"
         subprocess.run([str(self.build / "parlumo_bench"), f"--benchmark_filter=^{re.escape(name)}$",
                         f"--benchmark_out={out}", "--benchmark_out_format=json"],
@@ -69,6 +72,8 @@ class Run:
             sys.exit(f"{name}: {result.get('error_message')}")
         if value == "memory":
             return Figure(result["peak_MB"] - result["base_MB"]), Figure(0.0)
+        if value.startswith("counter:"):
+            return Figure(result[value.split(":", 1)[1]], unit=unit)
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[result["time_unit"]]
         children = result[child_cpu] if child_cpu else 0.0
         return Figure(result["real_time"] * scale, result["cpu_time"] * scale + children)
@@ -140,6 +145,37 @@ def read_xlsx(folder):
     print((time.perf_counter() - wall) * 1000, (time.process_time() - cpu) * 1000)
 
 
+def memo_figures():
+    """The number memo at 100 000 and 1 000 000 numbers, each figure with its growth between the
+    two (the figure at 100 000 as the anchor of the one at 1 000 000)."""
+    figures = []
+
+    def sizes(what, measure, goal, growth=11.0):
+        small, large = (lambda r: measure(r, 100_000)), (lambda r: measure(r, 1_000_000))
+        figures.append((what.format("100 000"), small, "—", None, goal))
+        figures.append((what.format("1 000 000"), large, "—", None, goal))
+        figures.append((what.format("1 000 000") + ", growth from 100 000", large,
+                        "the same at 100 000", small, ("at most", growth)))
+
+    sizes("Memo: paste of {} numbers until the count shows them (the window is held throughout)",
+          lambda r, n: r.benchmark(f"BM_MemoPaste/{n}"), ("within", 100.0))
+    sizes("Memo: load of a text file of {} numbers until the count shows them (held throughout)",
+          lambda r, n: r.benchmark(f"BM_MemoLoadTextFile/{n}"), ("within", 100.0))
+    for where, arg in (("at the end", 0), ("in the middle", 1)):
+        for figure in ("median", "worst"):
+            sizes(f"Memo: keystroke {where} of {{}} numbers, recount and paint, {figure}",
+                  lambda r, n, a=arg, f=figure: r.benchmark(f"BM_MemoTypeDigit/{n}/{a}", f"counter:{f}_ms"),
+                  ("within", 16.0))
+    sizes("Memo: \"过滤重号\" of {} numbers (events processed between slices)",
+          lambda r, n: r.benchmark(f"BM_MemoRemoveDuplicates/{n}"), ("within", 1000.0))
+    sizes("Memo: peak memory of a paste of {} numbers, per number",
+          lambda r, n: r.benchmark(f"BM_MemoPaste/{n}", "counter:bytes_per_number", unit="B"), ("within", 64.0))
+    sizes("Memo: peak memory of \"清空号码\" and paste, four times, {} numbers, per number",
+          lambda r, n: r.benchmark(f"BM_MemoClearThenPaste/{n}/iterations:1", "counter:bytes_per_number", unit="B"),
+          ("within", 64.0))
+    return figures
+
+
 # Each figure: what, how ours is measured, its anchor (described, measured), the goal as
 # (kind, bound): "at most" ours/anchor, "faster" anchor/ours at least, "above" ours at most the bound.
 FIGURES = [
@@ -193,15 +229,15 @@ FIGURES = [
      lambda r: r.startup("parlumo_bare_window", "--chinese"),
      ("at most", 1.2)),
     ("Peak memory with 100 000 numbers in the memo",
-     lambda r: r.benchmark("BM_MemoSetText", "memory"),
+     lambda r: r.benchmark("BM_MemoPaste/100000", "memory"),
      "the idle program (the shown, empty memo)", None,
      ("above", 50.0)),
-]
+] + memo_figures()
 
 
 def time_text(figure):
     if figure.cpu is None:
-        return f"{figure.wall:.0f} MB"
+        return f"{figure.wall:.0f} {figure.unit}" if figure.unit == "MB" else f"{figure.wall:.1f} {figure.unit}"
     digits = 0 if figure.wall >= 10 else 1 if figure.wall >= 1 else 2
     return f"{figure.wall:.{digits}f} ms ({figure.cpu:.{digits}f})"
 
@@ -211,6 +247,12 @@ def verdict(ours, anchor, goal):
     kind, bound = goal
     if kind == "above":
         return f"+{ours.wall:.0f} MB", f"≤ +{bound:.0f} MB", "yes" if ours.wall <= bound else "**no**"
+    if kind == "within":
+        unit = "ms" if ours.cpu is not None else ours.unit
+        verdicts = f"wall {'yes' if ours.wall <= bound else '**no**'}"
+        if ours.cpu is not None:
+            verdicts += f", CPU {'yes' if ours.cpu <= bound else '**no**'}"
+        return "—", f"≤ {bound:g} {unit}", verdicts
 
     def ratio(a, b):
         return a / b if kind == "at most" else b / a
@@ -220,7 +262,9 @@ def verdict(ours, anchor, goal):
     word = "×" if kind == "at most" else "× faster"
     cells = f"{wall:.2f}{word} ({cpu:.2f})" if cpu is not None else f"{wall:.2f}{word}"
     goal_text = f"≤ {bound:g}×" if kind == "at most" else f"≥ {bound:g}× faster"
-    verdicts = f"wall {'yes' if met(wall) else '**no**'}, CPU {'yes' if met(cpu) else '**no**'}"
+    verdicts = f"wall {'yes' if met(wall) else '**no**'}"
+    if cpu is not None:
+        verdicts += f", CPU {'yes' if met(cpu) else '**no**'}"
     return cells, goal_text, verdicts
 
 

@@ -24,9 +24,11 @@ void NumberCount::reset(QStringView text) {
     rebuild(text, 0, 0, 0, text.size());
 }
 
-NumberCount::Piece NumberCount::measured(QStringView piece) {
+NumberCount::Piece NumberCount::measured(QStringView piece) const {
     Piece p;
     p.length = piece.size();
+    if (rule_ != CountRule::Lines) // items are counted from the text when asked
+        return p;
     const char16_t* const begin = piece.utf16();
     const char16_t* const end = begin + piece.size();
     for (const char16_t* at = begin; at != end; ++at) {

@@ -31,8 +31,8 @@ private:
     // What one piece adds to the count.
     struct Piece {
         qsizetype length = 0;
-        // Line breaks: line feeds, carriage returns and the pairs of a carriage return and a line
-        // feed inside the piece; whether it starts with a line feed and ends with a return.
+        // Line breaks (for the lines' rule): line feeds, carriage returns and the pairs of a carriage return
+        // and a line feed inside the piece; whether it starts with a line feed and ends with a return.
         qsizetype lineFeeds = 0;
         qsizetype returns = 0;
         qsizetype pairs = 0;
@@ -42,7 +42,7 @@ private:
         // needed.
         mutable std::array<std::optional<FieldScanRun>, kFieldScans> runs;
     };
-    static Piece measured(QStringView piece);
+    Piece measured(QStringView piece) const;
     void rebuild(QStringView text, std::size_t first, std::size_t last, qsizetype from, qsizetype to);
     int countLines(QStringView text) const;
     int countItems(QStringView text) const;

@@ -25,6 +25,9 @@ void appendLineStarts(QStringView text, qsizetype offset, std::vector<qsizetype>
 } // namespace
 
 QString MemoText::inputText(QString text) {
+    // A list of numbers is ASCII without carriage returns: two quick passes tell.
+    if (QtPrivate::isAscii(text) && !text.contains(QLatin1Char('\r')))
+        return text;
     const auto first =
         std::find_if(text.cbegin(), text.cend(), [](QChar c) { return changesOnInput(c.unicode()); });
     if (first == text.cend())
@@ -56,17 +59,21 @@ int MemoText::lineAt(qsizetype position) const {
 }
 
 qsizetype MemoText::longestLine() const {
+    if (longestKnown_)
+        return longest_;
     qsizetype longest = 0;
     for (std::size_t i = 1; i < starts_.size(); ++i)
         longest = std::max(longest, starts_[i] - starts_[i - 1] - 1);
-    return std::max(longest, text_.size() - starts_.back());
+    longest_ = std::max(longest, text_.size() - starts_.back());
+    longestKnown_ = true;
+    return longest_;
 }
 
 void MemoText::setText(QString text) {
     text_ = std::move(text);
+    longestKnown_ = false;
     std::vector<qsizetype> starts{0};
     appendLineStarts(text_, 0, starts);
-    starts.shrink_to_fit();
     starts_.swap(starts);
 }
 
@@ -93,6 +100,11 @@ void MemoText::replace(qsizetype position, qsizetype removed, const QString& add
         text_.replace(position, removed, added);
     if (starts_.capacity() > 2 * starts_.size() + 1024)
         starts_.shrink_to_fit();
+    // Characters added within one line can only make it the longest.
+    if (removed > 0 || !fresh.empty())
+        longestKnown_ = false;
+    else if (longestKnown_)
+        longest_ = std::max(longest_, lineEnd(first) - lineStart(first));
 }
 
 } // namespace parlumo

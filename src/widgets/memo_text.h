@@ -27,7 +27,8 @@ public:
     qsizetype lineEnd(int line) const;
     QStringView line(int line) const;
     int lineAt(qsizetype position) const;
-    // The characters of the longest line.
+    // The characters of the longest line: known after typing, found again after a deletion or a
+    // new line break.
     qsizetype longestLine() const;
 
     void setText(QString text);
@@ -37,6 +38,8 @@ public:
 private:
     QString text_;
     std::vector<qsizetype> starts_{0};
+    mutable qsizetype longest_ = 0;
+    mutable bool longestKnown_ = true;
 };
 
 } // namespace parlumo

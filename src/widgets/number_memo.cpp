@@ -7,6 +7,7 @@
 #include "widgets/number_memo_edit.h"
 #include "widgets/spreadsheet_export.h"
 
+#include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -115,8 +116,22 @@ void NumberMemo::clear() {
     memo_->clear();
 }
 
+// The walk processes the window's events between its slices, so that a long list does not
+// freeze the window; the memo takes no typing meanwhile, and a list changed all the same (cleared,
+// filled by another screen) is left as it is.
 void NumberMemo::removeDuplicates() {
-    setText(removeDuplicateLines(memo_->toPlainText()));
+    if (walking_)
+        return;
+    walking_ = true;
+    const bool readOnly = memo_->isReadOnly();
+    memo_->setReadOnly(true);
+    const quint64 revision = memo_->revision();
+    const QString kept =
+        removeDuplicateLines(memo_->toPlainText(), [] { QCoreApplication::processEvents(); });
+    memo_->setReadOnly(readOnly);
+    walking_ = false;
+    if (memo_->revision() == revision)
+        setText(kept);
 }
 
 void NumberMemo::loadTextFile() {

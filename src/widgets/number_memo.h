@@ -69,6 +69,7 @@ private:
     QLineEdit* count_;
     QLineEdit* entry_;
     QLineEdit* entryKeysBox_ = nullptr;
+    bool walking_ = false; // a duplicates walk is on its way
     NumberMemoConfig config_;
     MessageBoxes& messages_;
     FileDialogs& dialogs_;
