@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace parlumo {
 namespace {
@@ -112,6 +113,37 @@ TEST_F(NumberMemoTest, DuplicatesRemovedAndCountedOnce) {
     EXPECT_EQ(mob->toPlainText(), QStringLiteral("13800000000\n13900000000"));
     EXPECT_EQ(hm->text(), QStringLiteral("2"));
     EXPECT_EQ(recounts, 0);
+}
+
+// A long walk lets the window's events run: typing into the memo meanwhile is refused and the
+// walk's list goes in; a memo cleared meanwhile stays cleared.
+TEST_F(NumberMemoTest, DuplicatesWalkKeepsTheWindowResponsive) {
+    make(NumberMemoConfig{});
+    screen.show();
+    QStringList lines;
+    for (int i = 0; i < 140'000; ++i)
+        lines << QString::number(13800000000LL + i % 70'000);
+    mob->setPlainText(lines.join('\n'));
+    mob->setFocus();
+    int ticks = 0;
+    QTimer typing;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        ++ticks;
+        QTest::keyClicks(mob, "9");
+    });
+    typing.start(0);
+    memo_->removeDuplicates();
+    typing.stop();
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(hm->text(), QStringLiteral("70000"));
+    EXPECT_TRUE(mob->toPlainText().startsWith(QStringLiteral("13800000000\n13800000001\n")));
+    EXPECT_FALSE(mob->isReadOnly());
+
+    mob->setPlainText(lines.join('\n'));
+    QTimer::singleShot(0, memo_.get(), [this] { memo_->clear(); });
+    memo_->removeDuplicates();
+    EXPECT_TRUE(mob->toPlainText().isEmpty());
+    EXPECT_EQ(hm->text(), QStringLiteral("0"));
 }
 
 TEST_F(NumberMemoTest, DeletesTheCaretLineAndClears) {
