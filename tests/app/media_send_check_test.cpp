@@ -30,26 +30,11 @@ struct MediaScreen {
 };
 
 const MediaScreen kScreens[] = {
-    {"mms",
-     [](Screens& s) -> QWidget* { return s.Form14; },
-     "mob",
-     "LbSpeedButton3",
-     "mmstitle",
-     "会议通知",
+    {"mms", [](Screens& s) -> QWidget* { return s.Form14; }, "mob", "LbSpeedButton3", "mmstitle", "会议通知",
      "请填写好彩信标题。"},
-    {"voice",
-     [](Screens& s) -> QWidget* { return s.Form12; },
-     "v_no",
-     "LbSpeedButton2",
-     "v_txt",
-     "明天上午九点开会",
+    {"voice", [](Screens& s) -> QWidget* { return s.Form12; }, "v_no", "LbSpeedButton2", "v_txt", "明天上午九点开会",
      "语音文字不能少于5个字符 "},
-    {"fax",
-     [](Screens& s) -> QWidget* { return s.f_fax; },
-     "faxno",
-     "LbSpeedButton3",
-     "select_faxfile",
-     "",
+    {"fax", [](Screens& s) -> QWidget* { return s.f_fax; }, "faxno", "LbSpeedButton3", "select_faxfile", "",
      "请先选择文件。支持Word、excel、PDF、图片、PPT"},
 };
 
@@ -138,8 +123,7 @@ TEST_P(MediaSendCheckTest, TheScreensOwnChecksComeBeforeTheNumbers) {
     fillContent(false);
     memo()->setPlainText("13800000001\n12345");
     send();
-    EXPECT_EQ(shown(),
-              QStringList{test::informed("提示", QString::fromUtf8(GetParam().emptyContentRefusal))});
+    EXPECT_EQ(shown(), QStringList{test::informed("提示", QString::fromUtf8(GetParam().emptyContentRefusal))});
     EXPECT_EQ(memo()->toPlainText(), "13800000001\n12345");
 
     fillContent(true);
