@@ -236,9 +236,9 @@ FIGURES = [
 
 
 def time_text(figure):
-    if figure.cpu is None:
-        return f"{figure.wall:.0f} {figure.unit}" if figure.unit == "MB" else f"{figure.wall:.1f} {figure.unit}"
     digits = 0 if figure.wall >= 10 else 1 if figure.wall >= 1 else 2
+    if figure.cpu is None:
+        return f"{figure.wall:.0f} MB" if figure.unit == "MB" else f"{figure.wall:.{digits}f} {figure.unit}"
     return f"{figure.wall:.{digits}f} ms ({figure.cpu:.{digits}f})"
 
 
