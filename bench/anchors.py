@@ -30,8 +30,8 @@ import time
 
 
 class Figure:
-    """Wall and CPU milliseconds, or one amount (wall alone) in `unit`: megabytes for a memory
-    figure, milliseconds for the longest the window's thread took."""
+    """Wall and CPU milliseconds, or one value in its unit (wall alone): megabytes of a memory
+    figure, a benchmark's counter."""
 
     def __init__(self, wall, cpu=None, unit="MB"):
         self.wall, self.cpu, self.unit = wall, cpu, unit
@@ -59,9 +59,10 @@ class Run:
         self.build, self.folder = build, folder
         self.env = {**os.environ, "PARLUMO_BENCH_FIXTURES": str(folder), "QT_QPA_PLATFORM": "offscreen"}
 
-    def benchmark(self, name, value="time", child_cpu=None):
-        """One run of a benchmark of parlumo_bench: its time, or its peak memory above its base;
-        child_cpu names a counter of the CPU ms its child processes spent, added to its own."""
+    def benchmark(self, name, value="time", child_cpu=None, unit="ms"):
+        """One run of a benchmark of parlumo_bench: its time, its peak memory above its base, or
+        a counter of it ("counter:<name>", in `unit`); child_cpu names a counter of the CPU ms its
+        child processes spent, added to its own."""
         out = self.folder / "ours.json"
         subprocess.run([str(self.build / "parlumo_bench"), f"--benchmark_filter=^{re.escape(name)}$",
                         f"--benchmark_out={out}", "--benchmark_out_format=json"],
@@ -71,8 +72,8 @@ class Run:
             sys.exit(f"{name}: {result.get('error_message')}")
         if value == "memory":
             return Figure(result["peak_MB"] - result["base_MB"]), Figure(0.0)
-        if value == "window":
-            return Figure(result["click_ms"], unit="ms")
+        if value.startswith("counter:"):
+            return Figure(result[value.split(":", 1)[1]], unit=unit)
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[result["time_unit"]]
         children = result[child_cpu] if child_cpu else 0.0
         return Figure(result["real_time"] * scale, result["cpu_time"] * scale + children)
@@ -168,6 +169,37 @@ def contact_search(search, what, goal):
     ]
 
 
+def memo_figures():
+    """The number memo at 100 000 and 1 000 000 numbers, each figure with its growth between the
+    two (the figure at 100 000 as the anchor of the one at 1 000 000)."""
+    figures = []
+
+    def sizes(what, measure, goal, growth=11.0):
+        small, large = (lambda r: measure(r, 100_000)), (lambda r: measure(r, 1_000_000))
+        figures.append((what.format("100 000"), small, "—", None, goal))
+        figures.append((what.format("1 000 000"), large, "—", None, goal))
+        figures.append((what.format("1 000 000") + ", growth from 100 000", large,
+                        "the same at 100 000", small, ("at most", growth)))
+
+    sizes("Memo: paste of {} numbers until the count shows them (the window is held throughout)",
+          lambda r, n: r.benchmark(f"BM_MemoPaste/{n}"), ("within", 100.0))
+    sizes("Memo: load of a text file of {} numbers until the count shows them (held throughout)",
+          lambda r, n: r.benchmark(f"BM_MemoLoadTextFile/{n}"), ("within", 100.0))
+    for where, arg in (("at the end", 0), ("in the middle", 1)):
+        for figure in ("median", "worst"):
+            sizes(f"Memo: keystroke {where} of {{}} numbers, recount and paint, {figure}",
+                  lambda r, n, a=arg, f=figure: r.benchmark(f"BM_MemoTypeDigit/{n}/{a}", f"counter:{f}_ms"),
+                  ("within", 16.0))
+    sizes("Memo: \"过滤重号\" of {} numbers (events processed between slices)",
+          lambda r, n: r.benchmark(f"BM_MemoRemoveDuplicates/{n}"), ("within", 1000.0))
+    sizes("Memo: peak memory of a paste of {} numbers, per number",
+          lambda r, n: r.benchmark(f"BM_MemoPaste/{n}", "counter:bytes_per_number", unit="B"), ("within", 64.0))
+    sizes("Memo: peak memory of \"清空号码\" and paste, four times, {} numbers, per number",
+          lambda r, n: r.benchmark(f"BM_MemoClearThenPaste/{n}/iterations:1", "counter:bytes_per_number", unit="B"),
+          ("within", 64.0))
+    return figures
+
+
 # Each figure: what, how ours is measured, its anchor (described, measured), the goal as
 # (kind, bound): "at most" ours/anchor, "faster" anchor/ours at least, "above" ours at most the bound
 # (MB above the idle program), "within" ours at most the bound in ms (a time, or the longest the
@@ -203,7 +235,7 @@ FIGURES = [
      "the same at 100 000", lambda r: r.benchmark("BM_ExportNumbers/100000/process_time/real_time"),
      ("at most", 11.0)),
     ("The window's thread at the export's click, 1 000 000 numbers",
-     lambda r: r.benchmark("BM_ExportNumbers/1000000/process_time/real_time", "window"),
+     lambda r: r.benchmark("BM_ExportNumbers/1000000/process_time/real_time", "counter:click_ms"),
      "—", None,
      ("within", 100.0)),
     ("Check before sending of 1 000 000 numbers, click to summary",
@@ -211,7 +243,7 @@ FIGURES = [
      "the same at 100 000", lambda r: r.benchmark("BM_SendCheckClick/100000/process_time/real_time"),
      ("at most", 11.0)),
     ("The window's thread at the send's click with the check, 1 000 000 numbers",
-     lambda r: r.benchmark("BM_SendCheckClick/1000000/process_time/real_time", "window"),
+     lambda r: r.benchmark("BM_SendCheckClick/1000000/process_time/real_time", "counter:click_ms"),
      "—", None,
      ("within", 100.0)),
     (".xlsx import of 100 000 rows into the SMS memo",
@@ -243,16 +275,16 @@ FIGURES = [
      lambda r: r.startup("parlumo_bare_window", "--chinese"),
      ("at most", 1.2)),
     ("Peak memory with 100 000 numbers in the memo",
-     lambda r: r.benchmark("BM_MemoSetText", "memory"),
+     lambda r: r.benchmark("BM_MemoPaste/100000", "memory"),
      "the idle program (the shown, empty memo)", None,
      ("above", 50.0)),
-]
+] + memo_figures()
 
 
 def time_text(figure):
-    if figure.cpu is None:
-        return f"{figure.wall:.0f} {figure.unit}"
     digits = 0 if figure.wall >= 10 else 1 if figure.wall >= 1 else 2
+    if figure.cpu is None:
+        return f"{figure.wall:.0f} MB" if figure.unit == "MB" else f"{figure.wall:.{digits}f} {figure.unit}"
     return f"{figure.wall:.{digits}f} ms ({figure.cpu:.{digits}f})"
 
 
@@ -262,11 +294,15 @@ def verdict(ours, anchor, goal):
     if kind == "above":
         return f"+{ours.wall:.0f} MB", f"≤ +{bound:.0f} MB", "yes" if ours.wall <= bound else "**no**"
     if kind == "within":
-        yes = lambda ms: "yes" if ms <= bound else "**no**"
-        if ours.cpu is None:
-            return "—", f"≤ {bound:g} ms", yes(ours.wall)
-        return (f"{ours.wall / anchor.wall:.2f}× ({ours.cpu / anchor.cpu:.2f})", f"≤ {bound:g} ms",
-                f"wall {yes(ours.wall)}, CPU {yes(ours.cpu)}")
+        yes = lambda value: "yes" if value <= bound else "**no**"
+        unit = "ms" if ours.cpu is not None else ours.unit
+        verdicts = f"wall {yes(ours.wall)}"
+        if ours.cpu is not None:
+            verdicts += f", CPU {yes(ours.cpu)}"
+        ratio = "—"
+        if anchor is not None and ours.cpu is not None and anchor.cpu:
+            ratio = f"{ours.wall / anchor.wall:.2f}× ({ours.cpu / anchor.cpu:.2f})"
+        return ratio, f"≤ {bound:g} {unit}", verdicts
 
     def ratio(a, b):
         return a / b if kind == "at most" else b / a
@@ -276,7 +312,9 @@ def verdict(ours, anchor, goal):
     word = "×" if kind == "at most" else "× faster"
     cells = f"{wall:.2f}{word} ({cpu:.2f})" if cpu is not None else f"{wall:.2f}{word}"
     goal_text = f"≤ {bound:g}×" if kind == "at most" else f"≥ {bound:g}× faster"
-    verdicts = f"wall {'yes' if met(wall) else '**no**'}, CPU {'yes' if met(cpu) else '**no**'}"
+    verdicts = f"wall {'yes' if met(wall) else '**no**'}"
+    if cpu is not None:
+        verdicts += f", CPU {'yes' if met(cpu) else '**no**'}"
     return cells, goal_text, verdicts
 
 

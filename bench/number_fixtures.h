@@ -5,9 +5,9 @@
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
 #include "widgets/number_memo.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +25,9 @@ inline const QString kMessage = QStringLiteral("【Parlumo】您好，您的订�
 inline QByteArray formBody(const QStringList& fields) {
     return fields.join(QLatin1Char('&')).toLatin1();
 }
+
+// The memo's lists of a million numbers.
+inline constexpr int kMillionRows = 1'000'000;
 
 // `count` eleven-digit mobile numbers in a scattered order; one in twenty repeats an earlier one.
 QStringList mobileNumbers(int count);
@@ -59,7 +62,7 @@ struct ComposeMemo {
         return c;
     }
     QWidget screen;
-    QPlainTextEdit* mob = new QPlainTextEdit(&screen);
+    NumberMemoEdit* mob = new NumberMemoEdit(&screen);
     QLineEdit* hm = new QLineEdit(&screen);
     QLineEdit* inmob = new QLineEdit(&screen);
     LastMessage messages;

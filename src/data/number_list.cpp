@@ -29,12 +29,23 @@ QString joinMemo(const QString& text, JoinRule rule) {
 
 namespace {
 
-// The memo's text with every line break a line feed and no final one.
+// The memo's text with every line break a line feed and no final one. One pass: replacing the
+// pairs through QString::replace moves the rest of the text again for every thousand of them.
 QString linesBody(const QString& text) {
     QString body = text;
-    if (body.contains(QLatin1Char('\r')))
-        body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const qsizetype firstReturn = body.indexOf(QLatin1Char('\r'));
+    if (firstReturn >= 0) {
+        char16_t* const begin = reinterpret_cast<char16_t*>(body.data());
+        char16_t* const end = begin + body.size();
+        char16_t* out = begin + firstReturn;
+        for (const char16_t* at = out; at != end; ++at) {
+            if (*at != u'\r')
+                *out++ = *at;
+            else if (at + 1 == end || at[1] != u'\n')
+                *out++ = u'\n';
+        }
+        body.truncate(out - begin);
+    }
     if (body.endsWith(QLatin1Char('\n')))
         body.chop(1);
     return body;
@@ -57,8 +68,8 @@ bool caseless(QStringView text) {
 constexpr int kTopNibble = 60;
 
 // The key of every line of `body`, or nothing when a line is not such a run of digits.
-std::optional<std::vector<quint64>> digitLineKeys(QStringView body) {
-    std::vector<quint64> keys;
+std::optional<QList<quint64>> digitLineKeys(QStringView body) {
+    QList<quint64> keys;
     keys.reserve(body.size() / 8 + 1);
     quint64 key = 0;
     int shift = kTopNibble;
@@ -80,11 +91,11 @@ std::optional<std::vector<quint64>> digitLineKeys(QStringView body) {
 }
 
 // The lines of the keys, in their order, one line feed between two.
-QString digitLines(const std::vector<quint64>& keys, qsizetype longest) {
+QString digitLines(const QList<quint64>& keys, qsizetype longest) {
     QString text(longest, Qt::Uninitialized);
     char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
     char16_t* out = begin;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
         if (i > 0)
             *out++ = u'\n';
         for (int shift = kTopNibble; shift >= 0; shift -= 4) {
@@ -110,34 +121,69 @@ QString memoText(const QStringList& lines) {
     return lines.join(QLatin1Char('\n'));
 }
 
+QString memoLinesText(const QString& text) {
+    return linesBody(text);
+}
+
 int countNumbers(const QString& text, CountRule rule) {
     if (rule == CountRule::Lines)
         return static_cast<int>(memoLines(text).size());
     return static_cast<int>(countFields(text, QLatin1Char(','), QLatin1Char(' ')));
 }
 
-QString removeDuplicateLines(const QString& text) {
+namespace {
+
+// Sorts as std::stable_sort does, a slice at a time: blocks are sorted one by one, then merged
+// pairwise a pass at a time; `between` runs after each slice.
+template <typename Item, typename Less>
+void sortInSlices(QList<Item>& items, Less less, const std::function<void()>& between) {
+    constexpr qsizetype kBlock = 1 << 16;
+    const qsizetype size = items.size();
+    for (qsizetype at = 0; at < size; at += kBlock) {
+        std::stable_sort(items.begin() + at, items.begin() + std::min(at + kBlock, size), less);
+        between();
+    }
+    QList<Item> merged(size);
+    for (qsizetype width = kBlock; width < size; width *= 2) {
+        for (qsizetype at = 0; at < size; at += 2 * width) {
+            const auto middle = items.begin() + std::min(at + width, size);
+            const auto end = items.begin() + std::min(at + 2 * width, size);
+            std::merge(items.begin() + at, middle, middle, end, merged.begin() + at, less);
+        }
+        items.swap(merged);
+        between();
+    }
+}
+
+} // namespace
+
+QString removeDuplicateLines(const QString& text, const std::function<void()>& between) {
     if (text.isEmpty())
         return {};
+    const std::function<void()> step = between ? between : [] {};
     const QString body = linesBody(text);
-    if (std::optional<std::vector<quint64>> keys = digitLineKeys(body)) {
-        std::sort(keys->begin(), keys->end());
+    if (std::optional<QList<quint64>> keys = digitLineKeys(body)) {
+        step();
+        sortInSlices(*keys, std::less<>(), step);
         keys->erase(std::unique(keys->begin(), keys->end()), keys->end());
         return digitLines(*keys, body.size());
     }
     // The lines are views into the one text: sorting moves no characters.
     QList<QStringView> lines = QStringView(body).split(QLatin1Char('\n'));
+    step();
     if (caseless(body)) {
         // Lines that compare equal are equal texts here, so the order among them does not show.
         // UTF-16 units in order, as QString compares, inlined.
-        std::sort(lines.begin(), lines.end(), [](QStringView a, QStringView b) {
-            return std::lexicographical_compare(
-                a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
-        });
+        sortInSlices(
+            lines,
+            [](QStringView a, QStringView b) {
+                return std::lexicographical_compare(
+                    a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
+            },
+            step);
     } else {
-        std::stable_sort(lines.begin(), lines.end(), [](QStringView a, QStringView b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
+        sortInSlices(
+            lines, [](QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) < 0; }, step);
     }
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     QString kept;
@@ -151,10 +197,20 @@ QString removeDuplicateLines(const QString& text) {
 }
 
 QString deleteLine(const QString& text, int lineIndex) {
-    QStringList lines = memoLines(text);
-    if (lineIndex >= 0 && lineIndex < lines.size())
-        lines.removeAt(lineIndex);
-    return memoText(lines);
+    const QString body = linesBody(text);
+    if (lineIndex < 0 || text.isEmpty())
+        return body;
+    qsizetype start = 0;
+    for (int line = 0; line < lineIndex; ++line) {
+        start = body.indexOf(QLatin1Char('\n'), start);
+        if (start < 0) // there is no such line
+            return body;
+        ++start;
+    }
+    const qsizetype end = body.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) // the last line goes with the line break before it
+        return body.left(std::max<qsizetype>(start - 1, 0));
+    return body.left(start) + body.sliced(end + 1);
 }
 
 bool entryAccepted(const QString& entry, EntryRule rule) {

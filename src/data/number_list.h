@@ -35,11 +35,14 @@ int countNumbers(const QString& text, CountRule rule);
 // The lines of a memo's text: an empty text has none, a final line break adds none.
 QStringList memoLines(const QString& text);
 QString memoText(const QStringList& lines);
+// memoText(memoLines(text)) without making the lines: every line break a line feed, no final one.
+QString memoLinesText(const QString& text);
 
 // The memo's lines (as memoLines reads them) sorted ascending by text, letters compared without
 // regard to case, with every line equal to the one before it dropped, as a memo's text; empty
-// lines collapse into one, which sorts first.
-QString removeDuplicateLines(const QString& text);
+// lines collapse into one, which sorts first. The walk goes in slices of a few milliseconds and
+// calls `between` after each one (a window keeps processing its events there).
+QString removeDuplicateLines(const QString& text, const std::function<void()>& between = {});
 
 // The text with the line at `lineIndex` removed; the other lines keep their order.
 QString deleteLine(const QString& text, int lineIndex);

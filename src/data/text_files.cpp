@@ -13,6 +13,10 @@ QStringList readTextLines(const QString& path) {
     return memoLines(fromGbk(readFileBytes(path)));
 }
 
+QString readTextLinesText(const QString& path) {
+    return memoLinesText(fromGbk(readFileBytes(path)));
+}
+
 void writeTextLines(const QString& path, const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines)

@@ -8,6 +8,7 @@
 #include "text/error.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -7,6 +7,7 @@
 #include "toolkit/typed_length_limit.h"
 #include "widgets/date_range_records.h"
 #include "widgets/number_memo.h"
+#include "widgets/number_memo_edit.h"
 #include "widgets/send_check.h"
 #include "widgets/service_call.h"
 
@@ -202,7 +203,7 @@ QWidget* Tf_fax::buildNewTask() {
 QWidget* Tf_fax::buildNumbers(QWidget* parent) {
     auto* box = new QGroupBox(QStringLiteral("接收传真号码。分机号用逗号分隔  (多个号码请 换行)"), parent);
     auto* column = new QVBoxLayout(box);
-    faxno = named(new QPlainTextEdit(box), QStringLiteral("faxno"));
+    faxno = named(new NumberMemoEdit(box), QStringLiteral("faxno"));
     faxno->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     column->addWidget(faxno, 1);
     auto* count = new QHBoxLayout;
@@ -289,7 +290,7 @@ void Tf_fax::connectHandlers() {
     connect(tv1, &QTreeWidget::currentItemChanged, this, &Tf_fax::tv1Change);
     // The cost follows the list, also when the count changes without a change signal of the memo
     // (the duplicates removed).
-    connect(faxno, &QPlainTextEdit::textChanged, this, &Tf_fax::faxnoChange);
+    connect(faxno, &NumberMemoEdit::textChanged, this, &Tf_fax::faxnoChange);
     connect(hm, &QLineEdit::textChanged, this, &Tf_fax::faxnoChange);
     connect(LbSpeedButton59, &QPushButton::clicked, numbers_, &NumberMemo::loadTextFile);
     connect(LbSpeedButton9, &QPushButton::clicked, this, &Tf_fax::LbSpeedButton9Click);

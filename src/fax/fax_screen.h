@@ -18,6 +18,7 @@ struct Services;
 class DateRangeRecords;
 class NumberMemo;
 class SendCheck;
+class NumberMemoEdit;
 class ServiceCall;
 
 // "传真": faxing one document to a list of fax numbers, and the records of the faxes sent. The
@@ -93,7 +94,7 @@ private:
     QWidget* tt1;
     QWidget* tt2;
     QWidget* tt3;
-    QPlainTextEdit* faxno;
+    NumberMemoEdit* faxno;
     QLineEdit* hm;
     QLineEdit* Edit4;
     QLineEdit* inmob;

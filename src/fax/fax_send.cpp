@@ -12,6 +12,7 @@
 #include "text/trim_controls.h"
 #include "toolkit/message_box.h"
 #include "widgets/number_memo.h"
+#include "widgets/number_memo_edit.h"
 #include "widgets/send_check.h"
 #include "widgets/service_call.h"
 

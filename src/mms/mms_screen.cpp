@@ -8,8 +8,9 @@
 #include "widgets/date_range_records.h"
 #include "widgets/forbidden_word_check.h"
 #include "widgets/number_memo.h"
-#include "widgets/send_check.h"
+#include "widgets/number_memo_edit.h"
 #include "widgets/paragraph_text.h"
+#include "widgets/send_check.h"
 #include "widgets/service_call.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 #include "mms/mms_records.h"
 #include "mms/mms_screen.h"
 #include "toolkit/screen_setup.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -185,7 +186,7 @@ QWidget* TForm14::buildNumbers(QWidget* page) {
     auto* box = new QGroupBox(QStringLiteral("彩信接收号码 (多个号码请 换行)"), page);
     auto* row = new QHBoxLayout(box);
     auto* numbers = new QVBoxLayout;
-    mob = named(new QPlainTextEdit(box), QStringLiteral("mob"));
+    mob = named(new NumberMemoEdit(box), QStringLiteral("mob"));
     mob->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mob->setMinimumHeight(110);
     numbers->addWidget(mob, 1);

@@ -9,6 +9,7 @@
 #include "toolkit/message_box.h"
 #include "widgets/forbidden_word_check.h"
 #include "widgets/number_memo.h"
+#include "widgets/number_memo_edit.h"
 #include "widgets/send_check.h"
 #include "widgets/service_call.h"
 

@@ -18,6 +18,7 @@
 #include "toolkit/shell.h"
 #include "widgets/forbidden_word_check.h"
 #include "widgets/number_memo.h"
+#include "widgets/number_memo_edit.h"
 #include "widgets/send_check.h"
 
 #include <QCheckBox>
@@ -161,7 +162,7 @@ QWidget* TForm3::buildContent() {
 QWidget* TForm3::buildNumbers() {
     auto* box = new QGroupBox(QStringLiteral("接收短信号码   (每个号码 占一行)"), this);
     auto* row = new QHBoxLayout(box);
-    mob = named(new QPlainTextEdit(box), QStringLiteral("mob"));
+    mob = named(new NumberMemoEdit(box), QStringLiteral("mob"));
     mob->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     row->addWidget(mob, 1);
 

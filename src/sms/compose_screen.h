@@ -24,6 +24,7 @@ struct Services;
 struct AccountFields;
 class ForbiddenWordCheck;
 class NumberMemo;
+class NumberMemoEdit;
 class SendsmsThread;
 struct SendJobInputs;
 
@@ -85,7 +86,7 @@ private:
     QLabel* maxsmstxt;
     QLabel* Label15;
     QLineEdit* sendno;
-    QPlainTextEdit* mob;
+    NumberMemoEdit* mob;
     QLineEdit* hm;
     QLineEdit* inmob;
     QGroupBox* GroupBox2;

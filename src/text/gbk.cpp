@@ -17,6 +17,9 @@ QByteArray toGbk(QStringView text) {
 }
 
 QString fromGbk(QByteArrayView bytes) {
+    // Likewise ASCII bytes are the same characters in GBK: a file of numbers needs no decoder.
+    if (QtPrivate::isAscii(QLatin1StringView(bytes.data(), bytes.size())))
+        return QString::fromLatin1(bytes);
     thread_local QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }

@@ -105,26 +105,32 @@ QStringList SplitFields(QStringView text, QChar delimiter) {
     return fields;
 }
 
-qsizetype countFields(QStringView text, QChar delimiter, QChar ignored) {
+namespace {
+
+// The rule's own order decides between a character that is several things at once: an ignored
+// character is never anything else, and a blank never a delimiter. A delimiter that cannot act is
+// taken as NUL, which ends the text before it could be a delimiter.
+char16_t activeDelimiter(QChar delimiter, QChar ignored) {
+    return delimiter == ignored || isSeparatorBlank(delimiter) ? u'\0' : delimiter.unicode();
+}
+
+} // namespace
+
+FieldScanRun scanFields(QStringView piece, FieldScan start, QChar delimiter, QChar ignored) {
     const char16_t skip = ignored.unicode();
-    // The rule's own order decides between a character that is several things at once: an
-    // ignored character is never anything else, and a blank never a delimiter. A delimiter that
-    // cannot act is taken as NUL, which ends the text before it could be a delimiter.
-    const char16_t delimiterUnit =
-        delimiter.unicode() == skip || isSeparatorBlank(delimiter) ? u'\0' : delimiter.unicode();
+    const char16_t delimiterUnit = activeDelimiter(delimiter, ignored);
     const auto isDelimiter = [delimiterUnit](char16_t c) { return c == delimiterUnit; };
     // Before a field: at the start or after a delimiter. After a field: blanks may follow it.
-    enum class State { BeforeField, AfterField, InPlain, InQuoted, QuoteInQuoted };
-    State state = State::BeforeField;
+    using State = FieldScan;
+    State state = start;
     qsizetype fields = 0;
-    const char16_t* at = text.utf16();
-    const char16_t* end = at + text.size();
+    const char16_t* const begin = piece.utf16();
+    const char16_t* at = begin;
+    const char16_t* end = at + piece.size();
     while (at != end) {
         const char16_t c = *at++;
-        if (c == u'\0') { // a NUL ends the text
-            end = at - 1;
-            break;
-        }
+        if (c == u'\0') // a NUL ends the text
+            return {state, fields, at - 1 - begin};
         if (c == skip)
             continue;
         switch (state) {
@@ -165,14 +171,26 @@ qsizetype countFields(QStringView text, QChar delimiter, QChar ignored) {
         else
             state = State::InPlain;
     }
+    return {state, fields, -1};
+}
+
+qsizetype
+finishFieldCount(QStringView text, FieldScan end, qsizetype fields, QChar delimiter, QChar ignored) {
     // A delimiter that ends the text (but for ignored characters) adds one empty field.
+    const char16_t skip = ignored.unicode();
     const char16_t* const begin = text.utf16();
-    const char16_t* back = end;
+    const char16_t* back = begin + text.size();
     while (back != begin && back[-1] == skip)
         --back;
-    if (state == State::BeforeField && back != begin && isDelimiter(back[-1]))
+    if (end == FieldScan::BeforeField && back != begin && back[-1] == activeDelimiter(delimiter, ignored))
         ++fields;
     return fields;
+}
+
+qsizetype countFields(QStringView text, QChar delimiter, QChar ignored) {
+    const FieldScanRun run = scanFields(text, FieldScan::BeforeField, delimiter, ignored);
+    const QStringView counted = run.nulAt < 0 ? text : text.first(run.nulAt);
+    return finishFieldCount(counted, run.end, run.fields, delimiter, ignored);
 }
 
 QString protectSpaces(QString text) {

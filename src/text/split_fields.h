@@ -23,6 +23,22 @@ void forEachField(QStringView text, QChar delimiter, const std::function<void(QS
 // counted in one pass without building the fields or the shortened text.
 qsizetype countFields(QStringView text, QChar delimiter, QChar ignored);
 
+// The pass of countFields over one piece of a text after another: where the pass stands between
+// two pieces, so that a long text is counted piece by piece and a changed piece alone recounted.
+enum class FieldScan : quint8 { BeforeField, AfterField, InPlain, InQuoted, QuoteInQuoted };
+inline constexpr int kFieldScans = 5;
+
+struct FieldScanRun {
+    FieldScan end = FieldScan::BeforeField;
+    qsizetype fields = 0; // fields begun in the piece
+    qsizetype nulAt = -1; // where a NUL ended the text, in the piece; the pass stopped there
+};
+FieldScanRun scanFields(QStringView piece, FieldScan start, QChar delimiter, QChar ignored);
+
+// The count of a text whose pass ended in `end` with `fields` begun: `text` is the text up to
+// its end or its NUL.
+qsizetype finishFieldCount(QStringView text, FieldScan end, qsizetype fields, QChar delimiter, QChar ignored);
+
 // Replies protect blanks inside fields by "^" before splitting and restore them in each field.
 QString protectSpaces(QString text);
 QString restoreSpaces(QString field);

@@ -15,6 +15,7 @@
 #include "voice/voice_task_rules.h"
 #include "widgets/forbidden_word_check.h"
 #include "widgets/number_memo.h"
+#include "widgets/number_memo_edit.h"
 #include "widgets/paragraph_text.h"
 #include "widgets/send_check.h"
 #include "widgets/service_call.h"
@@ -89,7 +90,7 @@ QWidget* VoiceTaskPage::buildNumbers() {
     auto* box = new QWidget(this);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    v_no = named(new QPlainTextEdit(box), QStringLiteral("v_no"));
+    v_no = named(new NumberMemoEdit(box), QStringLiteral("v_no"));
     v_no->setAccessibleName(QStringLiteral("被叫号码"));
     v_no->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     row->addWidget(v_no, 1);

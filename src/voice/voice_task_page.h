@@ -20,6 +20,7 @@ struct Services;
 class ForbiddenWordCheck;
 class NumberMemo;
 class SendCheck;
+class NumberMemoEdit;
 class ServiceCall;
 
 // The voice message task page of "语音服务": the numbers to call (counted in the screen's
@@ -77,7 +78,7 @@ private:
     void taskFailed();
     void taskAccepted(const QString& reply);
 
-    QPlainTextEdit* v_no;
+    NumberMemoEdit* v_no;
     QLineEdit* hm;
     QLineEdit* inmob;
     QPushButton* LbSpeedButton3;

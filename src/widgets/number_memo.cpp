@@ -5,32 +5,38 @@
 #include "text/error.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
+#include "widgets/number_memo_edit.h"
 #include "widgets/spreadsheet_export.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QTextBlock>
-#include <QTextCursor>
+
+#include <algorithm>
 
 namespace parlumo {
 
 namespace {
 
-// Character keys other than digits, Backspace, Enter and the extra ones are swallowed;
-// keys without a character (arrows, Home, …) pass.
-bool keyRefused(const QKeyEvent* key, const QString& extra) {
-    const QString text = key->text();
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text) {
+// Characters other than digits, Backspace, Enter and the extra ones are refused.
+bool textRefused(const QString& text, const QString& extra) {
+    return std::any_of(text.cbegin(), text.cend(), [&extra](QChar c) {
         const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('\b') ||
                              c == QLatin1Char('\r') || c == QLatin1Char('\n') || extra.contains(c);
-        if (!allowed)
-            return true;
-    }
-    return false;
+        return !allowed;
+    });
+}
+
+// Keys with a refused character are swallowed; keys without a character (arrows, Home, …) pass.
+bool keyRefused(const QKeyEvent* key, const QString& extra) {
+    return textRefused(key->text(), extra);
+}
+
+// An input method's text goes by the same rule, whether it is committed or still composed.
+bool inputRefused(const QInputMethodEvent* input, const QString& extra) {
+    return textRefused(input->commitString(), extra) || textRefused(input->preeditString(), extra);
 }
 
 bool isEnter(const QKeyEvent* key) {
@@ -40,7 +46,7 @@ bool isEnter(const QKeyEvent* key) {
 } // namespace
 
 NumberMemo::NumberMemo(QWidget* screen,
-                       QPlainTextEdit* memo,
+                       NumberMemoEdit* memo,
                        QLineEdit* count,
                        QLineEdit* entry,
                        NumberMemoConfig config,
@@ -48,7 +54,8 @@ NumberMemo::NumberMemo(QWidget* screen,
     : QObject(screen), screen_(screen), memo_(memo), count_(count), entry_(entry), config_(std::move(config)),
       messages_(*services.messages), dialogs_(*services.fileDialogs),
       export_(new SpreadsheetExport(screen, services)) {
-    connect(memo_, &QPlainTextEdit::textChanged, this, &NumberMemo::recount);
+    memo_->setCountRule(config_.count);
+    connect(memo_, &NumberMemoEdit::textChanged, this, &NumberMemo::recount);
     if (config_.memoExtraKeys)
         memo_->installEventFilter(this);
     if (entry_)
@@ -56,7 +63,7 @@ NumberMemo::NumberMemo(QWidget* screen,
 }
 
 void NumberMemo::recount() {
-    count_->setText(QString::number(countNumbers(memo_->toPlainText(), config_.count)));
+    count_->setText(QString::number(memo_->numberCount()));
 }
 
 void NumberMemo::setText(const QString& text) {
@@ -85,11 +92,10 @@ void NumberMemo::appendNumbers(const QStringList& numbers) {
     // Each number on a line of its own, below what is there, and the text ends with a line break
     // so that the next number typed starts a line. One change of the memo, so a long list is
     // counted once, not once a line.
-    QTextCursor end(memo_->document());
-    end.movePosition(QTextCursor::End);
-    const bool startsLine = end.atBlockStart();
-    end.insertText((startsLine ? QString() : QStringLiteral("\n")) + numbers.join(QLatin1Char('\n')) +
-                   QLatin1Char('\n'));
+    const QString text = memo_->toPlainText();
+    const bool startsLine = text.isEmpty() || text.endsWith(QLatin1Char('\n'));
+    memo_->appendText((startsLine ? QString() : QStringLiteral("\n")) + numbers.join(QLatin1Char('\n')) +
+                      QLatin1Char('\n'));
 }
 
 void NumberMemo::setNumbers(const QStringList& numbers) {
@@ -102,7 +108,7 @@ void NumberMemo::shareEntryKeys(QLineEdit* box) {
 }
 
 void NumberMemo::deleteCaretLine() {
-    const int line = memo_->textCursor().block().blockNumber();
+    const int line = memo_->caretLine();
     memo_->setPlainText(deleteLine(memo_->toPlainText(), line));
 }
 
@@ -111,8 +117,22 @@ void NumberMemo::clear() {
     memo_->clear();
 }
 
+// The walk processes the window's events between its slices, so that a long list does not
+// freeze the window; the memo takes no typing meanwhile, and a list changed all the same (cleared,
+// filled by another screen) is left as it is.
 void NumberMemo::removeDuplicates() {
-    setText(removeDuplicateLines(memo_->toPlainText()));
+    if (walking_)
+        return;
+    walking_ = true;
+    const bool readOnly = memo_->isReadOnly();
+    memo_->setReadOnly(true);
+    const quint64 revision = memo_->revision();
+    const QString kept =
+        removeDuplicateLines(memo_->toPlainText(), [] { QCoreApplication::processEvents(); });
+    memo_->setReadOnly(readOnly);
+    walking_ = false;
+    if (memo_->revision() == revision)
+        setText(kept);
 }
 
 void NumberMemo::loadTextFile() {
@@ -121,7 +141,7 @@ void NumberMemo::loadTextFile() {
     if (path.isEmpty())
         return;
     try {
-        memo_->setPlainText(memoText(readTextLines(path)));
+        memo_->setPlainText(readTextLinesText(path));
     } catch (const Error& error) {
         messages_.showMessage(screen_, error.reason());
     }
@@ -132,6 +152,8 @@ void NumberMemo::exportNumbers() {
 }
 
 bool NumberMemo::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::InputMethod && watched == memo_ && config_.memoExtraKeys)
+        return inputRefused(static_cast<QInputMethodEvent*>(event), *config_.memoExtraKeys);
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -7,7 +7,6 @@
 #include <optional>
 
 class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 
 namespace parlumo {
@@ -16,6 +15,7 @@ class FileDialogs;
 class MessageBoxes;
 class SpreadsheetExport;
 struct Services;
+class NumberMemoEdit;
 
 // How one screen's number memo behaves; the operations are the same on every screen.
 struct NumberMemoConfig {
@@ -38,7 +38,7 @@ class NumberMemo : public QObject {
     Q_OBJECT
 public:
     NumberMemo(QWidget* screen,
-               QPlainTextEdit* memo,
+               NumberMemoEdit* memo,
                QLineEdit* count,
                QLineEdit* entry,
                NumberMemoConfig config,
@@ -63,13 +63,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The memo's text replaced without its change signal, then counted once.
     void setText(const QString& text);
-
     QWidget* screen_;
-    QPlainTextEdit* memo_;
+    NumberMemoEdit* memo_;
     QLineEdit* count_;
     QLineEdit* entry_;
     QLineEdit* entryKeysBox_ = nullptr;
+    bool walking_ = false; // a duplicates walk is on its way
     NumberMemoConfig config_;
     MessageBoxes& messages_;
     FileDialogs& dialogs_;

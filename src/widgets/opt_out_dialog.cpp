@@ -7,6 +7,7 @@
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "widgets/number_memo.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ OptOutDialog::OptOutDialog(Services& services, QWidget* parent) : QDialog(parent
     auto* column = new QVBoxLayout(this);
     column->addWidget(
         new QLabel(QStringLiteral("发送前检查会列出退订名单里的号码，“清理后发送”不再发给它们："), this));
-    mob = named(new QPlainTextEdit(this), QStringLiteral("mob"));
+    mob = named(new NumberMemoEdit(this), QStringLiteral("mob"));
     column->addWidget(mob, 1);
 
     auto* entry = new QHBoxLayout;

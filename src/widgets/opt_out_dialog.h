@@ -3,12 +3,12 @@
 #include <QDialog>
 
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace parlumo {
 
 class NumberMemo;
+class NumberMemoEdit;
 struct Services;
 
 // The account's opt-out list as a number memo: numbers are added, loaded from a text file,
@@ -19,7 +19,7 @@ class OptOutDialog : public QDialog {
 public:
     explicit OptOutDialog(Services& services, QWidget* parent = nullptr);
 
-    QPlainTextEdit* mob;
+    NumberMemoEdit* mob;
     QLineEdit* hm;
     QLineEdit* inmob;
     QPushButton* btadd;

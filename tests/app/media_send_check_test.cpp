@@ -6,6 +6,7 @@
 #include "tests/support/exchanges.h"
 #include "tests/support/login_fixture.h"
 #include "voice/voice_screen.h"
+#include "widgets/number_memo_edit.h"
 #include "widgets/send_check.h"
 
 #include <QLineEdit>
@@ -73,7 +74,7 @@ protected:
 class MediaSendCheckTest : public LoggedInTest, public ::testing::WithParamInterface<MediaScreen> {
 protected:
     QWidget& screen() { return *GetParam().screen(screens()); }
-    QPlainTextEdit* memo() { return child<QPlainTextEdit>(screen(), GetParam().memo); }
+    NumberMemoEdit* memo() { return child<NumberMemoEdit>(screen(), GetParam().memo); }
     int serviceCalls() const {
         int calls = 0;
         for (const sim::RecordedRequest& request : sim.requests())
@@ -164,7 +165,7 @@ using FaxSendCheckTest = LoggedInTest;
 TEST_F(FaxSendCheckTest, ANumberAndItsExtensionAreOneNumber) {
     Tf_fax& fax = *screens().f_fax;
     fax.show();
-    auto* faxno = child<QPlainTextEdit>(fax, "faxno");
+    auto* faxno = child<NumberMemoEdit>(fax, "faxno");
     faxno->setPlainText("0755-12345678,801\n0755-12345678,802\n021-87654321\n021-87654321\n12345");
     writeBytes("notice.pdf", "%PDF-1.4\n");
     child<QLineEdit>(fax, "select_faxfile")->setText(file("notice.pdf"));

@@ -11,6 +11,7 @@
 #include "tests/support/exchanges.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
+#include "widgets/number_memo_edit.h"
 #include "widgets/opt_out_dialog.h"
 #include "widgets/tree_utils.h"
 
@@ -338,9 +339,9 @@ TEST_F(AddressBookTest, TickedNumbersGoToTheComposeAndMmsScreensInTickOrder) {
     tick("13800000001");
     tick("13800000004");
     EXPECT_EQ(text("selmobno"), QStringLiteral("3"));
-    child<QPlainTextEdit>(*screens().Form3, "mob")->setPlainText("13900000000");
+    child<NumberMemoEdit>(*screens().Form3, "mob")->setPlainText("13900000000");
     click("btsend");
-    EXPECT_EQ(child<QPlainTextEdit>(*screens().Form3, "mob")->toPlainText(),
+    EXPECT_EQ(child<NumberMemoEdit>(*screens().Form3, "mob")->toPlainText(),
               QStringLiteral("13900000000\n13800000003\n13800000001\n13800000004\n"));
     EXPECT_EQ(child<QWidget>(*screens().Form2, "Panel1")->children().last(), screens().Form3);
     EXPECT_EQ(text("selmobno"), QStringLiteral("3")) << "the ticks stay";
@@ -348,7 +349,7 @@ TEST_F(AddressBookTest, TickedNumbersGoToTheComposeAndMmsScreensInTickOrder) {
     test::tickRow(grid(), 0, false);
     EXPECT_EQ(text("selmobno"), QStringLiteral("2"));
     click("LbSpeedButton1");
-    EXPECT_EQ(child<QPlainTextEdit>(*screens().Form14, "mob")->toPlainText(),
+    EXPECT_EQ(child<NumberMemoEdit>(*screens().Form14, "mob")->toPlainText(),
               QStringLiteral("13800000003\n13800000004\n"));
     EXPECT_EQ(child<QWidget>(*screens().Form2, "Panel1")->children().last(), screens().Form14);
     EXPECT_EQ(messages->shown.size(), 2);
@@ -375,7 +376,7 @@ TEST_F(AddressBookTest, CtrlAndShiftClicksSelectRowsAsTheTicksDo) {
     clickRow(4, Qt::ShiftModifier); // from the same anchor: rows 3 and 4 stay selected
     EXPECT_EQ(text("selmobno"), "4");
     click("btsend");
-    EXPECT_EQ(child<QPlainTextEdit>(*screens().Form3, "mob")->toPlainText(),
+    EXPECT_EQ(child<NumberMemoEdit>(*screens().Form3, "mob")->toPlainText(),
               "13800000002\n13800000004\n13800000005\n13800000006\n");
     clickRow(0, Qt::NoModifier); // a new anchor
     clickRow(2, Qt::ShiftModifier);

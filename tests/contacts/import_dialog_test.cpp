@@ -10,6 +10,7 @@
 
 #include "tests/support/program_fixture.h"
 #include "tests/support/xlsx_parts.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -44,8 +45,8 @@ protected:
     }
 
     TForm9& dialog() { return *screens().Form9; }
-    QPlainTextEdit* mob() { return child<QPlainTextEdit>(*screens().Form3, "mob"); }
-    QPlainTextEdit* v_no() { return child<QPlainTextEdit>(*screens().Form12, "v_no"); }
+    NumberMemoEdit* mob() { return child<NumberMemoEdit>(*screens().Form3, "mob"); }
+    NumberMemoEdit* v_no() { return child<NumberMemoEdit>(*screens().Form12, "v_no"); }
     QLineEdit* Edit1() { return child<QLineEdit>(dialog(), "Edit1"); }
 
     void open(Opener opener) {
@@ -177,7 +178,7 @@ TEST_F(ImportDialogTest, SmsImportAppendsValuesLongerThanNineCharactersInOneChan
                       {"013912345678"},
                       {" 86138001380001234567 "}});
     mob()->setPlainText("13000000000");
-    QSignalSpy changes(mob(), &QPlainTextEdit::textChanged);
+    QSignalSpy changes(mob(), &NumberMemoEdit::textChanged);
     EXPECT_FALSE(importFile(Opener::Compose, file("numbers.xlsx")));
     EXPECT_EQ(mob()->toPlainText(),
               "13000000000\n13800138000\n1234567890\n013912345678\n86138001380001234567\n");

@@ -94,11 +94,68 @@ TEST(RemoveDuplicateLines, DigitListsComeOutAsTheirTextsSortedOnce) {
     }
 }
 
+// Lists past one slice of the walk (65 536 lines), of digits and of other texts, come out as the
+// walk in one piece gives them, with the window's turn between the slices.
+TEST(RemoveDuplicateLines, WalksLongListsInSlices) {
+    for (const QString& suffix : {QString(), QStringLiteral("x"), QStringLiteral("X")}) {
+        QStringList lines;
+        for (int i = 0; i < 200'000; ++i)
+            lines << QString::number((i * 7919LL) % 150'001) + (i % 3 == 0 ? suffix : QString());
+        const QString text = lines.join('\n');
+        int slices = 0;
+        const QString walked = removeDuplicateLines(text, [&slices] { ++slices; });
+        EXPECT_GT(slices, 4) << suffix.toStdString();
+        std::stable_sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+        EXPECT_EQ(walked, lines.join('\n')) << suffix.toStdString();
+    }
+}
+
 TEST(DeleteLine, RemovesOnlyThatLine) {
-    EXPECT_EQ(deleteLine("a\nb\nc", 1), QStringLiteral("a\nc"));
-    EXPECT_EQ(deleteLine("a\nb\nc", 0), QStringLiteral("b\nc"));
-    EXPECT_EQ(deleteLine("a", 0), QString());
-    EXPECT_EQ(deleteLine("a\nb", 5), QStringLiteral("a\nb"));
+    const struct {
+        QString text;
+        int line;
+        QString left;
+    } cases[] = {
+        {"a\nb\nc", 1, "a\nc"},
+        {"a\nb\nc", 0, "b\nc"},
+        {"a\nb\nc", 2, "a\nb"},
+        {"a", 0, ""},
+        {"a\nb", 5, "a\nb"},
+        {"a\nb", 2, "a\nb"}, // one past the last line
+        {"a\nb\n", 1, "a"},  // a final line break begins no line
+        {"a\nb\n", 2, "a\nb"},
+        {"a\r\nb\rc\r\n", 1, "a\nc"},
+        {"\n\n", 0, ""},
+        {"\n\n", 1, ""},
+        {"", 0, ""},
+        {"a\nb", -1, "a\nb"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(deleteLine(c.text, c.line), c.left) << c.text.toStdString() << " " << c.line;
+        QStringList lines = memoLines(c.text);
+        if (c.line >= 0 && c.line < lines.size())
+            lines.removeAt(c.line);
+        EXPECT_EQ(deleteLine(c.text, c.line), memoText(lines)) << c.text.toStdString() << " " << c.line;
+    }
+}
+
+TEST(MemoLinesText, EveryLineBreakALineFeedAndNoFinalOne) {
+    const struct {
+        QString text;
+        QString lines;
+    } cases[] = {
+        {"", ""},
+        {"\n", ""},
+        {"a\r\n\r\rb\r", "a\n\n\nb"},
+        {"a\n\rb\r\n", "a\n\nb"},
+        {"\r\n\r\n", "\n"},
+        {"a\n\n", "a\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(memoLinesText(c.text), c.lines) << c.text.toStdString();
 }
 
 TEST(EntryAccepted, ChecksLengthAndFirstDigit) {

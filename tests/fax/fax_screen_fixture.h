@@ -3,6 +3,7 @@
 #include "core/account_state.h"
 #include "fax/fax_screen.h"
 #include "tests/support/login_fixture.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -38,7 +39,7 @@ protected:
         tree->setCurrentItem(found.first());
     }
     QString currentPage() { return control<QStackedWidget>("ppc")->currentWidget()->objectName(); }
-    QString numbers() { return control<QPlainTextEdit>("faxno")->toPlainText(); }
+    QString numbers() { return control<NumberMemoEdit>("faxno")->toPlainText(); }
     void type(const char* name, const QString& keys) {
         auto* box = control<QWidget>(name);
         box->setFocus();

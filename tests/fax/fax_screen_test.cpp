@@ -8,6 +8,7 @@
 #include "tests/support/exchanges.h"
 #include "tests/support/modal.h"
 #include "tests/support/record_lists.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -83,7 +84,7 @@ TEST_F(FaxScreenTest, TheNumberMemoTakesDigitsCommasAndLineBreaksOnly) {
 TEST_F(FaxScreenTest, TheCountAndTheHiddenCostFollowEveryChangeOfTheList) {
     logIn(QStringLiteral("0.3"));
     showScreen();
-    auto* memo = control<QPlainTextEdit>("faxno");
+    auto* memo = control<NumberMemoEdit>("faxno");
     EXPECT_FALSE(control<QLineEdit>("Edit4")->isVisible());
 
     memo->setPlainText(QStringLiteral("0101234567\n0101234567,123\n0209876543"));
@@ -97,9 +98,7 @@ TEST_F(FaxScreenTest, TheCountAndTheHiddenCostFollowEveryChangeOfTheList) {
     EXPECT_EQ(control<QLineEdit>("hm")->text(), QStringLiteral("2"));
     EXPECT_EQ(control<QLineEdit>("Edit4")->text(), QStringLiteral("0.6"));
 
-    QTextCursor caret = memo->textCursor();
-    caret.setPosition(memo->document()->findBlockByNumber(1).position() + 2);
-    memo->setTextCursor(caret);
+    memo->setCaretPosition(memo->lineStart(1) + 2);
     control<QPushButton>("LbSpeedButton600")->click();
     EXPECT_EQ(numbers(), QStringLiteral("0101234567"));
     EXPECT_EQ(control<QLineEdit>("Edit4")->text(), QStringLiteral("0.3"));
@@ -127,7 +126,7 @@ TEST_F(FaxScreenTest, EnterInTheEntryOrTheFileBoxAddsAnAreaCodeNumber) {
                  {"select_faxfile", "02087654321", "02087654321"},
                  {"select_faxfile", "8765", nullptr}};
     for (const auto& c : cases) {
-        control<QPlainTextEdit>("faxno")->clear();
+        control<NumberMemoEdit>("faxno")->clear();
         control<QLineEdit>("inmob")->clear();
         messages->shown.clear();
         type("inmob", QString::fromLatin1(c.typed));
@@ -195,7 +194,7 @@ TEST_F(FaxScreenTest, NumbersComeFromATextFileAndGoToOneAsCrLfLines) {
     EXPECT_EQ(fileDialogs->requests.last().filter,
               QStringLiteral("文本文件.txt|*.txt|文本文件.text|*.text|所有文件.*|*.*"));
 
-    control<QPlainTextEdit>("faxno")->appendPlainText(QStringLiteral("0755123456"));
+    control<NumberMemoEdit>("faxno")->appendPlainText(QStringLiteral("0755123456"));
     const QString saved = file(QStringLiteral("out.TXT"));
     fileDialogs->answers << saved;
     control<QPushButton>("LbSpeedButton9")->click();

@@ -4,6 +4,7 @@
 #include "tests/fax/fax_screen_fixture.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -24,7 +25,7 @@ protected:
     }
     // Numbers, a document and cover fields ready to go.
     void prepare(const QString& faxNumbers, const QByteArray& document = QByteArray("%PDF-1.4 fax")) {
-        control<QPlainTextEdit>("faxno")->setPlainText(faxNumbers);
+        control<NumberMemoEdit>("faxno")->setPlainText(faxNumbers);
         writeBytes(QStringLiteral("offer.pdf"), document);
         fileDialogs->answers << file(QStringLiteral("offer.pdf"));
         control<QPushButton>("LbSpeedButton1")->click();
@@ -72,7 +73,7 @@ TEST_F(FaxSendTest, TheChecksStopBeforeAnythingIsSentWithTheirMessageAndFocus) {
         if (c.document)
             prepare(QString::fromLatin1(c.numbers));
         else
-            control<QPlainTextEdit>("faxno")->setPlainText(QString::fromLatin1(c.numbers));
+            control<NumberMemoEdit>("faxno")->setPlainText(QString::fromLatin1(c.numbers));
         control<QLineEdit>("men")->setFocus();
         messages->shown.clear();
         sendButton()->click();

@@ -7,6 +7,7 @@
 #include "tests/mms/mms_screen_fixture.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/record_lists.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -136,7 +137,7 @@ TEST_F(MmsScreenTest, TheSamplePicturesShipWithTheProgramAndFitTheLimit) {
 
 TEST_F(MmsScreenTest, TheNumberMemoTakesDigitsCountsLinesAndOffersItsOperations) {
     form().show();
-    auto* memo = control<QPlainTextEdit>("mob");
+    auto* memo = control<NumberMemoEdit>("mob");
     auto* count = control<QLineEdit>("hm");
     memo->setFocus();
     QTest::keyClicks(memo, "139a-0 ,");
@@ -151,8 +152,7 @@ TEST_F(MmsScreenTest, TheNumberMemoTakesDigitsCountsLinesAndOffersItsOperations)
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("\n13800000000\n13900000000"));
     EXPECT_EQ(count->text(), QStringLiteral("3"));
 
-    QTextCursor caret(memo->document()->findBlockByNumber(1));
-    memo->setTextCursor(caret);
+    memo->setCaretPosition(memo->lineStart(1));
     control<QPushButton>("LbSpeedButton600")->click();
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("\n13900000000"));
 
@@ -179,7 +179,7 @@ TEST_F(MmsScreenTest, TheNumberMemoTakesDigitsCountsLinesAndOffersItsOperations)
 TEST_F(MmsScreenTest, NumbersAndPhrasesHandedOverLandInTheMemos) {
     form().appendNumbers({"13800000001", "13800000002"});
     form().appendNumbers({"13800000003"});
-    EXPECT_EQ(control<QPlainTextEdit>("mob")->toPlainText(),
+    EXPECT_EQ(control<NumberMemoEdit>("mob")->toPlainText(),
               QStringLiteral("13800000001\n13800000002\n13800000003\n"));
     EXPECT_EQ(control<QLineEdit>("hm")->text(), QStringLiteral("3"));
     form().setMessageText(QStringLiteral("第一行\r\n第二行"));

@@ -7,6 +7,7 @@
 #include "tests/support/faults.h"
 #include "tests/support/marked_ranges.h"
 #include "text/gbk.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -31,7 +32,7 @@ protected:
         for (qint64 i = 0; i < pictureBytes; ++i)
             picture[i] = static_cast<char>(i * 7 % 256);
         writeBytes("card.gif", picture);
-        control<QPlainTextEdit>("mob")->setPlainText(QStringLiteral("13800000001\n13800000002\n13800000003"));
+        control<NumberMemoEdit>("mob")->setPlainText(QStringLiteral("13800000001\n13800000002\n13800000003"));
         control<QLineEdit>("mmstitle")->setText(QStringLiteral("O'Neil 公司"));
         control<QPlainTextEdit>("mmstxt")->setPlainText(QStringLiteral(" 新店开业，欢迎光临！ "));
         control<QLineEdit>("edtmmfile")->setText(file("card.gif"));
@@ -58,7 +59,7 @@ TEST_F(MmsSendTest, EachCheckStopsTheSendWithItsMessageAndFocus) {
         const char* focus;
     } cases[] = {
         {"no numbers",
-         [this] { control<QPlainTextEdit>("mob")->clear(); },
+         [this] { control<NumberMemoEdit>("mob")->clear(); },
          QStringLiteral("接收彩信的手机号码为空。"),
          "mob"},
         {"title left at the hint",
@@ -183,7 +184,7 @@ TEST_F(MmsSendTest, AnAcceptedSendCarriesThePictureAndIsRecordedBilledAndClearsT
     EXPECT_EQ(shown(), QStringList{test::informed(QStringLiteral("提示"), kAccepted)});
     EXPECT_EQ(money(), QStringLiteral("0"));
     EXPECT_EQ(child<QLabel>(*screens().Form3, "money")->text(), QStringLiteral("0"));
-    EXPECT_TRUE(control<QPlainTextEdit>("mob")->toPlainText().isEmpty());
+    EXPECT_TRUE(control<NumberMemoEdit>("mob")->toPlainText().isEmpty());
     EXPECT_EQ(control<QLineEdit>("hm")->text(), QStringLiteral("0"));
 
     QSqlQuery row = services().database->execute(

@@ -16,6 +16,7 @@
 #include "tests/support/sim_fixture.h"
 #include "text/gbk.h"
 #include "toolkit/picture_button.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,12 +106,12 @@ TEST_F(ComposeScreenTest, CountsNumbersByTheListRule) {
         const char* count;
     } cases[] = {{"13800000001\n\n13800000002", "2"}, {"13800000001,,13800000002", "3"}, {"", "0"}};
     for (const auto& c : cases) {
-        child<QPlainTextEdit>(form(), "mob")->setPlainText(c.numbers);
+        child<NumberMemoEdit>(form(), "mob")->setPlainText(c.numbers);
         EXPECT_EQ(child<QLineEdit>(form(), "hm")->text(), QString::fromLatin1(c.count)) << c.numbers;
     }
-    child<QPlainTextEdit>(form(), "mob")->setPlainText("13900000000\n13800000000\n13900000000");
+    child<NumberMemoEdit>(form(), "mob")->setPlainText("13900000000\n13800000000\n13900000000");
     child<QPushButton>(form(), "LbSpeedButton5")->click();
-    EXPECT_EQ(child<QPlainTextEdit>(form(), "mob")->toPlainText(),
+    EXPECT_EQ(child<NumberMemoEdit>(form(), "mob")->toPlainText(),
               QStringLiteral("13800000000\n13900000000"));
     EXPECT_EQ(child<QLineEdit>(form(), "hm")->text(), QStringLiteral("2"));
 }
@@ -136,7 +137,7 @@ TEST_F(ComposeScreenTest, LongMessageAsksAndCancelStartsNothing) {
     logIn("70");
     TForm3& f = form();
     child<QPlainTextEdit>(f, "txt")->setPlainText(QString(71, QLatin1Char('x')));
-    child<QPlainTextEdit>(f, "mob")->setPlainText("13800000001\n13800000002");
+    child<NumberMemoEdit>(f, "mob")->setPlainText("13800000001\n13800000002");
     messages->answers = {MessageButton::Cancel};
     f.btsendClick();
     ASSERT_EQ(messages->shown.size(), 1);
@@ -153,7 +154,7 @@ TEST_F(ComposeScreenTest, SendFromTheScreenLogsLowersTheBalanceAndClearsTheNumbe
     logIn();
     TForm3& f = form();
     child<QPlainTextEdit>(f, "txt")->setPlainText(QString::fromUtf8("你好"));
-    child<QPlainTextEdit>(f, "mob")->setPlainText("13800000001\n13800000002");
+    child<NumberMemoEdit>(f, "mob")->setPlainText("13800000001\n13800000002");
     f.btsendClick();
     test::waitForExchanges();
     EXPECT_FALSE(child<QPushButton>(f, "btsend")->isEnabled());
@@ -162,7 +163,7 @@ TEST_F(ComposeScreenTest, SendFromTheScreenLogsLowersTheBalanceAndClearsTheNumbe
     EXPECT_EQ(child<QPlainTextEdit>(f, "sendlog")->toPlainText().split('\n').last(),
               QString::fromUtf8("任务完成。"));
     EXPECT_EQ(child<QLabel>(f, "money")->text(), QStringLiteral("999.84"));
-    EXPECT_TRUE(child<QPlainTextEdit>(f, "mob")->toPlainText().isEmpty());
+    EXPECT_TRUE(child<NumberMemoEdit>(f, "mob")->toPlainText().isEmpty());
     EXPECT_EQ(child<QLineEdit>(f, "hm")->text(), QStringLiteral("0"));
     EXPECT_TRUE(child<QPushButton>(f, "LbSpeedButton4")->isEnabled());
     EXPECT_EQ(sim.account("demo")->balance.toString(), "999.84");
@@ -194,7 +195,7 @@ TEST_F(ComposeScreenTest, ForbiddenWordsStopTheSendAfterTheJobsOwnChecks) {
         services().account->change([&](AccountFields& a) { a.money = c.money; });
         messages->shown.clear();
         child<QPlainTextEdit>(f, "txt")->setPlainText(QString::fromUtf8("开发票，VIP价"));
-        child<QPlainTextEdit>(f, "mob")->setPlainText(c.numbers);
+        child<NumberMemoEdit>(f, "mob")->setPlainText(c.numbers);
         f.btsendClick();
         ASSERT_TRUE(waitForJob(f));
         EXPECT_EQ(child<QPlainTextEdit>(f, "sendlog")->toPlainText().split('\n').last(), c.lastLine);
@@ -204,7 +205,7 @@ TEST_F(ComposeScreenTest, ForbiddenWordsStopTheSendAfterTheJobsOwnChecks) {
                       : QStringList{});
         EXPECT_EQ(test::markedRanges(child<QPlainTextEdit>(f, "txt")),
                   c.told ? (QStringList{"1-3", "4-7"}) : QStringList());
-        EXPECT_EQ(child<QPlainTextEdit>(f, "mob")->toPlainText(), QString::fromUtf8(c.numbers));
+        EXPECT_EQ(child<NumberMemoEdit>(f, "mob")->toPlainText(), QString::fromUtf8(c.numbers));
     }
     EXPECT_TRUE(requestsTo("/sys_port/gateway/index.asp").empty());
 
@@ -229,20 +230,20 @@ TEST_F(ComposeScreenTest, RetryPutsBackExactlyTheNumbersOfTheFailedBatch) {
     auto* retry = child<QPushButton>(f, "resendFailed");
     EXPECT_EQ(retry->text(), QString::fromUtf8("重发失败的号码"));
     child<QPlainTextEdit>(f, "txt")->setPlainText("hi");
-    child<QPlainTextEdit>(f, "mob")->setPlainText(numbers.join('\n'));
+    child<NumberMemoEdit>(f, "mob")->setPlainText(numbers.join('\n'));
     f.btsendClick();
     ASSERT_TRUE(waitForJob(f));
-    EXPECT_TRUE(child<QPlainTextEdit>(f, "mob")->toPlainText().isEmpty());
+    EXPECT_TRUE(child<NumberMemoEdit>(f, "mob")->toPlainText().isEmpty());
     ASSERT_FALSE(retry->isHidden());
     retry->click();
-    EXPECT_EQ(child<QPlainTextEdit>(f, "mob")->toPlainText(), numbers.mid(5000).join('\n') + '\n');
+    EXPECT_EQ(child<NumberMemoEdit>(f, "mob")->toPlainText(), numbers.mid(5000).join('\n') + '\n');
     EXPECT_EQ(child<QLineEdit>(f, "hm")->text(), QStringLiteral("3"));
     EXPECT_TRUE(retry->isHidden());
 
     // A job without failures offers no retry.
     f.btsendClick();
     ASSERT_TRUE(waitForJob(f));
-    EXPECT_TRUE(child<QPlainTextEdit>(f, "mob")->toPlainText().isEmpty());
+    EXPECT_TRUE(child<NumberMemoEdit>(f, "mob")->toPlainText().isEmpty());
     EXPECT_TRUE(retry->isHidden());
 }
 
@@ -256,7 +257,7 @@ TEST_F(ComposeScreenTest, AScheduledSendPostsTheChosenDayAndTime) {
     child<QComboBox>(f, "t_hh")->setCurrentText("09");
     child<QComboBox>(f, "t_mm")->setCurrentText("05");
     child<QPlainTextEdit>(f, "txt")->setPlainText("hi");
-    child<QPlainTextEdit>(f, "mob")->setPlainText("13800000001");
+    child<NumberMemoEdit>(f, "mob")->setPlainText("13800000001");
     f.btsendClick();
     ASSERT_TRUE(waitForJob(f));
     const auto posts = requestsTo("/sys_port/gateway/index.asp");
@@ -268,13 +269,13 @@ TEST_F(ComposeScreenTest, NumbersChangedDuringTheJobAreKept) {
     logIn();
     TForm3& f = form();
     child<QPlainTextEdit>(f, "txt")->setPlainText("hi");
-    child<QPlainTextEdit>(f, "mob")->setPlainText("13800000001");
+    child<NumberMemoEdit>(f, "mob")->setPlainText("13800000001");
     f.btsendClick();
     test::waitForExchanges();
-    child<QPlainTextEdit>(f, "mob")->appendPlainText(
+    child<NumberMemoEdit>(f, "mob")->appendPlainText(
         "13800000002"); // the job's signals wait for the event loop
     ASSERT_TRUE(waitForJob(f));
-    EXPECT_EQ(child<QPlainTextEdit>(f, "mob")->toPlainText(), QStringLiteral("13800000001\n13800000002"));
+    EXPECT_EQ(child<NumberMemoEdit>(f, "mob")->toPlainText(), QStringLiteral("13800000001\n13800000002"));
 }
 
 // The way out warns of a running send, and leaving lets the batch on its way be logged.
@@ -287,7 +288,7 @@ TEST_F(ComposeScreenTest, ExitDuringASendWarnsAndLogsTheBatchOnItsWay) {
     sim.script("/sys_port/gateway/index.asp", slow);
     TForm3& f = form();
     child<QPlainTextEdit>(f, "txt")->setPlainText("hi");
-    child<QPlainTextEdit>(f, "mob")->setPlainText("13800000001");
+    child<NumberMemoEdit>(f, "mob")->setPlainText("13800000001");
     f.btsendClick();
     // The first batch is on its way once the job has said so.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -408,7 +409,7 @@ TEST_P(ComposeFaultTest, SmsBatch) {
     logIn();
     TForm3& f = form();
     child<QPlainTextEdit>(f, "txt")->setPlainText("hi");
-    child<QPlainTextEdit>(f, "mob")->setPlainText("13800000001\n13800000002");
+    child<NumberMemoEdit>(f, "mob")->setPlainText("13800000001\n13800000002");
     const test::InjectedFault fault(sim, GetParam(), "/sys_port/gateway/index.asp");
     f.btsendClick();
     ASSERT_TRUE(waitForJob(f));

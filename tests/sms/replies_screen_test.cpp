@@ -12,6 +12,7 @@
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
 #include "toolkit/picture_button.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -416,7 +417,7 @@ TEST_F(RepliesTest, AnsweringHandsTheTickedNumbersToTheComposeScreen) {
     test::tickRow(grid(), 2);
     test::tickRow(grid(), 0);
     click("btsend");
-    EXPECT_EQ(child<QPlainTextEdit>(*screens().Form3, "mob")->toPlainText(),
+    EXPECT_EQ(child<NumberMemoEdit>(*screens().Form3, "mob")->toPlainText(),
               QStringLiteral("13800000001\n13800000003\n"));
     TForm2& main = *screens().Form2;
     EXPECT_EQ(child<QWidget>(main, "Panel1")->children().last(), screens().Form3);

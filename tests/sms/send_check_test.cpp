@@ -7,6 +7,7 @@
 #include "sms/compose_screen.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/sim_fixture.h"
+#include "widgets/number_memo_edit.h"
 #include "widgets/send_check.h"
 
 #include <QLineEdit>
@@ -39,7 +40,7 @@ protected:
     void send(const QString& numbers, const QString& text = QStringLiteral("hi")) {
         TForm3& f = form();
         child<QPlainTextEdit>(f, "txt")->setPlainText(text);
-        child<QPlainTextEdit>(f, "mob")->setPlainText(numbers);
+        child<NumberMemoEdit>(f, "mob")->setPlainText(numbers);
         f.btsendClick();
         ASSERT_TRUE(QTest::qWaitFor([&f] { return child<QPushButton>(f, "btsend")->isEnabled(); }, 20000));
     }
@@ -51,7 +52,7 @@ protected:
                     batches << QString::fromStdString(p.value);
         return batches;
     }
-    QString memo() { return child<QPlainTextEdit>(form(), "mob")->toPlainText(); }
+    QString memo() { return child<NumberMemoEdit>(form(), "mob")->toPlainText(); }
     QStringList summaries() {
         QStringList texts;
         for (const MessageRequest& r : messages->shown)
@@ -149,7 +150,7 @@ TEST_F(SendCheckTest, TheScreenTakesNoInputWhileTheNumbersAreChecked) {
     logIn();
     TForm3& f = form();
     child<QPlainTextEdit>(f, "txt")->setPlainText("hi");
-    child<QPlainTextEdit>(f, "mob")->setPlainText(mixed);
+    child<NumberMemoEdit>(f, "mob")->setPlainText(mixed);
     messages->answers = {MessageButton::Cancel};
     f.btsendClick();
     EXPECT_FALSE(f.isEnabled());

@@ -10,6 +10,7 @@
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
 #include "toolkit/picture_button.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -250,13 +251,13 @@ TEST_F(SentLogTest, NumbersOfTheTickedBatchesGoToTheComposeAndMmsScreens) {
         click(button);
     EXPECT_EQ(shown(), (QStringList{warned("请选择记录！"), warned("请选择记录！")}));
 
-    child<QPlainTextEdit>(*screens().Form3, "mob")->setPlainText("13900000000");
+    child<NumberMemoEdit>(*screens().Form3, "mob")->setPlainText("13900000000");
     test::tickRow(grid(), 2);
     test::tickRow(grid(), 0);
     test::tickRow(grid(), 1);
     click("btsend");
     EXPECT_EQ(
-        child<QPlainTextEdit>(*screens().Form3, "mob")->toPlainText(),
+        child<NumberMemoEdit>(*screens().Form3, "mob")->toPlainText(),
         QStringLiteral("13900000000\n13800000001\n13800000002\n13800000004\n13800000005\n13800000003\n"));
     TForm2& main = *screens().Form2;
     EXPECT_EQ(child<QWidget>(main, "Panel1")->children().last(), screens().Form3);
@@ -269,7 +270,7 @@ TEST_F(SentLogTest, NumbersOfTheTickedBatchesGoToTheComposeAndMmsScreens) {
               child<QWidget>(*screens().Form14, "tt2"));
     test::tickRow(grid(), 0, false);
     click("LbSpeedButton1");
-    EXPECT_EQ(child<QPlainTextEdit>(*screens().Form14, "mob")->toPlainText(),
+    EXPECT_EQ(child<NumberMemoEdit>(*screens().Form14, "mob")->toPlainText(),
               QStringLiteral("13800000001\n13800000002\n13800000003\n"));
     EXPECT_EQ(child<QTabWidget>(*screens().Form14, "ppc")->currentWidget(),
               child<QWidget>(*screens().Form14, "tt1"));
@@ -294,12 +295,12 @@ TEST_F(SentLogTest, RetryOfTheTickedBatchesTakesOnlyTheFailedOnes) {
     test::tickRow(grid(), 3);
     click("resendFailed");
     EXPECT_EQ(shown(), (QStringList{warned("请选择记录！"), warned("选中的记录里没有发送失败的号码！")}));
-    EXPECT_TRUE(child<QPlainTextEdit>(*screens().Form3, "mob")->toPlainText().isEmpty());
+    EXPECT_TRUE(child<NumberMemoEdit>(*screens().Form3, "mob")->toPlainText().isEmpty());
 
     test::tickRow(grid(), 2);
     test::tickRow(grid(), 1);
     click("resendFailed");
-    EXPECT_EQ(child<QPlainTextEdit>(*screens().Form3, "mob")->toPlainText(),
+    EXPECT_EQ(child<NumberMemoEdit>(*screens().Form3, "mob")->toPlainText(),
               QStringLiteral("13800000003\n13800000004\n13800000005\n"));
     EXPECT_EQ(child<QWidget>(*screens().Form2, "Panel1")->children().last(), screens().Form3);
     EXPECT_EQ(messages->shown.size(), 2);

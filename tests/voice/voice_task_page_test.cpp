@@ -8,6 +8,7 @@
 #include "tests/voice/voice_fixture.h"
 #include "text/excerpt.h"
 #include "text/gbk.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -24,7 +25,7 @@ namespace {
 
 class VoiceTaskPageTest : public test::VoiceScreenTest {
 protected:
-    QPlainTextEdit* v_no() { return child<QPlainTextEdit>(form(), "v_no"); }
+    NumberMemoEdit* v_no() { return child<NumberMemoEdit>(form(), "v_no"); }
     QPlainTextEdit* v_txt() { return child<QPlainTextEdit>(form(), "v_txt"); }
     QString hm() { return child<QLineEdit>(form(), "hm")->text(); }
 
@@ -386,9 +387,7 @@ TEST_F(VoiceTaskPageTest, TheNumberMemoTakesDigitsEntriesAndItsOperations) {
     child<QPushButton>(form(), "LbSpeedButton7")->click();
     EXPECT_EQ(v_no()->toPlainText(), QStringLiteral("0123456789\n02000000000\n1380000000"));
     EXPECT_EQ(hm(), QStringLiteral("3"));
-    QTextCursor caret = v_no()->textCursor();
-    caret.setPosition(12);
-    v_no()->setTextCursor(caret);
+    v_no()->setCaretPosition(12);
     child<QPushButton>(form(), "LbSpeedButton600")->click();
     EXPECT_EQ(v_no()->toPlainText(), QStringLiteral("0123456789\n1380000000"));
 

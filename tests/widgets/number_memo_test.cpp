@@ -3,11 +3,13 @@
 #include "core/services.h"
 
 #include "tests/support/program_fixture.h"
+#include "widgets/number_memo_edit.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTest>
-#include <QTextBlock>
+#include <QTimer>
 
 namespace parlumo {
 namespace {
@@ -23,7 +25,7 @@ protected:
         return *memo_;
     }
     QWidget screen;
-    QPlainTextEdit* mob = new QPlainTextEdit(&screen);
+    NumberMemoEdit* mob = new NumberMemoEdit(&screen);
     QLineEdit* hm = new QLineEdit(&screen);
     QLineEdit* inmob = new QLineEdit(&screen);
     test::RecordingMessageBoxes messages;
@@ -93,6 +95,18 @@ TEST_F(NumberMemoTest, MemoOfDigitsOnlySwallowsOtherCharacters) {
     mob->setFocus();
     QTest::keyClicks(mob, "13x8,9 ;");
     EXPECT_EQ(mob->toPlainText(), QStringLiteral("138,9"));
+
+    // An input method's text goes by the same keys, composed or committed.
+    const auto input = [this](const QString& preedit, const QString& commit) {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QApplication::sendEvent(mob, &event);
+    };
+    input("号", "");
+    input("", "号码");
+    input("", "1x");
+    input("", ",7");
+    EXPECT_EQ(mob->toPlainText(), QStringLiteral("138,9,7"));
 }
 
 TEST_F(NumberMemoTest, DuplicatesRemovedAndCountedOnce) {
@@ -101,18 +115,48 @@ TEST_F(NumberMemoTest, DuplicatesRemovedAndCountedOnce) {
     make(config);
     mob->setPlainText("13900000000\n13800000000\n13900000000");
     int recounts = 0;
-    QObject::connect(mob, &QPlainTextEdit::textChanged, [&recounts] { ++recounts; });
+    QObject::connect(mob, &NumberMemoEdit::textChanged, [&recounts] { ++recounts; });
     memo_->removeDuplicates();
     EXPECT_EQ(mob->toPlainText(), QStringLiteral("13800000000\n13900000000"));
     EXPECT_EQ(hm->text(), QStringLiteral("2"));
     EXPECT_EQ(recounts, 0);
 }
 
+// A long walk lets the window's events run: typing into the memo meanwhile is refused and the
+// walk's list goes in; a memo cleared meanwhile stays cleared.
+TEST_F(NumberMemoTest, DuplicatesWalkKeepsTheWindowResponsive) {
+    make(NumberMemoConfig{});
+    screen.show();
+    QStringList lines;
+    for (int i = 0; i < 140'000; ++i)
+        lines << QString::number(13800000000LL + i % 70'000);
+    mob->setPlainText(lines.join('\n'));
+    mob->setFocus();
+    int ticks = 0;
+    QTimer typing;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        ++ticks;
+        QTest::keyClicks(mob, "9");
+    });
+    typing.start(0);
+    memo_->removeDuplicates();
+    typing.stop();
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(hm->text(), QStringLiteral("70000"));
+    EXPECT_TRUE(mob->toPlainText().startsWith(QStringLiteral("13800000000\n13800000001\n")));
+    EXPECT_FALSE(mob->isReadOnly());
+
+    mob->setPlainText(lines.join('\n'));
+    QTimer::singleShot(0, memo_.get(), [this] { memo_->clear(); });
+    memo_->removeDuplicates();
+    EXPECT_TRUE(mob->toPlainText().isEmpty());
+    EXPECT_EQ(hm->text(), QStringLiteral("0"));
+}
+
 TEST_F(NumberMemoTest, DeletesTheCaretLineAndClears) {
     make(NumberMemoConfig{});
     mob->setPlainText("a\nb\nc");
-    QTextCursor cursor(mob->document()->findBlockByNumber(1));
-    mob->setTextCursor(cursor);
+    mob->setCaretPosition(mob->lineStart(1));
     memo_->deleteCaretLine();
     EXPECT_EQ(mob->toPlainText(), QStringLiteral("a\nc"));
     EXPECT_EQ(hm->text(), QStringLiteral("2"));

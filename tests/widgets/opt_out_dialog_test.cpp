@@ -6,10 +6,10 @@
 #include "data/spreadsheet_reader.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/program_fixture.h"
+#include "widgets/number_memo_edit.h"
 
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
