@@ -81,10 +81,10 @@ TEST_F(XlsxWorkbookTest, ReadsTheCellsAsSpreadsheetProgramsWriteThem) {
           {7, 2, "lower case"},
           {7, 3, "no column"},
           {7, 4, "no row"}}},
-        {"rows out of order and a cell written twice: the last text stays",
-         R"(<row r="9"><c r="A9"><v>first</v></c></row><row r="8"><c r="A8"><v>eight</v></c></row>)"
-         R"(<row r="9"><c r="A9"><v>second</v></c><c r="B9"><v>b</v></c></row>)",
-         {{8, 1, "eight"}, {9, 1, "second"}, {9, 2, "b"}}},
+        {"a cell written twice and a row written in two parts: the last text stays",
+         R"(<row r="8"><c r="A8"><v>eight</v></c></row><row r="9"><c r="B9"><v>b</v></c><c r="A9"><v>first</v></c>)"
+         R"(<c r="A9"><v>second</v></c><c r="A9"><v> </v></c></row><row r="9"><c r="C9"><v>c</v></c></row>)",
+         {{8, 1, "eight"}, {9, 1, "second"}, {9, 2, "b"}, {9, 3, "c"}}},
         {"multi-line text keeps its line feeds",
          "<row r=\"10\"><c r=\"A10\" t=\"inlineStr\"><is><t>line 1\r\nline 2</t></is></c></row>",
          {{10, 1, "line 1\nline 2"}}},
@@ -125,9 +125,16 @@ TEST_F(XlsxWorkbookTest, RefusesDamagedSheetsAndSharedStrings) {
         {"element inside a value", R"(<row r="1"><c r="A1"><v>1<b/></v></c></row>)", kSharedStrings},
         {"text that is not UTF-8", "<row r=\"1\"><c r=\"A1\"><v>\xff</v></c></row>", kSharedStrings},
         {"unclosed row", R"(<row r="1"><c r="A1"><v>1</v></c>)", kSharedStrings},
+        {"rows out of order",
+         R"(<row r="9"><c r="A9"><v>9</v></c></row><row r="8"><c r="A8"><v>8</v></c></row>)",
+         kSharedStrings},
+        {"a cell of an earlier row",
+         R"(<row r="9"><c r="A9"><v>9</v></c><c r="B8"><v>8</v></c></row>)",
+         kSharedStrings},
     };
     for (const auto& c : cases)
-        EXPECT_THROW(SpreadsheetReader::open(package(c.rows, c.sharedStrings)), SpreadsheetContentError) << c.name;
+        EXPECT_THROW(SpreadsheetReader::open(package(c.rows, c.sharedStrings)), SpreadsheetContentError)
+            << c.name;
     EXPECT_EQ(SpreadsheetReader::open(package(goodRow)).cell(1, 1), "zero") << "the same package, undamaged";
 }
 

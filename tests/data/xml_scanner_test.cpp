@@ -15,7 +15,7 @@ QStringList elementTexts(const QByteArray& xml, QByteArrayView name) {
     for (XmlScanner::Token token; (token = scanner.next()) != XmlScanner::Token::End;) {
         if (token == XmlScanner::Token::StartElement && scanner.name() == name) {
             text.clear();
-            scanner.readElementText(text);
+            scanner.readElementText(text, 1 << 20);
             texts << utf8Text(text);
         }
     }
@@ -142,12 +142,12 @@ TEST(XmlScannerTest, DocumentsInOtherEncodingsAreReadAsUtf8) {
     const QString text = QString::fromUtf8("<a><t>中文 äö</t></a>");
     QByteArray utf16 = "\xff\xfe";
     utf16 += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    EXPECT_EQ(elementTexts(utf8Xml(utf16), "t"), QStringList{QString::fromUtf8("中文 äö")});
+    EXPECT_EQ(elementTexts(utf16, "t"), QStringList{QString::fromUtf8("中文 äö")});
     const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a><t>\xe4\xf6</t></a>";
-    EXPECT_EQ(elementTexts(utf8Xml(latin1), "t"), QStringList{QString::fromUtf8("äö")});
-    const QByteArray utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>";
-    EXPECT_EQ(utf8Xml(utf8).constData(), utf8.constData()) << "UTF-8 is read in place";
-    EXPECT_THROW(utf8Xml("<?xml version=\"1.0\" encoding=\"no-such-code\"?><a/>"), Error);
+    EXPECT_EQ(elementTexts(latin1, "t"), QStringList{QString::fromUtf8("äö")});
+    EXPECT_EQ(elementTexts("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><t>\xc3\xa4</t>", "t"),
+              QStringList{QString::fromUtf8("ä")});
+    EXPECT_THROW(elementTexts("<?xml version=\"1.0\" encoding=\"no-such-code\"?><a/>", "a"), Error);
 }
 
 TEST(XmlScannerTest, TextThatIsNotUtf8IsRefused) {
