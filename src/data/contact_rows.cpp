@@ -19,6 +19,8 @@ QString stored(const QString& text) {
 // The placeholders of one row: number, name, other ways, remark, account, group.
 constexpr std::array<char, 6> kRowPlaceholders{'m', 'n', 'o', 'r', 'u', 'g'};
 
+} // namespace
+
 // "insert into telbook (…) values (:m0,:n0,:o0,:r0,:u0,:g0),(:m1,…),…" for that many rows,
 // prepared once. Its placeholders are named: binding by name spares Qt SQL making up a name for
 // each position bound, which cost more than SQLite storing the value.
@@ -55,8 +57,6 @@ private:
     QSqlQuery statement_;
 };
 
-} // namespace
-
 qint64 insertContactRow(Database& database, const QString& uid, qint64 tid, const ContactRow& row) {
     return ContactInsert(database, 1).run(uid, tid, {&row, 1}).lastInsertId().toLongLong();
 }
@@ -74,19 +74,37 @@ void updateContactRow(Database& database, qint64 id, const ContactRow& row) {
                          .value(id));
 }
 
-// Whole statements of kContactsPerStatement rows, then one statement for the rows left.
+ContactRowsWriter::ContactRowsWriter(Database& database, QString uid, qint64 tid)
+    : database_(database), uid_(std::move(uid)), tid_(tid), transaction_(database) {
+    pending_.reserve(kContactsPerStatement);
+}
+
+ContactRowsWriter::~ContactRowsWriter() = default;
+
+// Whole statements of kContactsPerStatement rows as they fill, then one statement for the rows left.
+void ContactRowsWriter::add(ContactRow row) {
+    pending_.append(std::move(row));
+    if (pending_.size() < kContactsPerStatement)
+        return;
+    if (!wholeStatement_)
+        wholeStatement_ = std::make_unique<ContactInsert>(database_, kContactsPerStatement);
+    wholeStatement_->run(uid_, tid_, {pending_.constData(), static_cast<size_t>(pending_.size())});
+    pending_.resize(0);
+}
+
+void ContactRowsWriter::commit() {
+    if (!pending_.isEmpty())
+        ContactInsert(database_, pending_.size())
+            .run(uid_, tid_, {pending_.constData(), static_cast<size_t>(pending_.size())});
+    pending_.resize(0);
+    transaction_.commit();
+}
+
 void insertContactRows(Database& database, const QString& uid, qint64 tid, const QList<ContactRow>& rows) {
-    Transaction transaction(database);
-    const std::span<const ContactRow> all(rows.constData(), static_cast<size_t>(rows.size()));
-    const size_t whole = all.size() - all.size() % kContactsPerStatement;
-    if (whole > 0) {
-        ContactInsert insert(database, kContactsPerStatement);
-        for (size_t first = 0; first < whole; first += kContactsPerStatement)
-            insert.run(uid, tid, all.subspan(first, kContactsPerStatement));
-    }
-    if (whole < all.size())
-        ContactInsert(database, static_cast<qsizetype>(all.size() - whole)).run(uid, tid, all.subspan(whole));
-    transaction.commit();
+    ContactRowsWriter writer(database, uid, tid);
+    for (const ContactRow& row : rows)
+        writer.add(row);
+    writer.commit();
 }
 
 QString contactNameOf(Database& database, const QString& uid, const QString& number) {

@@ -130,7 +130,11 @@ private:
 std::unique_ptr<SheetRows> openSheetRows(const QString& path, int columns) {
     if (isXlsx(path))
         return std::make_unique<XlsxSheetRows>(path, columns);
-    return std::make_unique<HeldRows>(SpreadsheetReader::open(path), columns);
+    return heldSheetRows(SpreadsheetReader::open(path), columns);
+}
+
+std::unique_ptr<SheetRows> heldSheetRows(SpreadsheetReader sheet, int columns) {
+    return std::make_unique<HeldRows>(std::move(sheet), columns);
 }
 
 SpreadsheetReader SpreadsheetReader::open(const QString& path) {

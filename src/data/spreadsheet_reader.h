@@ -49,6 +49,10 @@ public:
 // worksheet cannot be read.
 std::unique_ptr<SheetRows> openSheetRows(const QString& path, int columns);
 
+class SpreadsheetReader;
+// The rows of a sheet held in memory, its first `columns` columns.
+std::unique_ptr<SheetRows> heldSheetRows(SpreadsheetReader sheet, int columns);
+
 // The cells of worksheet 1 of a spreadsheet file (.xlsx, legacy .xls, or .csv), read as text,
 // all held in memory for reading in any order.
 class SpreadsheetReader {
