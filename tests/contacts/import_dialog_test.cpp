@@ -7,11 +7,15 @@
 #include "data/spreadsheet_writer.h"
 #include "sms/compose_screen.h"
 #include "voice/voice_screen.h"
+#include "widgets/job_progress_dialog.h"
 
 #include "tests/support/program_fixture.h"
 #include "tests/support/xlsx_parts.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QProgressBar>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,15 +80,30 @@ protected:
         return modal;
     }
 
-    // Opens the dialog, puts `path` into Edit1 and presses the import button that shows. Returns
-    // whether the dialog was still open after the import.
-    bool importFile(Opener opener, const QString& path) {
+    // Runs the event loop until the dialog's import has ended, calling `meanwhile` with the
+    // progress dialog each time round while it shows.
+    void waitForImport(const std::function<void(JobProgressDialog&)>& meanwhile = {}) {
+        const QDeadlineTimer deadline(60000);
+        while (dialog().importing() && !deadline.hasExpired()) {
+            if (auto* progress = dialog().findChild<JobProgressDialog*>(); progress && meanwhile)
+                meanwhile(*progress);
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        }
+        EXPECT_FALSE(dialog().importing()) << "the import still runs";
+    }
+
+    // Opens the dialog, puts `path` into Edit1, presses the import button that shows and waits for
+    // the import's end. Returns whether the dialog was still open after the import.
+    bool importFile(Opener opener,
+                    const QString& path,
+                    const std::function<void(JobProgressDialog&)>& meanwhile = {}) {
         bool stayedOpen = false;
         EXPECT_TRUE(whileOpen(opener, [&](TForm9& d) {
             Edit1()->setText(path);
             for (const char* name : {"LbSpeedButton1", "LbSpeedButton2", "LbSpeedButton4"})
                 if (QPushButton* b = child<QPushButton>(d, name); b->isVisible())
                     b->click();
+            waitForImport(meanwhile);
             stayedOpen = d.isVisible();
         }));
         return stayedOpen;
