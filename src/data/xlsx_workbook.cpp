@@ -76,8 +76,9 @@ bool parseReference(QByteArrayView reference, int& row, int& column) {
 }
 
 // After the start of a string item (<si> or <is>): its text runs (<t>, also inside rich-text runs)
-// joined, its phonetic hints (<rPh>) left out, up to the item's end.
-void appendItemText(XmlScanner& xml, QByteArray& text) {
+// joined, its phonetic hints (<rPh>) left out, up to the item's end. Raises Error when `text` grows
+// past `limit` bytes.
+void appendItemText(XmlScanner& xml, QByteArray& text, qsizetype limit) {
     for (int depth = 1; depth > 0;) {
         const Token token = xml.next();
         if (token == Token::EndElement || token == Token::End)
@@ -85,7 +86,7 @@ void appendItemText(XmlScanner& xml, QByteArray& text) {
         else if (token != Token::StartElement)
             continue;
         else if (xml.name() == "t")
-            xml.readElementText(text, XlsxSheetRows::kLongestCellText);
+            xml.readElementText(text, limit);
         else if (xml.name() == "rPh")
             xml.skipElement();
         else
@@ -126,10 +127,7 @@ public:
         XmlScanner scanner(bounded);
         for (Token token; (token = scanner.next()) != Token::End;) {
             if (token == Token::StartElement && scanner.name() == "si") {
-                const qsizetype start = text_.size();
-                appendItemText(scanner, text_);
-                if (text_.size() - start > XlsxSheetRows::kLongestCellText)
-                    throw Error(QStringLiteral("a shared string longer than a cell holds"));
+                appendItemText(scanner, text_, text_.size() + XlsxSheetRows::kLongestCellText);
                 ends_.push_back(text_.size());
             }
         }
@@ -269,7 +267,7 @@ void XlsxSheetRows::step() {
         setCell(sharedString_ ? package_->shared.at(toInt(text_)) : utf8Text(text_));
     } else {
         text_.resize(0);
-        appendItemText(scanner, text_);
+        appendItemText(scanner, text_, kLongestCellText);
         setCell(utf8Text(text_));
     }
 }

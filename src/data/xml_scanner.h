@@ -15,8 +15,9 @@ namespace parlumo {
 // A pull scanner of the XML parts of an .xlsx package (worksheets, shared strings): elements,
 // their attributes and text, with the predefined entities, character references, CDATA sections,
 // comments and processing instructions. It reads the document from a source as it comes and holds
-// a window of it only: at most kLongestMarkup bytes for one tag, comment, CDATA section or
-// processing instruction, and a text in pieces of about kPiece bytes, whatever the document's size.
+// a window of it only, whatever the document's size: a text goes through in pieces of about kPiece
+// bytes, a tag, comment, CDATA section or processing instruction must fit whole (kLongestMarkup
+// bytes fit; the window grows to kLongestMarkup + kPiece at most, and longer markup is refused).
 // A document in UTF-16 or in another encoding that its declaration names is read as UTF-8. It
 // decodes only what it is asked for. Document type declarations are refused. Raises Error on
 // anything that is not well-formed: unbalanced or crossed tags, a second root, text outside the
