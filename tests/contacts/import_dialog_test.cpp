@@ -15,11 +15,11 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QProgressBar>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -267,11 +267,17 @@ TEST_F(ImportDialogTest, AddressBookImportOfWorkbooksOfOtherPrograms) {
     // A legacy workbook with an embedded chart; its numbers arrive as their digits.
     EXPECT_FALSE(importFile(Opener::AddressBook, test::spreadsheetFixture("Formate.xls")));
     EXPECT_EQ(contacts().mid(5),
-              (QStringList{"Äcker|38406|||demo|0", "Öcker|32266|||demo|0", "Morgen|0.273611111111111|||demo|0",
-                           "Mittag|0.538888888888889|||demo|0", "Abends|0.741122685185185|||demo|0",
-                           "gut|0.974|||demo|0", "schlecht|0.124|||demo|0", "viel|1000.3|||demo|0",
+              (QStringList{"Äcker|38406|||demo|0",
+                           "Öcker|32266|||demo|0",
+                           "Morgen|0.273611111111111|||demo|0",
+                           "Mittag|0.538888888888889|||demo|0",
+                           "Abends|0.741122685185185|||demo|0",
+                           "gut|0.974|||demo|0",
+                           "schlecht|0.124|||demo|0",
+                           "viel|1000.3|||demo|0",
                            "wenig|1.2|||demo|0"}));
-    EXPECT_EQ(shownMessages(), (QStringList{kSuccessMessage, kSuccessMessage, kSuccessMessage, kSuccessMessage}));
+    EXPECT_EQ(shownMessages(),
+              (QStringList{kSuccessMessage, kSuccessMessage, kSuccessMessage, kSuccessMessage}));
 }
 
 TEST_F(ImportDialogTest, AFileThatCannotBeReadKeepsTheDialogOpenWithItsMessage) {
@@ -284,12 +290,13 @@ TEST_F(ImportDialogTest, AFileThatCannotBeReadKeepsTheDialogOpenWithItsMessage) 
                         {"xl/_rels/workbook.xml.rels", relations},
                         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"2\"><c r=\"A2\"><v>1"}});
     // A damaged workbook that lists no sheet, though a sheet part is there.
-    test::writePackage(file("unlisted.xlsx"),
-                       {{"xl/workbook.xml", "<workbook><sheets/></workbook>"},
-                        {"xl/_rels/workbook.xml.rels", "<Relationships/>"},
-                        {"xl/worksheets/sheet1.xml",
-                         "<worksheet><sheetData><row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>13800138000</t>"
-                         "</is></c></row></sheetData></worksheet>"}});
+    test::writePackage(
+        file("unlisted.xlsx"),
+        {{"xl/workbook.xml", "<workbook><sheets/></workbook>"},
+         {"xl/_rels/workbook.xml.rels", "<Relationships/>"},
+         {"xl/worksheets/sheet1.xml",
+          "<worksheet><sheetData><row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>13800138000</t>"
+          "</is></c></row></sheetData></worksheet>"}});
     QFile legacy(test::spreadsheetFixture("Formate.xls"));
     ASSERT_TRUE(legacy.open(QIODevice::ReadOnly));
     writeBytes("cut.xls", legacy.read(5000));
@@ -329,6 +336,40 @@ TEST_F(ImportDialogTest, AFailedStoreOfContactsStoresNoneAndKeepsTheDialogOpen) 
     writeSpreadsheet(file("book.xlsx"), {"手机号码", "姓名"}, rows);
     EXPECT_TRUE(importFile(Opener::AddressBook, file("book.xlsx")));
     EXPECT_EQ(shownMessages(), (QStringList{kFormatMessage}));
+    EXPECT_TRUE(contacts().isEmpty());
+}
+
+// The file is read on the workers under the progress dialog, window-modal over this one, whose
+// "取消" keeps nothing: no number reaches the memo, no contact stays stored, nothing is said.
+TEST_F(ImportDialogTest, AnImportShowsItsProgressAndACancelKeepsNothing) {
+    SpreadsheetWriter sheet(file("many.xlsx"), {"手机号码", "姓名"});
+    for (int row = 0; row < 100'000; ++row)
+        sheet.appendRow(std::array{QString::number(13800000000LL + row), QStringLiteral("n")});
+    sheet.commit();
+    mob()->setPlainText("13000000000");
+    for (Opener opener : {Opener::Compose, Opener::AddressBook}) {
+        messages->shown.clear();
+        QString caption;
+        bool windowModal = false;
+        int cancels = 0;
+        EXPECT_TRUE(importFile(opener, file("many.xlsx"), [&](JobProgressDialog& progress) {
+            caption = progress.windowTitle();
+            windowModal = progress.isVisible() && progress.windowModality() == Qt::WindowModal;
+            auto* cancel = child<QPushButton>(progress, "btcancel");
+            if (child<QProgressBar>(progress, "progress")->value() > 0 && cancel->isEnabled()) {
+                EXPECT_EQ(cancel->text(), "取消");
+                cancel->click();
+                ++cancels;
+            }
+        }));
+        EXPECT_EQ(caption, "导入号码");
+        EXPECT_TRUE(windowModal);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_TRUE(shownMessages().isEmpty());
+        EXPECT_EQ(dialog().findChild<JobProgressDialog*>(), nullptr)
+            << "the progress dialog goes with its import";
+    }
+    EXPECT_EQ(mob()->toPlainText(), "13000000000");
     EXPECT_TRUE(contacts().isEmpty());
 }
 
