@@ -30,15 +30,17 @@ import time
 
 
 class Figure:
-    """Wall and CPU milliseconds, or megabytes (wall alone) for a memory figure."""
+    """Wall and CPU milliseconds, or one amount (wall alone) in its unit: megabytes for a memory
+    figure, milliseconds for the longest stall of the window's thread."""
 
-    def __init__(self, wall, cpu=None):
-        self.wall, self.cpu = wall, cpu
+    def __init__(self, wall, cpu=None, unit="MB"):
+        self.wall, self.cpu, self.unit = wall, cpu, unit
 
     @staticmethod
     def median(figures):
         cpus = [f.cpu for f in figures if f.cpu is not None]
-        return Figure(statistics.median(f.wall for f in figures), statistics.median(cpus) if cpus else None)
+        return Figure(statistics.median(f.wall for f in figures), statistics.median(cpus) if cpus else None,
+                      figures[0].unit)
 
 
 def run_timed(command, env=None):
@@ -58,8 +60,9 @@ class Run:
         self.env = {**os.environ, "PARLUMO_BENCH_FIXTURES": str(folder), "QT_QPA_PLATFORM": "offscreen"}
 
     def benchmark(self, name, value="time", child_cpu=None):
-        """One run of a benchmark of parlumo_bench: its time, or its peak memory above its base;
-        child_cpu names a counter of the CPU ms its child processes spent, added to its own."""
+        """One run of a benchmark of parlumo_bench: its time, its peak memory above its base, or
+        the longest stall of its window's thread; child_cpu names a counter of the CPU ms its child
+        processes spent, added to its own."""
         out = self.folder / "ours.json"
         subprocess.run([str(self.build / "parlumo_bench"), f"--benchmark_filter=^{re.escape(name)}$",
                         f"--benchmark_out={out}", "--benchmark_out_format=json"],
@@ -69,6 +72,8 @@ class Run:
             sys.exit(f"{name}: {result.get('error_message')}")
         if value == "memory":
             return Figure(result["peak_MB"] - result["base_MB"]), Figure(0.0)
+        if value == "stall":
+            return Figure(result["stall_ms"], unit="ms"), Figure(0.0)
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[result["time_unit"]]
         children = result[child_cpu] if child_cpu else 0.0
         return Figure(result["real_time"] * scale, result["cpu_time"] * scale + children)
@@ -168,13 +173,46 @@ FIGURES = [
      "openpyxl, write-only mode", lambda r: r.python("--write-xlsx"),
      ("faster", 5.0)),
     (".xlsx import of 100 000 rows into the SMS memo",
-     lambda r: r.benchmark("BM_ImportNumbersToMemo"),
+     lambda r: r.benchmark("BM_ImportNumbersToMemo/100000"),
      "openpyxl, read-only mode, every row's values", lambda r: r.python("--read-xlsx"),
      ("faster", 5.0)),
     (".xlsx import of 100 000 rows into the address book",
-     lambda r: r.benchmark("BM_ImportContactsToAddressBook"),
+     lambda r: r.benchmark("BM_ImportContactsToAddressBook/100000"),
      "openpyxl, read-only mode, every row's values", lambda r: r.python("--read-xlsx"),
      ("faster", 5.0)),
+    (".xlsx import of a full sheet (1 048 576 rows) into the SMS memo: growth",
+     lambda r: r.benchmark("BM_ImportNumbersToMemo/1048575"),
+     "the same import of 100 000 rows", lambda r: r.benchmark("BM_ImportNumbersToMemo/100000"),
+     ("at most", 11.0)),
+    (".xlsx import of a full sheet (1 048 576 rows) into the address book: growth",
+     lambda r: r.benchmark("BM_ImportContactsToAddressBook/1048575"),
+     "the same import of 100 000 rows", lambda r: r.benchmark("BM_ImportContactsToAddressBook/100000"),
+     ("at most", 11.0)),
+    ("Peak memory of the .xlsx import of 100 000 rows into the SMS memo",
+     lambda r: r.benchmark("BM_ImportNumbersToMemo/100000", "memory"),
+     "the idle program (the shown, empty memo)", None,
+     ("above", 16.0)),
+    ("Peak memory of the .xlsx import of a full sheet (1 048 576 rows) into the SMS memo",
+     lambda r: r.benchmark("BM_ImportNumbersToMemo/1048575", "memory"),
+     "the idle program (the shown, empty memo)", None,
+     ("above", 160.0)),
+    ("Peak memory of the .xlsx import of 100 000 rows into the address book",
+     lambda r: r.benchmark("BM_ImportContactsToAddressBook/100000", "memory"),
+     "the idle program", None,
+     ("above", 32.0)),
+    ("Peak memory of the .xlsx import of a full sheet (1 048 576 rows) into the address book",
+     lambda r: r.benchmark("BM_ImportContactsToAddressBook/1048575", "memory"),
+     "the idle program", None,
+     ("above", 32.0)),
+    ("Longest stall of the window's thread while a full sheet (1 048 576 rows) is read for the SMS memo",
+     lambda r: r.benchmark("BM_ImportNumbersToMemo/1048575", "stall"),
+     "—", None,
+     ("above", 100.0)),
+    ("Longest stall of the window's thread while a full sheet (1 048 576 rows) is imported into the "
+     "address book",
+     lambda r: r.benchmark("BM_ImportContactsToAddressBook/1048575", "stall"),
+     "—", None,
+     ("above", 100.0)),
     ("Sent log opening on 100 000 batches",
      lambda r: r.benchmark("BM_OpenList/sent_log"),
      "sqlite3 shell selecting the same rows", lambda r: r.sqlite_list("sent_log"),
@@ -201,7 +239,7 @@ FIGURES = [
 
 def time_text(figure):
     if figure.cpu is None:
-        return f"{figure.wall:.0f} MB"
+        return f"{figure.wall:.0f} {figure.unit}"
     digits = 0 if figure.wall >= 10 else 1 if figure.wall >= 1 else 2
     return f"{figure.wall:.{digits}f} ms ({figure.cpu:.{digits}f})"
 
@@ -210,7 +248,9 @@ def verdict(ours, anchor, goal):
     """The ratio cell and whether the goal is met, judged on wall time and on CPU time."""
     kind, bound = goal
     if kind == "above":
-        return f"+{ours.wall:.0f} MB", f"≤ +{bound:.0f} MB", "yes" if ours.wall <= bound else "**no**"
+        above = "+" if ours.unit == "MB" else ""  # memory above the idle program; a stall as it is
+        return (f"{above}{ours.wall:.0f} {ours.unit}", f"≤ {above}{bound:.0f} {ours.unit}",
+                "yes" if ours.wall <= bound else "**no**")
 
     def ratio(a, b):
         return a / b if kind == "at most" else b / a

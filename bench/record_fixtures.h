@@ -14,12 +14,16 @@ inline const QString kAccount = QStringLiteral("demo");
 // The group that the fixture's contacts were imported into.
 inline constexpr int kImportGroup = 1;
 
+// The contacts of a workbook that fills a sheet: with the header, rows 1 to 1 048 576.
+inline constexpr int kFullSheetContacts = 1'048'575;
+
 // Contacts as a user's sheet holds them: a mobile number (one in twenty repeats), one of 100
 // names, another phone and a remark.
 QList<ContactRow> fixtureContacts();
 
-// The contacts as the address book's export writes them: the header and one contact a row.
-void writeContactsWorkbook(const QString& path);
+// `count` such contacts as the address book's export writes them: the header and one contact a
+// row, written as they are made.
+void writeContactsWorkbook(const QString& path, int count = kFixtureRows);
 
 // A database file with the account's contacts, all imported into one group, and as many batches
 // in the sent log.
@@ -28,6 +32,8 @@ void writeRecordsDatabase(const QString& path);
 // The workbook and the database written once per run into a temporary folder that the
 // benchmarks share, or those of the folder that the environment's PARLUMO_BENCH_FIXTURES names.
 QString sharedWorkbook();
+// The same with kFullSheetContacts contacts.
+QString sharedFullSheetWorkbook();
 QString sharedRecordsDatabase();
 
 // The lists measured on the records database, as the screens open them.

@@ -68,8 +68,6 @@ public:
     int usedRows() const { return usedRows_; }
 
     void setCell(int row, int column, const QString& text);
-    // Room for that many cells, so that a large sheet is stored without moving what is read.
-    void reserve(qsizetype cells) { cells_.reserve(static_cast<size_t>(cells)); }
 
 private:
     struct Cell {
