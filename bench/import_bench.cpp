@@ -135,7 +135,13 @@ void BM_ImportNumbersToMemo(benchmark::State& state) {
         state.SkipWithError("the memo counted a different number of items");
     state.SetItemsProcessed(state.iterations() * contacts);
 }
-BENCHMARK(BM_ImportNumbersToMemo)->Arg(kFixtureRows)->Arg(kFullSheetContacts)->Unit(benchmark::kMillisecond);
+// The job's CPU is the workers': the process's CPU time is measured.
+BENCHMARK(BM_ImportNumbersToMemo)
+    ->Arg(kFixtureRows)
+    ->Arg(kFullSheetContacts)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StoreImportedContacts(benchmark::State& state) {
     AddressBook book;
@@ -183,6 +189,8 @@ void BM_ImportContactsToAddressBook(benchmark::State& state) {
 BENCHMARK(BM_ImportContactsToAddressBook)
     ->Arg(kFixtureRows)
     ->Arg(kFullSheetContacts)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -101,7 +101,7 @@ void writeRecordsDatabase(const QString& path) {
 }
 
 QString sharedWorkbook() {
-    return sharedFile(kWorkbookFile, writeContactsWorkbook);
+    return sharedFile(kWorkbookFile, [](const QString& path) { writeContactsWorkbook(path); });
 }
 
 QString sharedFullSheetWorkbook() {

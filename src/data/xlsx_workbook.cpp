@@ -278,7 +278,11 @@ void XlsxSheetRows::startRow() {
     if (nextRow_ > kSheetRows)
         throw Error(QStringLiteral("more rows than a sheet holds"));
     nextColumn_ = 0;
-    ++rowsRead_;
+    // A row written again, or one going back, holds nothing that justifies more bytes.
+    if (nextRow_ > lastCountedRow_) {
+        lastCountedRow_ = nextRow_;
+        ++rowsRead_;
+    }
 }
 
 void XlsxSheetRows::startCell() {

@@ -16,7 +16,8 @@ namespace parlumo {
 // SpreadsheetContentError when the package has no worksheet or a part that cannot be read, or
 // when a part is larger than its content can be:
 // - a row past the last row of a sheet, or rows out of order;
-// - a sheet that inflates past kSheetBytesFloor plus kSheetBytesPerRow for every row read;
+// - a sheet that inflates past kSheetBytesFloor plus kSheetBytesPerRow for every row read (a row
+//   written again counts once);
 // - shared strings that inflate past kSharedStringsFloor plus kSharedStringsRatio times their
 //   compressed size (text compresses a few times, a deflate bomb a thousand);
 // - a cell's text longer than a cell holds.
@@ -50,10 +51,11 @@ private:
     int columns_;
     QByteArray attribute_;
     QByteArray text_;
-    quint64 rowsRead_ = 0; // row elements read, for the sheet's size bound
-    int nextRow_ = 0;      // a row element without a number follows this one
-    int nextColumn_ = 0;   // a cell without a reference follows this one
-    int cellRow_ = 0;      // the cell being read
+    quint64 rowsRead_ = 0; // rows read, each counted once, for the sheet's size bound
+    int lastCountedRow_ = 0;
+    int nextRow_ = 0;    // a row element without a number follows this one
+    int nextColumn_ = 0; // a cell without a reference follows this one
+    int cellRow_ = 0;    // the cell being read
     int cellColumn_ = 0;
     bool sharedString_ = false; // the cell's value is an index into the shared strings
     SheetRow row_;              // the row being read
