@@ -30,8 +30,8 @@ import time
 
 
 class Figure:
-    """Wall and CPU milliseconds, or one amount (wall alone) in its unit: megabytes for a memory
-    figure, milliseconds for the longest stall of the window's thread."""
+    """Wall and CPU milliseconds, or one amount (wall alone) in `unit`: megabytes for a memory
+    figure, milliseconds for the longest the window's thread took."""
 
     def __init__(self, wall, cpu=None, unit="MB"):
         self.wall, self.cpu, self.unit = wall, cpu, unit
@@ -60,9 +60,8 @@ class Run:
         self.env = {**os.environ, "PARLUMO_BENCH_FIXTURES": str(folder), "QT_QPA_PLATFORM": "offscreen"}
 
     def benchmark(self, name, value="time", child_cpu=None):
-        """One run of a benchmark of parlumo_bench: its time, its peak memory above its base, or
-        the longest stall of its window's thread; child_cpu names a counter of the CPU ms its child
-        processes spent, added to its own."""
+        """One run of a benchmark of parlumo_bench: its time, or its peak memory above its base;
+        child_cpu names a counter of the CPU ms its child processes spent, added to its own."""
         out = self.folder / "ours.json"
         subprocess.run([str(self.build / "parlumo_bench"), f"--benchmark_filter=^{re.escape(name)}$",
                         f"--benchmark_out={out}", "--benchmark_out_format=json"],
@@ -72,6 +71,8 @@ class Run:
             sys.exit(f"{name}: {result.get('error_message')}")
         if value == "memory":
             return Figure(result["peak_MB"] - result["base_MB"]), Figure(0.0)
+        if value == "window":
+            return Figure(result["click_ms"], unit="ms"), Figure(0.0)
         if value == "stall":
             return Figure(result["stall_ms"], unit="ms"), Figure(0.0)
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[result["time_unit"]]
@@ -146,7 +147,9 @@ def read_xlsx(folder):
 
 
 # Each figure: what, how ours is measured, its anchor (described, measured), the goal as
-# (kind, bound): "at most" ours/anchor, "faster" anchor/ours at least, "above" ours at most the bound.
+# (kind, bound): "at most" ours/anchor, "faster" anchor/ours at least, "above" ours at most the bound
+# (MB above the idle program), "within" ours at most the bound (ms of the window's thread). A figure
+# at 1 000 000 has the same at 100 000 as its anchor: the growth for ten times the data.
 FIGURES = [
     ("Whole SMS job, 100 000 numbers, pause 0, against parlumo-sim",
      lambda r: r.benchmark("BM_SendJob/iterations:5/process_time/real_time"),
@@ -169,9 +172,25 @@ FIGURES = [
      "`std::count` of the same text's line feeds", lambda r: r.benchmark("BM_CountSeparators"),
      ("at most", 3.0)),
     (".xlsx export of 100 000 numbers",
-     lambda r: r.benchmark("BM_ExportNumbers"),
+     lambda r: r.benchmark("BM_ExportNumbers/100000/process_time/real_time"),
      "openpyxl, write-only mode", lambda r: r.python("--write-xlsx"),
      ("faster", 5.0)),
+    (".xlsx export of 1 000 000 numbers",
+     lambda r: r.benchmark("BM_ExportNumbers/1000000/process_time/real_time"),
+     "the same at 100 000", lambda r: r.benchmark("BM_ExportNumbers/100000/process_time/real_time"),
+     ("at most", 11.0)),
+    ("The window's thread at the export's click, 1 000 000 numbers",
+     lambda r: r.benchmark("BM_ExportNumbers/1000000/process_time/real_time", "window"),
+     "—", None,
+     ("within", 100.0)),
+    ("Check before sending of 1 000 000 numbers, click to summary",
+     lambda r: r.benchmark("BM_SendCheckClick/1000000/process_time/real_time"),
+     "the same at 100 000", lambda r: r.benchmark("BM_SendCheckClick/100000/process_time/real_time"),
+     ("at most", 11.0)),
+    ("The window's thread at the send's click with the check, 1 000 000 numbers",
+     lambda r: r.benchmark("BM_SendCheckClick/1000000/process_time/real_time", "window"),
+     "—", None,
+     ("within", 100.0)),
     (".xlsx import of 100 000 rows into the SMS memo",
      lambda r: r.benchmark("BM_ImportNumbersToMemo/100000/process_time/real_time"),
      "openpyxl, read-only mode, every row's values", lambda r: r.python("--read-xlsx"),
@@ -180,13 +199,14 @@ FIGURES = [
      lambda r: r.benchmark("BM_ImportContactsToAddressBook/100000/process_time/real_time"),
      "openpyxl, read-only mode, every row's values", lambda r: r.python("--read-xlsx"),
      ("faster", 5.0)),
-    (".xlsx import of a full sheet (1 048 576 rows) into the SMS memo: growth",
+    (".xlsx import of a full sheet (1 048 576 rows) into the SMS memo",
      lambda r: r.benchmark("BM_ImportNumbersToMemo/1048575/process_time/real_time"),
-     "the same import of 100 000 rows", lambda r: r.benchmark("BM_ImportNumbersToMemo/100000/process_time/real_time"),
+     "the same at 100 000", lambda r: r.benchmark("BM_ImportNumbersToMemo/100000/process_time/real_time"),
      ("at most", 11.0)),
-    (".xlsx import of a full sheet (1 048 576 rows) into the address book: growth",
+    (".xlsx import of a full sheet (1 048 576 rows) into the address book",
      lambda r: r.benchmark("BM_ImportContactsToAddressBook/1048575/process_time/real_time"),
-     "the same import of 100 000 rows", lambda r: r.benchmark("BM_ImportContactsToAddressBook/100000/process_time/real_time"),
+     "the same at 100 000",
+     lambda r: r.benchmark("BM_ImportContactsToAddressBook/100000/process_time/real_time"),
      ("at most", 11.0)),
     ("Peak memory of the .xlsx import of 100 000 rows into the SMS memo",
      lambda r: r.benchmark("BM_ImportNumbersToMemo/100000/process_time/real_time", "memory"),
@@ -204,15 +224,14 @@ FIGURES = [
      lambda r: r.benchmark("BM_ImportContactsToAddressBook/1048575/process_time/real_time", "memory"),
      "the idle program", None,
      ("above", 32.0)),
-    ("Longest stall of the window's thread while a full sheet (1 048 576 rows) is read for the SMS memo",
+    ("The window's thread while a full sheet (1 048 576 rows) is read for the SMS memo, longest stall",
      lambda r: r.benchmark("BM_ImportNumbersToMemo/1048575/process_time/real_time", "stall"),
      "—", None,
-     ("above", 100.0)),
-    ("Longest stall of the window's thread while a full sheet (1 048 576 rows) is imported into the "
-     "address book",
+     ("within", 100.0)),
+    ("The window's thread while a full sheet (1 048 576 rows) goes into the address book, longest stall",
      lambda r: r.benchmark("BM_ImportContactsToAddressBook/1048575/process_time/real_time", "stall"),
      "—", None,
-     ("above", 100.0)),
+     ("within", 100.0)),
     ("Sent log opening on 100 000 batches",
      lambda r: r.benchmark("BM_OpenList/sent_log"),
      "sqlite3 shell selecting the same rows", lambda r: r.sqlite_list("sent_log"),
@@ -248,9 +267,9 @@ def verdict(ours, anchor, goal):
     """The ratio cell and whether the goal is met, judged on wall time and on CPU time."""
     kind, bound = goal
     if kind == "above":
-        above = "+" if ours.unit == "MB" else ""  # memory above the idle program; a stall as it is
-        return (f"{above}{ours.wall:.0f} {ours.unit}", f"≤ {above}{bound:.0f} {ours.unit}",
-                "yes" if ours.wall <= bound else "**no**")
+        return f"+{ours.wall:.0f} MB", f"≤ +{bound:.0f} MB", "yes" if ours.wall <= bound else "**no**"
+    if kind == "within":
+        return "—", f"≤ {bound:g} ms", "yes" if ours.wall <= bound else "**no**"
 
     def ratio(a, b):
         return a / b if kind == "at most" else b / a
@@ -284,7 +303,7 @@ def measure(build, repetitions, only):
                 continue
             ours, anchors = [], []
             for _ in range(repetitions):
-                ours.append(ours_of(run)[0] if goal[0] == "above" else ours_of(run))
+                ours.append(ours_of(run)[0] if goal[0] in ("above", "within") else ours_of(run))
                 if anchor_of:
                     anchors.append(anchor_of(run))
             ours = Figure.median(ours)

@@ -116,14 +116,13 @@ void BM_ImportNumbersToMemo(benchmark::State& state) {
     const int contacts = static_cast<int>(state.range(0));
     const QString path = workbookOf(contacts);
     ComposeMemo ui;
-    Workers workers(2);
     const PeakMemory peak;
     double longestStallMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ui.mob->clear();
         state.ResumeTiming();
-        SheetImport import(workers, path, NumberImport::Sms);
+        SheetImport import(ui.workers, path, NumberImport::Sms);
         const ImportRun run = runImport(import);
         longestStallMs = qMax(longestStallMs, run.longestStallMs);
         ui.memo.appendNumbers(run.numbers);

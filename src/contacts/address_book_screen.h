@@ -24,6 +24,7 @@ struct Services;
 struct TNodeData;
 class OptOutActions;
 class RecordGrid;
+class SpreadsheetExport;
 class SqlText;
 class AddressBook;
 class TTreeUtils;
@@ -114,6 +115,7 @@ private:
     Services& services_;
     TTreeUtils* tree_ = nullptr;
     RecordGrid* grid_ = nullptr;
+    SpreadsheetExport* export_ = nullptr;
 };
 
 } // namespace parlumo

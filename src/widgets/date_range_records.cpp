@@ -44,6 +44,7 @@ DateRangeRecords::DateRangeRecords(Services& services, DateRangeRecordsConfig co
     view_->setAccessibleName(QStringLiteral("发送记录"));
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_ = new RecordGrid(*services_.database, listConfig(config_), RecordGridControls{view_}, this);
+    export_ = new SpreadsheetExport(page_, services_);
 
     layout_ = new QVBoxLayout(page);
     layout_->addLayout(bar);
@@ -74,8 +75,7 @@ void DateRangeRecords::query() {
 }
 
 void DateRangeRecords::exportRecords() {
-    SpreadsheetExport(*services_.messages, *services_.fileDialogs)
-        .exportRecords(page_, *services_.database, grid_->statement(), config_.exportColumns);
+    export_->exportRecords(*services_.database, grid_->statement(), config_.exportColumns);
 }
 
 } // namespace parlumo

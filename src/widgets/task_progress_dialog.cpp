@@ -90,6 +90,7 @@ TaskProgressDialog::TaskProgressDialog(Services& services, TaskProgressConfig co
     Timer1 = named(new ClockTimer(*services_.clock, this), QStringLiteral("Timer1"));
     Timer1->setInterval(kPollMs);
     grid_ = new RecordGrid(*services_.database, listConfig(config_), RecordGridControls{DBGrid1, hm}, this);
+    export_ = new SpreadsheetExport(this, services_);
 
     connect(addmob, &QPushButton::clicked, this, &TaskProgressDialog::addmobClick);
     connect(Timer1, &ClockTimer::timeout, this, &TaskProgressDialog::Timer1Timer);
@@ -230,8 +231,7 @@ bool TaskProgressDialog::storeRecords(const QString& snum, const ProgressReply& 
 }
 
 void TaskProgressDialog::LbSpeedButton2Click() {
-    SpreadsheetExport(*services_.messages, *services_.fileDialogs)
-        .exportRecords(this, *services_.database, listStatement(taskNumber()), config_.exportColumns);
+    export_->exportRecords(*services_.database, listStatement(taskNumber()), config_.exportColumns);
 }
 
 void TaskProgressDialog::btschClick() {
