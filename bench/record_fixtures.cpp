@@ -17,6 +17,7 @@ namespace parlumo::bench {
 namespace {
 
 const QString kWorkbookFile = QStringLiteral("contacts.xlsx");
+const QString kFullSheetWorkbookFile = QStringLiteral("contacts-full.xlsx");
 const QString kDatabaseFile = QStringLiteral("records.db");
 const QString kMillionContactsFile = QStringLiteral("million-contacts.db");
 
@@ -62,34 +63,40 @@ QString sharedFile(const QString& fileName, void (*write)(const QString&)) {
     return path;
 }
 
+// Contact i of the fixtures, with its number.
+ContactRow fixtureContact(int i, const QString& number) {
+    static const QStringList surnames{"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周"};
+    static const QStringList givenNames{"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "洋", "艳"};
+    return {number,
+            surnames[i % 10] + givenNames[i / 10 % 10] +
+                (i / 100 % 3 == 0 ? givenNames[i / 300 % 10] : QString()),
+            QStringLiteral("010-6%1").arg(i, 7, 10, QLatin1Char('0')),
+            QStringLiteral("老客户")};
+}
+
 } // namespace
 
 QList<ContactRow> fixtureContacts(int count) {
-    const QStringList surnames{"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周"};
-    const QStringList givenNames{"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "洋", "艳"};
     const QStringList numbers = mobileNumbers(count);
     QList<ContactRow> contacts;
     contacts.reserve(count);
     for (int i = 0; i < count; ++i)
-        contacts.append({numbers[i],
-                         surnames[i % 10] + givenNames[i / 10 % 10] +
-                             (i / 100 % 3 == 0 ? givenNames[i / 300 % 10] : QString()),
-                         QStringLiteral("010-6%1").arg(i, 7, 10, QLatin1Char('0')),
-                         QStringLiteral("老客户")});
+        contacts.append(fixtureContact(i, numbers[i]));
     return contacts;
 }
 
-void writeContactsWorkbook(const QString& path) {
-    QList<QStringList> rows;
-    rows.reserve(kFixtureRows);
-    for (const ContactRow& c : fixtureContacts())
-        rows.append({c.mobno, c.tname, c.othertel, c.memo});
-    writeSpreadsheet(path,
-                     {QStringLiteral("手机号码"),
-                      QStringLiteral("姓名"),
-                      QStringLiteral("其它联系方式"),
-                      QStringLiteral("备注")},
-                     rows);
+void writeContactsWorkbook(const QString& path, int count) {
+    const QStringList numbers = mobileNumbers(count);
+    SpreadsheetWriter sheet(path,
+                            {QStringLiteral("手机号码"),
+                             QStringLiteral("姓名"),
+                             QStringLiteral("其它联系方式"),
+                             QStringLiteral("备注")});
+    for (int i = 0; i < count; ++i) {
+        const ContactRow c = fixtureContact(i, numbers[i]);
+        sheet.appendRow(std::array{c.mobno, c.tname, c.othertel, c.memo});
+    }
+    sheet.commit();
 }
 
 void writeRecordsDatabase(const QString& path) {
@@ -104,7 +111,12 @@ void writeMillionContactsDatabase(const QString& path) {
 }
 
 QString sharedWorkbook() {
-    return sharedFile(kWorkbookFile, writeContactsWorkbook);
+    return sharedFile(kWorkbookFile, [](const QString& path) { writeContactsWorkbook(path); });
+}
+
+QString sharedFullSheetWorkbook() {
+    return sharedFile(kFullSheetWorkbookFile,
+                      [](const QString& path) { writeContactsWorkbook(path, kFullSheetContacts); });
 }
 
 QString sharedRecordsDatabase() {
@@ -169,6 +181,7 @@ void writeFixtures(const QString& folder) {
     const QDir dir(folder);
     writeText(dir.filePath(QStringLiteral("numbers.txt")), memoOfNumbers(kFixtureRows) + QLatin1Char('\n'));
     writeContactsWorkbook(dir.filePath(kWorkbookFile));
+    writeContactsWorkbook(dir.filePath(kFullSheetWorkbookFile), kFullSheetContacts);
     writeRecordsDatabase(dir.filePath(kDatabaseFile));
     writeMillionContactsDatabase(dir.filePath(kMillionContactsFile));
     for (RecordList which : kRecordLists) {

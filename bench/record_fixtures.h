@@ -16,14 +16,17 @@ inline constexpr int kImportGroup = 1;
 
 // How many contacts the larger address book holds.
 inline constexpr int kMillionContacts = 1'000'000;
+// The contacts of a workbook that fills a sheet: with the header, rows 1 to 1 048 576.
+inline constexpr int kFullSheetContacts = 1'048'575;
 
 // Contacts as a user's sheet holds them: a mobile number (one in twenty repeats), one of 100
 // names of two characters or, every third hundred contacts, one of 1000 of three, another phone
 // and a remark.
 QList<ContactRow> fixtureContacts(int count = kFixtureRows);
 
-// The contacts as the address book's export writes them: the header and one contact a row.
-void writeContactsWorkbook(const QString& path);
+// `count` such contacts as the address book's export writes them: the header and one contact a
+// row, written as they are made.
+void writeContactsWorkbook(const QString& path, int count = kFixtureRows);
 
 // A database file with the account's contacts, all imported into one group, and as many batches
 // in the sent log.
@@ -35,6 +38,8 @@ void writeMillionContactsDatabase(const QString& path);
 // The workbook and the databases written once per run into a temporary folder that the
 // benchmarks share, or those of the folder that the environment's PARLUMO_BENCH_FIXTURES names.
 QString sharedWorkbook();
+// The same with kFullSheetContacts contacts.
+QString sharedFullSheetWorkbook();
 QString sharedRecordsDatabase();
 QString sharedMillionContactsDatabase();
 

@@ -15,20 +15,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const unsigned choices = data[0];
     QByteArray xml = fuzz::bytes(data + 1, size - 1);
     try {
-        xml = utf8Xml(xml);
         XmlScanner scanner(xml);
         QByteArray text;
         QByteArray value;
         qsizetype steps = 0;
         for (XmlScanner::Token token = scanner.next(); token != XmlScanner::Token::End;
              token = scanner.next()) {
-            fuzz::require(++steps <= xml.size() + 1, "the scanner moves on at every step");
+            // A document in UTF-16 can take three UTF-8 bytes for two of its own.
+            fuzz::require(++steps <= 2 * xml.size() + 1, "the scanner moves on at every step");
             if (token != XmlScanner::Token::StartElement)
                 continue;
             scanner.attribute("r", value);
             switch ((choices >> (steps % 4 * 2)) & 3) {
             case 0:
-                scanner.readElementText(text);
+                scanner.readElementText(text, XmlScanner::kLongestMarkup);
                 utf8Text(text);
                 break;
             case 1:

@@ -302,16 +302,12 @@ void TForm4::deleteGroupContents(const TNodeData& group) {
     grid_->open(AddressBook::inGroup(uid(), 0));
 }
 
-bool TForm4::storeContacts(const QList<ContactRow>& rows) {
-    try {
-        insertContactRows(*services_.database, uid(), groupId(), rows);
-    } catch (const DatabaseError& error) {
-        // The import reports the failure to the user; the reason is for whoever looks closer.
-        ignoreError(contactsLog(), "storing the imported contacts", error);
-        return false;
-    }
+ContactTarget TForm4::importTarget() const {
+    return ContactTarget{uid(), groupId()};
+}
+
+void TForm4::contactsImported() {
     grid_->reopenQuietly();
-    return true;
 }
 
 } // namespace parlumo

@@ -39,7 +39,8 @@ public:
 
     // Contacts handed over by the spreadsheet import join the account and the current group
     // (`lblNodeIndex`), all in one transaction; the list is then read again so that they show.
-    bool storeContacts(const QList<ContactRow>& rows) override;
+    ContactTarget importTarget() const override;
+    void contactsImported() override;
 
 public Q_SLOTS:
     // The screen became visible: the tree is rebuilt and all of the account's contacts listed.

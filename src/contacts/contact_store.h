@@ -1,18 +1,18 @@
 #pragma once
 
-#include "data/contact_rows.h"
-
-#include <QList>
+#include "contacts/sheet_import.h"
 
 namespace parlumo {
 
-// Where the spreadsheet import puts the contacts it read (the address book, handed in by the
-// program): all of them or none.
+// The address book as the spreadsheet import sees it (handed in by the program): where imported
+// contacts go, and the list to show them once stored.
 class ContactStore {
 public:
     virtual ~ContactStore() = default;
-    // Stores the rows in one transaction; true when every row is in the table.
-    virtual bool storeContacts(const QList<ContactRow>& rows) = 0;
+    // The account and the group that the contacts of an import join, read when it starts.
+    virtual ContactTarget importTarget() const = 0;
+    // An import stored its contacts.
+    virtual void contactsImported() = 0;
 };
 
 } // namespace parlumo

@@ -2,11 +2,11 @@
 
 #include "contacts/sample_sheet.h"
 #include "core/services.h"
-#include "data/spreadsheet_reader.h"
+#include "core/workers.h"
 #include "text/trim_controls.h"
-#include "toolkit/busy_cursor.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
+#include "widgets/job_progress_dialog.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -136,60 +136,88 @@ void TForm9::btschClick() {
         Edit1->setText(path);
 }
 
-std::optional<SpreadsheetReader> TForm9::openSheet() {
+// The path in Edit1, trimmed; empty after the warning when there is none.
+QString TForm9::sheetPath() {
     const QString path = trimControls(Edit1->text());
-    if (path.isEmpty()) {
+    if (path.isEmpty())
         services_.messages->inform(
             this, QStringLiteral("警告"), QStringLiteral("请正确选择相关路径！"), MessageIcon::Warning);
-        return std::nullopt;
-    }
-    try {
-        const BusyCursor busy;
-        return SpreadsheetReader::open(path);
-    } catch (const SpreadsheetContentError&) {
-        reportFailure();
-    } catch (const Error& error) {
-        services_.messages->showMessage(this, error.reason());
-    }
-    return std::nullopt;
+    return path;
 }
 
-// Address-book import: the contacts are stored together, so a failure leaves none of them.
+// Address-book import: the contacts are stored together, so a failure or a cancel leaves none.
 void TForm9::LbSpeedButton1Click() {
-    const std::optional<SpreadsheetReader> sheet = openSheet();
-    if (!sheet)
+    const QString path = sheetPath();
+    if (path.isEmpty() || importing())
         return;
-    bool stored = false;
-    {
-        const BusyCursor busy;
-        stored = contacts_ && contacts_->storeContacts(importedContacts(*sheet));
-    }
-    if (stored)
-        reportSuccess();
-    else
+    if (!contacts_) {
         reportFailure();
+        return;
+    }
+    startImport(
+        new SheetImport(*services_.workers, path, *services_.database, contacts_->importTarget(), this));
 }
 
 void TForm9::LbSpeedButton2Click() {
-    importNumbers(NumberImport::Sms);
+    const QString path = sheetPath();
+    if (path.isEmpty() || importing())
+        return;
+    numberTarget_ = NumberImport::Sms;
+    startImport(new SheetImport(*services_.workers, path, numberTarget_, this));
 }
 
 void TForm9::LbSpeedButton4Click() {
-    importNumbers(NumberImport::Voice);
+    const QString path = sheetPath();
+    if (path.isEmpty() || importing())
+        return;
+    numberTarget_ = NumberImport::Voice;
+    startImport(new SheetImport(*services_.workers, path, numberTarget_, this));
 }
 
-// The whole list goes over in one call, so the memo changes and recounts once however long it is.
-void TForm9::importNumbers(NumberImport target) {
-    const std::optional<SpreadsheetReader> sheet = openSheet();
-    if (!sheet)
+void TForm9::startImport(SheetImport* import) {
+    import_ = import;
+    cancelRequested_ = false;
+    progress_ = new JobProgressDialog(windowTitle(), QStringLiteral("正在导入数据…"), this);
+    connect(import_, &SheetImport::progressed, progress_, &JobProgressDialog::setPermille);
+    connect(import_, &SheetImport::ended, this, &TForm9::importEnded);
+    connect(progress_, &JobProgressDialog::cancelRequested, this, [this] {
+        cancelRequested_ = true;
+        import_->cancel();
+    });
+    import_->start();
+    progress_->open();
+}
+
+// The whole list goes to the memo in one call, so it changes and recounts once however long it
+// is; a cancel that came after the last row still keeps the numbers out of it.
+void TForm9::importEnded(SheetImport::Outcome outcome, const QStringList& numbers, const QString& reason) {
+    const bool storedContacts = import_->storesContacts();
+    progress_->finish();
+    progress_->deleteLater();
+    progress_ = nullptr;
+    import_->deleteLater();
+    import_ = nullptr;
+    switch (outcome) {
+    case SheetImport::Outcome::Imported:
+        break;
+    case SheetImport::Outcome::Cancelled:
         return;
-    {
-        const BusyCursor busy;
-        const QStringList numbers = importedNumbers(*sheet, target);
-        if (target == NumberImport::Sms)
-            Q_EMIT smsNumbersImported(numbers);
-        else
-            Q_EMIT voiceNumbersImported(numbers);
+    case SheetImport::Outcome::Unreadable:
+        services_.messages->showMessage(this, reason);
+        return;
+    case SheetImport::Outcome::Damaged:
+        reportFailure();
+        return;
+    }
+    // Contacts committed before a late cancel are stored: the user is told so.
+    if (storedContacts) {
+        contacts_->contactsImported();
+    } else if (cancelRequested_) {
+        return;
+    } else if (numberTarget_ == NumberImport::Sms) {
+        Q_EMIT smsNumbersImported(numbers);
+    } else {
+        Q_EMIT voiceNumbersImported(numbers);
     }
     reportSuccess();
 }

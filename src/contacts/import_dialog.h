@@ -5,9 +5,7 @@
 #include "toolkit/file_dialogs.h"
 
 #include <QDialog>
-#include <QList>
 #include <QStringList>
-#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -16,12 +14,14 @@ class QPushButton;
 
 namespace parlumo {
 
+class JobProgressDialog;
 struct Services;
-class SpreadsheetReader;
 
 // "导入号码": reads worksheet 1 of a spreadsheet file (row 1 is a header and never imported) and
 // hands its rows to the screen that opened it: contacts to the address book, numbers to the
-// send-SMS screen or to the voice screen. The opener's mode word decides which one.
+// send-SMS screen or to the voice screen. The opener's mode word decides which one. The file is
+// read (and contacts stored) on the workers, with the progress dialog over this one; its "取消"
+// keeps nothing of the import.
 class TForm9 : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +29,8 @@ public:
 
     // Where the address-book import stores its contacts.
     void setContactStore(ContactStore* store) { contacts_ = store; }
+    // An import is on its way.
+    bool importing() const { return import_ != nullptr; }
 
 public Q_SLOTS:
     // Opens the dialog modally for the opener's mode word: "form3" (send-SMS screen), "form12"
@@ -54,8 +56,9 @@ private:
     QWidget* buildLayoutTexts();
     QWidget* buildFileRow();
     QGroupBox* buildButtons();
-    std::optional<SpreadsheetReader> openSheet();
-    void importNumbers(NumberImport target);
+    QString sheetPath();
+    void startImport(SheetImport* import);
+    void importEnded(SheetImport::Outcome outcome, const QStringList& numbers, const QString& reason);
     void reportFailure();
     void reportSuccess();
 
@@ -71,6 +74,10 @@ private:
 
     Services& services_;
     ContactStore* contacts_ = nullptr;
+    SheetImport* import_ = nullptr;
+    JobProgressDialog* progress_ = nullptr;
+    NumberImport numberTarget_ = NumberImport::Sms;
+    bool cancelRequested_ = false;
     // The open dialog's caption and filter stay from one opening to the next.
     FileDialogRequest OpenDialog1;
 };

@@ -11,27 +11,33 @@ constexpr qsizetype kShortestSmsNumber = 10;
 
 } // namespace
 
-QStringList importedNumbers(const SpreadsheetReader& sheet, NumberImport target) {
+std::optional<QStringList> importedNumbers(SheetRows& rows, NumberImport target, const ImportStep& step) {
     const qsizetype shortest = target == NumberImport::Sms ? kShortestSmsNumber : 1;
     QStringList numbers;
-    for (int row = kFirstDataRow; row <= sheet.usedRows(); ++row) {
-        QString number = sheet.cell(row, 1);
-        if (number.size() >= shortest)
-            numbers.append(std::move(number));
+    for (SheetRow row; rows.next(row);) {
+        if (row.number >= kFirstDataRow && row.cell(1).size() >= shortest)
+            numbers.append(row.cell(1));
+        if (!step(rows.permille()))
+            return std::nullopt;
     }
     return numbers;
 }
 
-QList<ContactRow> importedContacts(const SpreadsheetReader& sheet) {
-    QList<ContactRow> contacts;
-    for (int row = kFirstDataRow;; ++row) {
-        QString mobno = sheet.cell(row, 1);
-        if (mobno.isEmpty())
+// Rows come in order and empty ones are left out, so a row that is not the one expected next
+// means the expected one is empty.
+bool importContacts(SheetRows& rows, const std::function<void(ContactRow)>& store, const ImportStep& step) {
+    int expected = kFirstDataRow;
+    for (SheetRow row; rows.next(row);) {
+        if (row.number < kFirstDataRow)
+            continue;
+        if (row.number != expected || row.cell(1).isEmpty())
             break;
-        contacts.append(
-            ContactRow{std::move(mobno), sheet.cell(row, 2), sheet.cell(row, 3), sheet.cell(row, 4)});
+        store(ContactRow{row.cell(1), row.cell(2), row.cell(3), row.cell(4)});
+        ++expected;
+        if (!step(rows.permille()))
+            return false;
     }
-    return contacts;
+    return true;
 }
 
 } // namespace parlumo

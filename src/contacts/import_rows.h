@@ -2,12 +2,13 @@
 
 #include "data/contact_rows.h"
 
-#include <QList>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace parlumo {
 
-class SpreadsheetReader;
+class SheetRows;
 
 // Which number memo an import fills.
 enum class NumberImport {
@@ -15,11 +16,21 @@ enum class NumberImport {
     Voice, // the voice screen keeps every value
 };
 
-// Column 1 of rows 2 through the last used row (row 1 is the header), trimmed; empty cells and,
-// for the send-SMS screen, values of 9 characters or fewer are skipped.
-QStringList importedNumbers(const SpreadsheetReader& sheet, NumberImport target);
+// Called after each row read with how much of the sheet has been read, in thousandths; false asks
+// the import to stop there.
+using ImportStep = std::function<bool(int permille)>;
 
-// Columns 1 to 4 of rows 2, 3, … as contacts, up to the first row whose column 1 is empty.
-QList<ContactRow> importedContacts(const SpreadsheetReader& sheet);
+// The columns each import reads.
+inline constexpr int kNumberImportColumns = 1;
+inline constexpr int kContactImportColumns = 4;
+
+// Column 1 of rows 2 through the last used row (row 1 is the header), trimmed; empty cells and,
+// for the send-SMS screen, values of 9 characters or fewer are skipped. Nothing when `step` stopped
+// the import.
+std::optional<QStringList> importedNumbers(SheetRows& rows, NumberImport target, const ImportStep& step);
+
+// Columns 1 to 4 of rows 2, 3, … as contacts, up to the first row whose column 1 is empty, each
+// handed to `store` as it is read. False when `step` stopped the import.
+bool importContacts(SheetRows& rows, const std::function<void(ContactRow)>& store, const ImportStep& step);
 
 } // namespace parlumo

@@ -22,11 +22,13 @@ constexpr std::array<char, 6> kRowPlaceholders{'m', 'n', 'o', 'r', 'u', 'g'};
 
 const QString kContactTable = QStringLiteral("telbook");
 
-// Where insertContactRows gathers the rows before it moves them into telbook with one statement:
-// each statement that adds rows to telbook also writes what the substring indexes of its names and
-// numbers gathered for them, which costs about three times more per row in statements of a hundred
-// rows than in one statement of them all.
+// Where the rows of an import gather before one statement moves them into telbook: each statement
+// that adds rows to telbook also writes what the substring indexes of its names and numbers
+// gathered for them, which costs about three times more per row in statements of a hundred rows
+// than in one statement of them all.
 const QString kStagingTable = QStringLiteral("contact_import");
+
+} // namespace
 
 // "insert into <table> (…) values (:m0,:n0,:o0,:r0,:u0,:g0),(:m1,…),…" for that many rows,
 // prepared once. Its placeholders are named: binding by name spares Qt SQL making up a name for
@@ -65,8 +67,6 @@ private:
     QSqlQuery statement_;
 };
 
-} // namespace
-
 qint64 insertContactRow(Database& database, const QString& uid, qint64 tid, const ContactRow& row) {
     return ContactInsert(database, kContactTable, 1).run(uid, tid, {&row, 1}).lastInsertId().toLongLong();
 }
@@ -84,31 +84,47 @@ void updateContactRow(Database& database, qint64 id, const ContactRow& row) {
                          .value(id));
 }
 
-// Whole statements of kContactsPerStatement rows, then one statement for the rows left, into the
-// staging table made and dropped within the transaction; then one statement moves them all, in
-// their order, into telbook.
+// The rows go in statements of kContactsPerStatement rows as they fill into the staging table,
+// made within the transaction (and gone with it when the import is not committed); commit moves
+// them all, in their order, into telbook with one statement.
+ContactRowsWriter::ContactRowsWriter(Database& database, QString uid, qint64 tid)
+    : database_(database), uid_(std::move(uid)), tid_(tid), transaction_(database) {
+    database_.execute(SqlText(QStringLiteral("create temp table ") + kStagingTable + QStringLiteral(" (") +
+                              sqliteDialect().serialKey(QStringLiteral("seq")) +
+                              QStringLiteral(", mobno TEXT, tname TEXT, othertel TEXT, memo TEXT, uid TEXT, "
+                                             "tid INTEGER)")));
+    pending_.reserve(kContactsPerStatement);
+}
+
+ContactRowsWriter::~ContactRowsWriter() = default;
+
+void ContactRowsWriter::add(ContactRow row) {
+    pending_.append(std::move(row));
+    if (pending_.size() < kContactsPerStatement)
+        return;
+    if (!wholeStatement_)
+        wholeStatement_ = std::make_unique<ContactInsert>(database_, kStagingTable, kContactsPerStatement);
+    wholeStatement_->run(uid_, tid_, {pending_.constData(), static_cast<size_t>(pending_.size())});
+    pending_.resize(0);
+}
+
+void ContactRowsWriter::commit() {
+    if (!pending_.isEmpty())
+        ContactInsert(database_, kStagingTable, pending_.size())
+            .run(uid_, tid_, {pending_.constData(), static_cast<size_t>(pending_.size())});
+    pending_.resize(0);
+    database_.execute(SqlText(QStringLiteral("insert into telbook (mobno,tname,othertel,memo,uid,tid) select "
+                                             "mobno,tname,othertel,memo,uid,tid from ") +
+                              kStagingTable + QStringLiteral(" order by seq")));
+    database_.execute(SqlText(QStringLiteral("drop table ") + kStagingTable));
+    transaction_.commit();
+}
+
 void insertContactRows(Database& database, const QString& uid, qint64 tid, const QList<ContactRow>& rows) {
-    Transaction transaction(database);
-    database.execute(
-        SqlText(QStringLiteral("create temp table ") + kStagingTable + QStringLiteral(" (") +
-                sqliteDialect().serialKey(QStringLiteral("seq")) +
-                QStringLiteral(", mobno TEXT, tname TEXT, othertel TEXT, memo TEXT, uid TEXT, tid "
-                               "INTEGER)")));
-    const std::span<const ContactRow> all(rows.constData(), static_cast<size_t>(rows.size()));
-    const size_t whole = all.size() - all.size() % kContactsPerStatement;
-    if (whole > 0) {
-        ContactInsert insert(database, kStagingTable, kContactsPerStatement);
-        for (size_t first = 0; first < whole; first += kContactsPerStatement)
-            insert.run(uid, tid, all.subspan(first, kContactsPerStatement));
-    }
-    if (whole < all.size())
-        ContactInsert(database, kStagingTable, static_cast<qsizetype>(all.size() - whole))
-            .run(uid, tid, all.subspan(whole));
-    database.execute(SqlText(QStringLiteral("insert into telbook (mobno,tname,othertel,memo,uid,tid) select "
-                                            "mobno,tname,othertel,memo,uid,tid from ") +
-                             kStagingTable + QStringLiteral(" order by seq")));
-    database.execute(SqlText(QStringLiteral("drop table ") + kStagingTable));
-    transaction.commit();
+    ContactRowsWriter writer(database, uid, tid);
+    for (const ContactRow& row : rows)
+        writer.add(row);
+    writer.commit();
 }
 
 QString contactNameOf(Database& database, const QString& uid, const QString& number) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "data/transaction.h"
+
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 namespace parlumo {
 
@@ -38,6 +42,33 @@ void updateContactRow(Database& database, qint64 id, const ContactRow& row);
 
 // How many contacts insertContactRows stores with one statement.
 constexpr qsizetype kContactsPerStatement = 100;
+
+class ContactInsert;
+
+// Adds contacts for the account `uid` in the group `tid` as they come, all in one transaction,
+// holding at most kContactsPerStatement of them: commit() stores the rest and keeps them all;
+// without it (a failed statement, an import cancelled) none is kept.
+class ContactRowsWriter {
+public:
+    // Raises DatabaseError when the transaction cannot begin.
+    ContactRowsWriter(Database& database, QString uid, qint64 tid);
+    ~ContactRowsWriter();
+    ContactRowsWriter(const ContactRowsWriter&) = delete;
+    ContactRowsWriter& operator=(const ContactRowsWriter&) = delete;
+
+    // Raises DatabaseError.
+    void add(ContactRow row);
+    // Raises DatabaseError; nothing is kept then.
+    void commit();
+
+private:
+    Database& database_;
+    QString uid_;
+    qint64 tid_;
+    Transaction transaction_;
+    std::unique_ptr<ContactInsert> wholeStatement_;
+    QList<ContactRow> pending_;
+};
 
 // Adds the contacts in their order, all in one transaction: either every row is stored or,
 // when a statement fails, none is. Raises DatabaseError.

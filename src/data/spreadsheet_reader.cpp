@@ -89,19 +89,66 @@ void readCsv(const QString& path, SpreadsheetReader& sheet) {
     }
 }
 
+bool isXlsx(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        throw Error(QStringLiteral("文件不存在：%1").arg(path));
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix != QLatin1String("csv") && suffix != QLatin1String("xls");
+}
+
+// The rows of a sheet read whole into memory, one after another.
+class HeldRows final : public SheetRows {
+public:
+    HeldRows(SpreadsheetReader sheet, int columns) : sheet_(std::move(sheet)), columns_(columns) {}
+
+    bool next(SheetRow& row) override {
+        while (number_ < sheet_.usedRows()) {
+            ++number_;
+            row.number = number_;
+            row.cells.clear();
+            for (int column = 1; column <= columns_; ++column)
+                row.cells << sheet_.cell(number_, column);
+            while (!row.cells.isEmpty() && row.cells.back().isEmpty())
+                row.cells.removeLast();
+            if (!row.cells.isEmpty())
+                return true;
+        }
+        return false;
+    }
+    int permille() const override {
+        return sheet_.usedRows() == 0 ? 1000 : number_ * 1000LL / sheet_.usedRows();
+    }
+
+private:
+    SpreadsheetReader sheet_;
+    int columns_;
+    int number_ = 0;
+};
+
 } // namespace
+
+std::unique_ptr<SheetRows> openSheetRows(const QString& path, int columns) {
+    if (isXlsx(path))
+        return std::make_unique<XlsxSheetRows>(path, columns);
+    return heldSheetRows(SpreadsheetReader::open(path), columns);
+}
+
+std::unique_ptr<SheetRows> heldSheetRows(SpreadsheetReader sheet, int columns) {
+    return std::make_unique<HeldRows>(std::move(sheet), columns);
+}
 
 SpreadsheetReader SpreadsheetReader::open(const QString& path) {
     SpreadsheetReader sheet;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (!QFileInfo(path).isFile())
-        throw Error(QStringLiteral("文件不存在：%1").arg(path));
-    if (suffix == QLatin1String("csv"))
+    if (isXlsx(path)) {
+        XlsxSheetRows rows(path, kSheetColumns);
+        for (SheetRow row; rows.next(row);)
+            for (qsizetype column = 0; column < row.cells.size(); ++column)
+                sheet.setCell(row.number, static_cast<int>(column) + 1, row.cells[column]);
+    } else if (QFileInfo(path).suffix().toLower() == QLatin1String("csv")) {
         readCsv(path, sheet);
-    else if (suffix == QLatin1String("xls"))
+    } else {
         readXls(path, sheet);
-    else
-        readXlsxWorkbook(path, sheet);
+    }
     return sheet;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string_view>
 
@@ -122,8 +124,132 @@ void appendDecoded(std::string_view raw, Decode kind, QByteArray& out) {
 
 } // namespace
 
+// The document's bytes as UTF-8. The first bytes decide: a UTF-16 byte order mark, or a declaration
+// that names an encoding other than UTF-8, has every later piece converted as it is read; anything
+// else is handed on as it is, a UTF-8 byte order mark left out.
+class XmlScanner::Utf8Input {
+public:
+    explicit Utf8Input(ByteSource& source) : source_(source) {}
+
+    qsizetype read(char* into, qsizetype room) {
+        if (!started_)
+            start();
+        if (!decoder_) {
+            if (headAt_ < head_.size())
+                return take(head_, headAt_, into, room);
+            return source_.read(into, room);
+        }
+        while (pendingAt_ == pending_.size() && !sourceEnded_) {
+            QByteArray raw(XmlScanner::kPiece, Qt::Uninitialized);
+            raw.truncate(source_.read(raw.data(), raw.size()));
+            sourceEnded_ = raw.isEmpty();
+            convert(raw);
+        }
+        return take(pending_, pendingAt_, into, room);
+    }
+
+private:
+    static qsizetype take(const QByteArray& from, qsizetype& at, char* into, qsizetype room) {
+        const qsizetype count = qMin(room, from.size() - at);
+        std::memcpy(into, from.constData() + at, static_cast<size_t>(count));
+        at += count;
+        return count;
+    }
+
+    // Reads up to the end of the declaration (or the first kilobyte) and chooses the decoder.
+    void start() {
+        started_ = true;
+        head_.resize(1024);
+        qsizetype filled = 0;
+        while (filled < head_.size() &&
+               view(head_).substr(0, static_cast<size_t>(filled)).find("?>") == std::string_view::npos) {
+            const qsizetype read = source_.read(head_.data() + filled, head_.size() - filled);
+            if (read == 0)
+                break;
+            filled += read;
+        }
+        head_.truncate(filled);
+        const std::string_view bytes = view(head_);
+        if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+            decoder_.emplace(QStringDecoder::Utf16);
+        } else if (bytes.starts_with("\xEF\xBB\xBF")) {
+            headAt_ = 3;
+            return;
+        } else if (bytes.starts_with("<?xml")) {
+            const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+            const size_t key = declaration.find("encoding");
+            const size_t open = key == std::string_view::npos ? key : declaration.find_first_of("\"'", key);
+            const size_t close =
+                open == std::string_view::npos ? open : declaration.find(declaration[open], open + 1);
+            if (close == std::string_view::npos)
+                return;
+            const QByteArray name(declaration.data() + open + 1, static_cast<qsizetype>(close - open - 1));
+            if (name.compare("utf-8", Qt::CaseInsensitive) == 0 ||
+                name.compare("utf8", Qt::CaseInsensitive) == 0)
+                return;
+            decoder_.emplace(name.constData());
+            if (!decoder_->isValid())
+                throw Error(QStringLiteral("XML: unknown encoding %1").arg(QString::fromLatin1(name)));
+        } else {
+            return;
+        }
+        convert(head_);
+        head_.clear();
+    }
+
+    void convert(const QByteArray& raw) {
+        pending_ = QString(decoder_->decode(raw)).toUtf8();
+        pendingAt_ = 0;
+        if (decoder_->hasError())
+            throw Error(QStringLiteral("XML: bytes that are not in the document's encoding"));
+    }
+
+    ByteSource& source_;
+    bool started_ = false;
+    QByteArray head_;
+    qsizetype headAt_ = 0;
+    std::optional<QStringDecoder> decoder_;
+    bool sourceEnded_ = false;
+    QByteArray pending_;
+    qsizetype pendingAt_ = 0;
+};
+
+XmlScanner::XmlScanner(ByteSource& source)
+    : input_(std::make_unique<Utf8Input>(source)), buffer_(kPiece, Qt::Uninitialized) {}
+
+XmlScanner::XmlScanner(QByteArrayView xml)
+    : memory_(xml), input_(std::make_unique<Utf8Input>(*memory_)), buffer_(kPiece, Qt::Uninitialized) {}
+
+XmlScanner::~XmlScanner() = default;
+
 void XmlScanner::fail(const char* what) const {
-    throw Error(QStringLiteral("XML: %1 (byte %2)").arg(QLatin1String(what)).arg(pos_));
+    throw Error(QStringLiteral("XML: %1 (byte %2)").arg(QLatin1String(what)).arg(dropped_ + pos_));
+}
+
+void XmlScanner::needMore(const char* what) const {
+    if (!ended_)
+        throw NeedMore{};
+    fail(what);
+}
+
+// Keeps the token being read at the front of the window and reads more of the document behind
+// it; the window grows only for a token that fills it, up to kLongestMarkup.
+void XmlScanner::refill() {
+    const qsizetype kept = xml_.size() - tokenStart_;
+    if (tokenStart_ > 0) {
+        std::memmove(buffer_.data(), buffer_.constData() + tokenStart_, static_cast<size_t>(kept));
+        dropped_ += tokenStart_;
+        pos_ -= tokenStart_;
+        tokenStart_ = 0;
+    }
+    if (buffer_.size() - kept < kPiece / 4) {
+        if (buffer_.size() >= kLongestMarkup + kPiece)
+            fail("markup longer than a document of a spreadsheet holds");
+        buffer_.resize(qMin(buffer_.size() * 2, kLongestMarkup + kPiece));
+    }
+    const qsizetype read = input_->read(buffer_.data() + kept, buffer_.size() - kept);
+    ended_ = read == 0;
+    xml_ = QByteArrayView(buffer_.constData(), kept + read);
 }
 
 XmlScanner::Token XmlScanner::next() {
@@ -131,33 +257,58 @@ XmlScanner::Token XmlScanner::next() {
         pendingEnd_ = false;
         return Token::EndElement;
     }
-    if (pos_ == 0 && view(xml_).starts_with("\xEF\xBB\xBF"))
-        pos_ = 3;
-    while (pos_ < xml_.size()) {
-        if (xml_[pos_] != '<')
-            return text();
-        if (pos_ + 1 < xml_.size() && xml_[pos_ + 1] == '/')
-            return endTag();
-        if (view(xml_).substr(pos_).starts_with("<![CDATA[")) {
-            if (open_.empty())
-                fail("CDATA outside the root element");
-            const size_t end = view(xml_).find("]]>", pos_ + 9);
-            if (end == std::string_view::npos)
-                fail("unterminated CDATA section");
-            text_ = xml_.sliced(pos_ + 9, static_cast<qsizetype>(end) - pos_ - 9);
-            textIsCdata_ = true;
-            pos_ = static_cast<qsizetype>(end) + 3;
-            return Token::Text;
-        }
-        if (pos_ + 1 < xml_.size() && (xml_[pos_ + 1] == '?' || xml_[pos_ + 1] == '!')) {
-            skipMarkup();
+    // "<![CDATA[" is the longest opening that tells one kind of token from another.
+    constexpr qsizetype kLongestOpening = 9;
+    for (;;) {
+        tokenStart_ = pos_;
+        if (!ended_ && xml_.size() - pos_ < kLongestOpening) {
+            refill();
             continue;
         }
-        return startTag();
+        if (pos_ >= xml_.size())
+            break;
+        try {
+            Token token;
+            if (scanToken(token))
+                return token;
+        } catch (const NeedMore&) {
+            pos_ = tokenStart_;
+            refill();
+        }
     }
-    if (!open_.empty() || !rootSeen_)
+    if (!openStarts_.empty() || !rootSeen_)
         fail("the document ends early");
     return Token::End;
+}
+
+// The token at pos_; false for markup that is skipped (comments, processing instructions).
+bool XmlScanner::scanToken(Token& token) {
+    if (xml_[pos_] != '<') {
+        token = text();
+        return true;
+    }
+    if (pos_ + 1 < xml_.size() && xml_[pos_ + 1] == '/') {
+        token = endTag();
+        return true;
+    }
+    if (view(xml_).substr(pos_).starts_with("<![CDATA[")) {
+        if (openStarts_.empty())
+            fail("CDATA outside the root element");
+        const size_t end = view(xml_).find("]]>", pos_ + 9);
+        if (end == std::string_view::npos)
+            needMore("unterminated CDATA section");
+        text_ = xml_.sliced(pos_ + 9, static_cast<qsizetype>(end) - pos_ - 9);
+        textIsCdata_ = true;
+        pos_ = static_cast<qsizetype>(end) + 3;
+        token = Token::Text;
+        return true;
+    }
+    if (pos_ + 1 < xml_.size() && (xml_[pos_ + 1] == '?' || xml_[pos_ + 1] == '!')) {
+        skipMarkup();
+        return false;
+    }
+    token = startTag();
+    return true;
 }
 
 void XmlScanner::skipMarkup() {
@@ -171,7 +322,7 @@ void XmlScanner::skipMarkup() {
         fail("a document type or unknown declaration");
     const size_t end = rest.find(terminator, 2);
     if (end == std::string_view::npos)
-        fail("unterminated comment or processing instruction");
+        needMore("unterminated comment or processing instruction");
     pos_ += static_cast<qsizetype>(end + terminator.size());
 }
 
@@ -179,8 +330,12 @@ QByteArrayView XmlScanner::readName() {
     const qsizetype begin = pos_;
     while (pos_ < xml_.size() && !endsName(xml_[pos_]))
         ++pos_;
+    if (pos_ >= xml_.size())
+        needMore("a name cut short");
     if (pos_ == begin)
         fail("a missing name");
+    if (pos_ - begin > kLongestName)
+        fail("a name longer than a spreadsheet's names");
     const char first = xml_[begin];
     if ((first >= '0' && first <= '9') || first == '-' || first == '.' || first == ':')
         fail("a name that starts with a digit or punctuation");
@@ -194,7 +349,7 @@ void XmlScanner::setName(QByteArrayView qualified) {
 }
 
 XmlScanner::Token XmlScanner::startTag() {
-    if (open_.empty() && rootSeen_)
+    if (openStarts_.empty() && rootSeen_)
         fail("a second root element");
     ++pos_;
     const QByteArrayView qualified = readName();
@@ -207,14 +362,19 @@ XmlScanner::Token XmlScanner::startTag() {
         const qsizetype before = pos_;
         skipBlanks();
         if (pos_ >= xml_.size())
-            fail("a tag cut short");
+            needMore("a tag cut short");
         if (xml_[pos_] == '>') {
+            if (openStarts_.size() >= size_t(kDeepestNesting))
+                fail("elements nested deeper than a spreadsheet's");
             ++pos_;
-            open_.push_back(qualified);
+            openStarts_.push_back(openNames_.size());
+            openNames_.append(qualified);
             break;
         }
         if (xml_[pos_] == '/') {
-            if (pos_ + 1 >= xml_.size() || xml_[pos_ + 1] != '>')
+            if (pos_ + 1 >= xml_.size())
+                needMore("a malformed empty-element tag");
+            if (xml_[pos_ + 1] != '>')
                 fail("a malformed empty-element tag");
             pos_ += 2;
             pendingEnd_ = true;
@@ -224,15 +384,19 @@ XmlScanner::Token XmlScanner::startTag() {
             fail("attributes not separated by blanks");
         const QByteArrayView name = readName();
         skipBlanks();
-        if (pos_ >= xml_.size() || xml_[pos_] != '=')
+        if (pos_ >= xml_.size())
+            needMore("an attribute without a value");
+        if (xml_[pos_] != '=')
             fail("an attribute without a value");
         ++pos_;
         skipBlanks();
-        if (pos_ >= xml_.size() || (xml_[pos_] != '"' && xml_[pos_] != '\''))
+        if (pos_ >= xml_.size())
+            needMore("an unquoted attribute value");
+        if (xml_[pos_] != '"' && xml_[pos_] != '\'')
             fail("an unquoted attribute value");
         const size_t end = view(xml_).find(xml_[pos_], pos_ + 1);
         if (end == std::string_view::npos)
-            fail("an attribute value cut short");
+            needMore("an attribute value cut short");
         const QByteArrayView value = xml_.sliced(pos_ + 1, static_cast<qsizetype>(end) - pos_ - 1);
         if (value.contains('<'))
             fail("'<' in an attribute value");
@@ -250,22 +414,37 @@ XmlScanner::Token XmlScanner::endTag() {
     const QByteArrayView qualified = readName();
     while (pos_ < xml_.size() && isBlank(xml_[pos_]))
         ++pos_;
-    if (pos_ >= xml_.size() || xml_[pos_] != '>')
+    if (pos_ >= xml_.size())
+        needMore("a malformed end tag");
+    if (xml_[pos_] != '>')
         fail("a malformed end tag");
-    ++pos_;
-    if (open_.empty() || open_.back() != qualified)
+    if (openStarts_.empty() || QByteArrayView(openNames_).sliced(openStarts_.back()) != qualified)
         fail("an end tag that closes no open element");
-    open_.pop_back();
+    ++pos_;
+    openNames_.truncate(openStarts_.back());
+    openStarts_.pop_back();
     setName(qualified);
     return Token::EndElement;
 }
 
+// The text up to the next tag, or, while the document goes on past the window, the piece of it
+// that the window holds, cut before a reference or a line end that the window splits.
 XmlScanner::Token XmlScanner::text() {
     const void* found = std::memchr(xml_.data() + pos_, '<', static_cast<size_t>(xml_.size() - pos_));
-    const qsizetype end = found ? static_cast<const char*>(found) - xml_.data() : xml_.size();
+    qsizetype end = found ? static_cast<const char*>(found) - xml_.data() : xml_.size();
+    if (!found && !ended_) {
+        const size_t ampersand = view(xml_).rfind('&');
+        if (ampersand != std::string_view::npos && static_cast<qsizetype>(ampersand) >= pos_ &&
+            view(xml_).find(';', ampersand) == std::string_view::npos)
+            end = static_cast<qsizetype>(ampersand);
+        if (end > pos_ && xml_[end - 1] == '\r')
+            --end;
+        if (end == pos_)
+            needMore("a text cut short");
+    }
     text_ = xml_.sliced(pos_, end - pos_);
     textIsCdata_ = false;
-    if (open_.empty()) {
+    if (openStarts_.empty()) {
         for (const char c : text_)
             if (!isBlank(c))
                 fail("text outside the root element");
@@ -296,11 +475,13 @@ bool XmlScanner::attribute(QByteArrayView name, QByteArray& value) const {
     return false;
 }
 
-void XmlScanner::readElementText(QByteArray& text) {
+void XmlScanner::readElementText(QByteArray& text, qsizetype limit) {
     for (;;) {
         switch (next()) {
         case Token::Text:
             appendDecoded(view(text_), textIsCdata_ ? Decode::Cdata : Decode::Text, text);
+            if (text.size() > limit)
+                fail("a text longer than a cell holds");
             break;
         case Token::EndElement:
             return;
@@ -327,35 +508,6 @@ void XmlScanner::skipElement() {
             return;
         }
     }
-}
-
-QByteArray utf8Xml(const QByteArray& xml) {
-    const std::string_view bytes = view(xml);
-    QStringDecoder decoder;
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-        decoder = QStringDecoder(QStringDecoder::Utf16);
-    } else if (bytes.starts_with("<?xml")) {
-        const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
-        const size_t key = declaration.find("encoding");
-        const size_t open = key == std::string_view::npos ? key : declaration.find_first_of("\"'", key);
-        const size_t close =
-            open == std::string_view::npos ? open : declaration.find(declaration[open], open + 1);
-        if (close == std::string_view::npos)
-            return xml;
-        const QByteArray name =
-            QByteArray(declaration.data() + open + 1, static_cast<qsizetype>(close - open - 1));
-        if (name.compare("utf-8", Qt::CaseInsensitive) == 0 || name.compare("utf8", Qt::CaseInsensitive) == 0)
-            return xml;
-        decoder = QStringDecoder(name.constData());
-        if (!decoder.isValid())
-            throw Error(QStringLiteral("XML: unknown encoding %1").arg(QString::fromLatin1(name)));
-    } else {
-        return xml;
-    }
-    const QString text = decoder.decode(xml);
-    if (decoder.hasError())
-        throw Error(QStringLiteral("XML: bytes that are not in the document's encoding"));
-    return text.toUtf8();
 }
 
 QString utf8Text(QByteArrayView bytes) {

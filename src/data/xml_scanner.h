@@ -1,25 +1,43 @@
 #pragma once
 
+#include "data/byte_source.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace parlumo {
 
 // A pull scanner of the XML parts of an .xlsx package (worksheets, shared strings): elements,
 // their attributes and text, with the predefined entities, character references, CDATA sections,
-// comments and processing instructions. It works on the UTF-8 bytes in place and decodes only
-// what it is asked for. Document type declarations are refused. Raises Error on anything that is
-// not well-formed: unbalanced or crossed tags, a second root, text outside the root, a bad
-// reference, a document cut short.
+// comments and processing instructions. It reads the document from a source as it comes and holds
+// a window of it only, whatever the document's size: a text goes through in pieces of about kPiece
+// bytes, a tag, comment, CDATA section or processing instruction must fit whole (kLongestMarkup
+// bytes fit; the window grows to kLongestMarkup + kPiece at most, and longer markup is refused).
+// A document in UTF-16 or in another encoding that its declaration names is read as UTF-8. It
+// decodes only what it is asked for. Document type declarations are refused. Raises Error on
+// anything that is not well-formed: unbalanced or crossed tags, a second root, text outside the
+// root, a bad reference, a document cut short, and on markup past the window's bounds.
 class XmlScanner {
 public:
     enum class Token { StartElement, EndElement, Text, End };
 
-    // `xml` must outlive the scanner; see utf8Xml for documents in other encodings.
-    explicit XmlScanner(QByteArrayView xml) : xml_(xml) {}
+    static constexpr qsizetype kPiece = 64 << 10;
+    static constexpr qsizetype kLongestMarkup = 1 << 20;
+    static constexpr qsizetype kLongestName = 1 << 10;
+    static constexpr int kDeepestNesting = 256;
+
+    // Reads from `source`, which must outlive the scanner.
+    explicit XmlScanner(ByteSource& source);
+    // Reads a document held in memory, which must outlive the scanner.
+    explicit XmlScanner(QByteArrayView xml);
+    ~XmlScanner();
+    XmlScanner(const XmlScanner&) = delete;
+    XmlScanner& operator=(const XmlScanner&) = delete;
 
     Token next();
 
@@ -29,17 +47,25 @@ public:
     // false when the element has no such attribute.
     bool attribute(QByteArrayView name, QByteArray& value) const;
     // After a start element: appends the element's text to `text` and consumes it up to its end.
-    // Raises Error when the element holds another element.
-    void readElementText(QByteArray& text);
+    // Raises Error when the element holds another element, or when `text` grows past `limit` bytes.
+    void readElementText(QByteArray& text, qsizetype limit);
     // After a start element: consumes it up to its end.
     void skipElement();
 
+    // The most bytes of the document the scanner held at once.
+    qsizetype largestWindow() const { return buffer_.size(); }
+
 private:
+    class Utf8Input;
     struct Attribute {
         QByteArrayView name;
         QByteArrayView value;
     };
+    // Raised where a token runs past the window while the source has more; the token is read
+    // again once the window holds more of it.
+    struct NeedMore {};
 
+    bool scanToken(Token& token);
     Token startTag();
     Token endTag();
     Token text();
@@ -47,11 +73,20 @@ private:
     void checkReferences(QByteArrayView raw) const;
     QByteArrayView readName();
     void setName(QByteArrayView qualified);
+    void refill();
+    [[noreturn]] void needMore(const char* what) const;
     [[noreturn]] void fail(const char* what) const;
 
-    QByteArrayView xml_;
+    std::optional<MemorySource> memory_;
+    std::unique_ptr<Utf8Input> input_;
+    QByteArray buffer_;
+    QByteArrayView xml_; // the window: the filled front of buffer_
     qsizetype pos_ = 0;
-    std::vector<QByteArrayView> open_; // the qualified names of the open elements
+    qsizetype tokenStart_ = 0;
+    qint64 dropped_ = 0;                // bytes of the document before the window
+    bool ended_ = false;                // the window holds the rest of the document
+    QByteArray openNames_;              // the qualified names of the open elements, one after another
+    std::vector<qsizetype> openStarts_; // where each begins in openNames_
     std::vector<Attribute> attributes_;
     QByteArrayView localName_;
     QByteArrayView text_;
@@ -59,10 +94,6 @@ private:
     bool pendingEnd_ = false; // an empty-element tag still owes its end
     bool rootSeen_ = false;
 };
-
-// The document as UTF-8: a UTF-8 byte order mark is dropped; a UTF-16 one, or another encoding
-// named by the XML declaration, is converted. Raises Error for an encoding it does not know.
-QByteArray utf8Xml(const QByteArray& xml);
 
 // Valid UTF-8 as text. Raises Error for bytes that are not UTF-8.
 QString utf8Text(QByteArrayView bytes);

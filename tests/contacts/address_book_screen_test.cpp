@@ -27,6 +27,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QApplication>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -503,6 +504,8 @@ TEST_F(AddressBookTest, ImportedContactsJoinTheSelectedGroupAndShowInTheList) {
     QTimer::singleShot(0, &dialog, [&] {
         child<QLineEdit>(dialog, "Edit1")->setText(file("more.csv"));
         child<QPushButton>(dialog, "LbSpeedButton1")->click();
+        while (dialog.importing())
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         if (dialog.isVisible())
             dialog.reject();
     });

@@ -7,16 +7,20 @@
 #include "data/spreadsheet_writer.h"
 #include "sms/compose_screen.h"
 #include "voice/voice_screen.h"
+#include "widgets/job_progress_dialog.h"
 
 #include "tests/support/program_fixture.h"
 #include "tests/support/xlsx_parts.h"
 #include "widgets/number_memo_edit.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -77,15 +81,30 @@ protected:
         return modal;
     }
 
-    // Opens the dialog, puts `path` into Edit1 and presses the import button that shows. Returns
-    // whether the dialog was still open after the import.
-    bool importFile(Opener opener, const QString& path) {
+    // Runs the event loop until the dialog's import has ended, calling `meanwhile` with the
+    // progress dialog each time round while it shows.
+    void waitForImport(const std::function<void(JobProgressDialog&)>& meanwhile = {}) {
+        const QDeadlineTimer deadline(60000);
+        while (dialog().importing() && !deadline.hasExpired()) {
+            if (auto* progress = dialog().findChild<JobProgressDialog*>(); progress && meanwhile)
+                meanwhile(*progress);
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        }
+        EXPECT_FALSE(dialog().importing()) << "the import still runs";
+    }
+
+    // Opens the dialog, puts `path` into Edit1, presses the import button that shows and waits for
+    // the import's end. Returns whether the dialog was still open after the import.
+    bool importFile(Opener opener,
+                    const QString& path,
+                    const std::function<void(JobProgressDialog&)>& meanwhile = {}) {
         bool stayedOpen = false;
         EXPECT_TRUE(whileOpen(opener, [&](TForm9& d) {
             Edit1()->setText(path);
             for (const char* name : {"LbSpeedButton1", "LbSpeedButton2", "LbSpeedButton4"})
                 if (QPushButton* b = child<QPushButton>(d, name); b->isVisible())
                     b->click();
+            waitForImport(meanwhile);
             stayedOpen = d.isVisible();
         }));
         return stayedOpen;
@@ -318,6 +337,40 @@ TEST_F(ImportDialogTest, AFailedStoreOfContactsStoresNoneAndKeepsTheDialogOpen) 
     writeSpreadsheet(file("book.xlsx"), {"手机号码", "姓名"}, rows);
     EXPECT_TRUE(importFile(Opener::AddressBook, file("book.xlsx")));
     EXPECT_EQ(shownMessages(), (QStringList{kFormatMessage}));
+    EXPECT_TRUE(contacts().isEmpty());
+}
+
+// The file is read on the workers under the progress dialog, window-modal over this one, whose
+// "取消" keeps nothing: no number reaches the memo, no contact stays stored, nothing is said.
+TEST_F(ImportDialogTest, AnImportShowsItsProgressAndACancelKeepsNothing) {
+    SpreadsheetWriter sheet(file("many.xlsx"), {"手机号码", "姓名"});
+    for (int row = 0; row < 100'000; ++row)
+        sheet.appendRow(std::array{QString::number(13800000000LL + row), QStringLiteral("n")});
+    sheet.commit();
+    mob()->setPlainText("13000000000");
+    for (Opener opener : {Opener::Compose, Opener::AddressBook}) {
+        messages->shown.clear();
+        QString caption;
+        bool windowModal = false;
+        int cancels = 0;
+        EXPECT_TRUE(importFile(opener, file("many.xlsx"), [&](JobProgressDialog& progress) {
+            caption = progress.windowTitle();
+            windowModal = progress.isVisible() && progress.windowModality() == Qt::WindowModal;
+            auto* cancel = child<QPushButton>(progress, "btcancel");
+            if (child<QProgressBar>(progress, "progress")->value() > 0 && cancel->isEnabled()) {
+                EXPECT_EQ(cancel->text(), "取消");
+                cancel->click();
+                ++cancels;
+            }
+        }));
+        EXPECT_EQ(caption, "导入号码");
+        EXPECT_TRUE(windowModal);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_TRUE(shownMessages().isEmpty());
+        EXPECT_EQ(dialog().findChild<JobProgressDialog*>(), nullptr)
+            << "the progress dialog goes with its import";
+    }
+    EXPECT_EQ(mob()->toPlainText(), "13000000000");
     EXPECT_TRUE(contacts().isEmpty());
 }
 

@@ -11,6 +11,20 @@ void PrintTo(const ContactRow& row, std::ostream* os) {
 
 namespace {
 
+const ImportStep kToTheEnd = [](int) { return true; };
+
+QStringList numbersOf(SpreadsheetReader sheet, NumberImport target) {
+    const auto rows = heldSheetRows(std::move(sheet), kNumberImportColumns);
+    return importedNumbers(*rows, target, kToTheEnd).value();
+}
+
+QList<ContactRow> contactsOf(SpreadsheetReader sheet) {
+    const auto rows = heldSheetRows(std::move(sheet), kContactImportColumns);
+    QList<ContactRow> contacts;
+    EXPECT_TRUE(importContacts(*rows, [&](ContactRow row) { contacts.append(std::move(row)); }, kToTheEnd));
+    return contacts;
+}
+
 // A sheet with one value per row in column 1, from row 1.
 SpreadsheetReader columnOne(const QStringList& values) {
     SpreadsheetReader sheet;
@@ -28,10 +42,10 @@ TEST(ImportRowsTest, NumbersSkipTheHeaderAndTheSmsImportKeepsValuesOfTenCharacte
                                                "8881234",
                                                "013912345678",
                                                "abcdefghij"});
-    EXPECT_EQ(importedNumbers(sheet, NumberImport::Sms),
+    EXPECT_EQ(numbersOf(sheet, NumberImport::Sms),
               (QStringList{"1234567890", "12345678901", "013912345678", "abcdefghij"}));
     EXPECT_EQ(
-        importedNumbers(sheet, NumberImport::Voice),
+        numbersOf(sheet, NumberImport::Voice),
         (QStringList{"123456789", "1234567890", "12345678901", "8881234", "013912345678", "abcdefghij"}));
 }
 
@@ -40,9 +54,9 @@ TEST(ImportRowsTest, NumbersRunThroughTheLastUsedRowPastEmptyRows) {
     sheet.setCell(4, 1, "13800000004");
     sheet.setCell(9, 1, "13800000009");
     sheet.setCell(10, 2, "not column 1");
-    EXPECT_EQ(importedNumbers(sheet, NumberImport::Sms), (QStringList{"13800000004", "13800000009"}));
-    EXPECT_TRUE(importedNumbers(columnOne({"手机号码"}), NumberImport::Voice).isEmpty());
-    EXPECT_TRUE(importedNumbers(SpreadsheetReader(), NumberImport::Voice).isEmpty());
+    EXPECT_EQ(numbersOf(sheet, NumberImport::Sms), (QStringList{"13800000004", "13800000009"}));
+    EXPECT_TRUE(numbersOf(columnOne({"手机号码"}), NumberImport::Voice).isEmpty());
+    EXPECT_TRUE(numbersOf(SpreadsheetReader(), NumberImport::Voice).isEmpty());
 }
 
 TEST(ImportRowsTest, ContactsTakeFourColumnsUpToTheFirstEmptyNumber) {
@@ -56,13 +70,26 @@ TEST(ImportRowsTest, ContactsTakeFourColumnsUpToTheFirstEmptyNumber) {
     for (qsizetype r = 0; r < rows.size(); ++r)
         for (qsizetype c = 0; c < rows[r].size(); ++c)
             sheet.setCell(static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
-    EXPECT_EQ(importedContacts(sheet),
+    EXPECT_EQ(contactsOf(sheet),
               (QList<ContactRow>{{"13800138000", "张三", "010-62345678", "老客户"},
                                  {"abc", "", "", "x"},
                                  {"13900139000", "李四", "", ""}}));
     SpreadsheetReader gapFirst;
     gapFirst.setCell(3, 1, "13800138000");
-    EXPECT_TRUE(importedContacts(gapFirst).isEmpty());
+    EXPECT_TRUE(contactsOf(gapFirst).isEmpty());
+}
+
+// A step that says stop ends the import at that row: no list of numbers, and no contact after it.
+TEST(ImportRowsTest, AStopAfterARowEndsTheImportThere) {
+    const SpreadsheetReader sheet = columnOne({"h", "13800000002", "13800000003", "13800000004"});
+    const auto stopAtTheSecondStep = [] { return [seen = 0](int) mutable { return ++seen < 2; }; };
+    auto numberRows = heldSheetRows(sheet, kNumberImportColumns);
+    EXPECT_FALSE(importedNumbers(*numberRows, NumberImport::Voice, stopAtTheSecondStep()).has_value());
+    auto contactRows = heldSheetRows(sheet, kContactImportColumns);
+    QStringList stored;
+    EXPECT_FALSE(importContacts(
+        *contactRows, [&](ContactRow row) { stored << row.mobno; }, stopAtTheSecondStep()));
+    EXPECT_EQ(stored, (QStringList{"13800000002", "13800000003"}));
 }
 
 } // namespace

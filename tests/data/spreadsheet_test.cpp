@@ -295,28 +295,40 @@ TEST_F(SpreadsheetTest, ReaderKeepsNumbersAsDigitsAndCountsToTheLastFilledRow) {
     EXPECT_EQ(sheet.cell(1, 1), QString());
 }
 
-// Cell references are read within the bounds of a sheet: the last column and row are cells, one
-// past them and references no sheet has are left out, and nothing overflows.
+// Cell references are read within the bounds of a sheet: the last column and row are cells, a
+// column past the last and references no sheet has are left out, and nothing overflows; a row past
+// the last one, numbered or following it, makes the sheet a damaged one.
 TEST_F(SpreadsheetTest, CellReferencesAreReadWithinTheBoundsOfASheet) {
     const QByteArray workbook = R"(<workbook><sheets><sheet name="S" r:id="rId1"/></sheets></workbook>)";
     const QByteArray relations =
         R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)";
-    const QByteArray sheet = R"(<worksheet><sheetData>
+    const auto write = [&](const char* name, const QByteArray& lastRows) {
+        test::writePackage(file(name),
+                           {{"xl/workbook.xml", workbook},
+                            {"xl/_rels/workbook.xml.rels", relations},
+                            {"xl/worksheets/sheet1.xml",
+                             R"(<worksheet><sheetData>
         <row r="1"><c r="XFD1"><v>last column</v></c><c r="XFE1"><v>past it</v></c>
-                   <c r="ZZZZZZZZZZZZZZ1"><v>too many letters</v></c><c r="Ä1"><v>not a column</v></c></row>
-        <row r="1048576"><c r="A1048576"><v>last row</v></c></row>
-        <row r="1048577"><c r="A1048577"><v>past it</v></c></row>
-        <row r="2147483647"><c><v>no such row</v></c></row>
-        </sheetData></worksheet>)";
-    test::writePackage(file("bounds.xlsx"),
-                       {{"xl/workbook.xml", workbook},
-                        {"xl/_rels/workbook.xml.rels", relations},
-                        {"xl/worksheets/sheet1.xml", sheet}});
-    const SpreadsheetReader read = SpreadsheetReader::open(file("bounds.xlsx"));
+                   <c r="ZZZZZZZZZZZZZZ1"><v>too many letters</v></c><c r="Ä1"><v>not a column</v></c></row>)" +
+                                 lastRows + "</sheetData></worksheet>"}});
+        return file(name);
+    };
+    const SpreadsheetReader read = SpreadsheetReader::open(write(
+        "bounds.xlsx",
+        R"(<row r="1048575"><c r="A1048575"><v>one before</v></c></row><row><c r="A1048577"><v>last row</v></c></row>)"));
     EXPECT_EQ(read.cell(1, 16384), QStringLiteral("last column"));
     EXPECT_EQ(read.cell(1, 16385), QString());
-    EXPECT_EQ(read.cell(1048576, 1), QStringLiteral("last row"));
+    EXPECT_EQ(read.cell(1048575, 1), QStringLiteral("one before"));
+    EXPECT_EQ(read.cell(1048576, 1), QStringLiteral("last row"))
+        << "a reference past the sheet follows its row";
     EXPECT_EQ(read.usedRows(), 1048576);
+    for (const QByteArray& past : {QByteArray(R"(<row r="1048577"><c><v>past it</v></c></row>)"),
+                                   QByteArray(R"(<row r="1048576"/><row><c><v>past it</v></c></row>)"),
+                                   QByteArray(R"(<row r="2147483647"/>)")}) {
+        EXPECT_THROW(SpreadsheetReader::open(write("past.xlsx", past)), SpreadsheetContentError)
+            << past.data();
+        QFile::remove(file("past.xlsx"));
+    }
 }
 
 // A file that is a spreadsheet but whose sheet cannot be read is told apart from a file that is

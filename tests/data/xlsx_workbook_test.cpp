@@ -1,7 +1,11 @@
 #include "data/spreadsheet_reader.h"
+#include "data/xlsx_workbook.h"
+#include "data/xml_scanner.h"
 
 #include "tests/support/program_fixture.h"
 #include "tests/support/xlsx_parts.h"
+
+#include <QFileInfo>
 
 namespace parlumo {
 namespace {
@@ -81,10 +85,10 @@ TEST_F(XlsxWorkbookTest, ReadsTheCellsAsSpreadsheetProgramsWriteThem) {
           {7, 2, "lower case"},
           {7, 3, "no column"},
           {7, 4, "no row"}}},
-        {"rows out of order and a cell written twice: the last text stays",
-         R"(<row r="9"><c r="A9"><v>first</v></c></row><row r="8"><c r="A8"><v>eight</v></c></row>)"
-         R"(<row r="9"><c r="A9"><v>second</v></c><c r="B9"><v>b</v></c></row>)",
-         {{8, 1, "eight"}, {9, 1, "second"}, {9, 2, "b"}}},
+        {"a cell written twice and a row written in two parts: the last text stays",
+         R"(<row r="8"><c r="A8"><v>eight</v></c></row><row r="9"><c r="B9"><v>b</v></c><c r="A9"><v>first</v></c>)"
+         R"(<c r="A9"><v>second</v></c><c r="A9"><v> </v></c></row><row r="9"><c r="C9"><v>c</v></c></row>)",
+         {{8, 1, "eight"}, {9, 1, "second"}, {9, 2, "b"}, {9, 3, "c"}}},
         {"multi-line text keeps its line feeds",
          "<row r=\"10\"><c r=\"A10\" t=\"inlineStr\"><is><t>line 1\r\nline 2</t></is></c></row>",
          {{10, 1, "line 1\nline 2"}}},
@@ -125,11 +129,159 @@ TEST_F(XlsxWorkbookTest, RefusesDamagedSheetsAndSharedStrings) {
         {"element inside a value", R"(<row r="1"><c r="A1"><v>1<b/></v></c></row>)", kSharedStrings},
         {"text that is not UTF-8", "<row r=\"1\"><c r=\"A1\"><v>\xff</v></c></row>", kSharedStrings},
         {"unclosed row", R"(<row r="1"><c r="A1"><v>1</v></c>)", kSharedStrings},
+        {"rows out of order",
+         R"(<row r="9"><c r="A9"><v>9</v></c></row><row r="8"><c r="A8"><v>8</v></c></row>)",
+         kSharedStrings},
+        {"a cell of an earlier row",
+         R"(<row r="9"><c r="A9"><v>9</v></c><c r="B8"><v>8</v></c></row>)",
+         kSharedStrings},
     };
     for (const auto& c : cases)
         EXPECT_THROW(SpreadsheetReader::open(package(c.rows, c.sharedStrings)), SpreadsheetContentError)
             << c.name;
     EXPECT_EQ(SpreadsheetReader::open(package(goodRow)).cell(1, 1), "zero") << "the same package, undamaged";
+}
+
+// A sheet of `rows` rows, each a number in column A followed by `blanks` blanks, made as it is
+// written: a sheet of any size is never held whole.
+void writePaddedSheet(const QString& path, qint64 rows, qint64 blanks) {
+    const qint64 piecesPerRow = 1 + (blanks + XmlScanner::kPiece - 1) / XmlScanner::kPiece;
+    test::GeneratedBytes sheet = test::sheetOfRows(rows * piecesPerRow, [=](qint64 piece) {
+        const qint64 row = (piece - 1) / piecesPerRow + 1;
+        const qint64 part = (piece - 1) % piecesPerRow;
+        if (part == 0)
+            return QStringLiteral(R"(<row r="%1"><c r="A%1"><v>%1</v></c></row>)").arg(row).toUtf8();
+        return QByteArray(qMin(XmlScanner::kPiece, blanks - (part - 1) * XmlScanner::kPiece), ' ');
+    });
+    QFile::remove(path);
+    test::writePackage(path, test::workbookNamingSheet1(), {"xl/worksheets/sheet1.xml", &sheet});
+}
+
+// The rows a sheet hands out, counted; -1 when it is refused as damaged.
+qint64 rowsRead(const QString& path) {
+    try {
+        XlsxSheetRows rows(path, 1);
+        qint64 count = 0;
+        for (SheetRow row; rows.next(row);)
+            ++count;
+        return count;
+    } catch (const SpreadsheetContentError&) {
+        return -1;
+    }
+}
+
+// A sheet is read as it inflates, a row at a time and in order, holding a window of it: 8 MB of
+// sheet go through 128 KB at most.
+TEST_F(XlsxWorkbookTest, ReadsALargeSheetRowByRowHoldingAWindowOfIt) {
+    constexpr qint64 kRows = 100'000;
+    test::GeneratedBytes sheet = test::sheetOfRows(kRows, [](qint64 row) {
+        return QStringLiteral(
+                   R"(<row r="%1"><c r="A%1" t="inlineStr"><is><t>%2</t></is></c><c r="B%1"><v>%1</v>)"
+                   R"(</c><c r="C%1"><v>not asked for</v></c></row>)")
+            .arg(row)
+            .arg(13800000000 + row)
+            .toUtf8();
+    });
+    test::writePackage(
+        file("large.xlsx"), test::workbookNamingSheet1(), {"xl/worksheets/sheet1.xml", &sheet});
+    XlsxSheetRows rows(file("large.xlsx"), 2);
+    qint64 count = 0;
+    qint64 wrong = 0;
+    int permille = 0;
+    for (SheetRow row; rows.next(row);) {
+        ++count;
+        if (row.number != count ||
+            row.cells != QStringList{QString::number(13800000000 + count), QString::number(count)} ||
+            rows.permille() < permille)
+            ++wrong;
+        permille = rows.permille();
+    }
+    EXPECT_EQ(count, kRows);
+    EXPECT_EQ(wrong, 0) << "rows out of order, with wrong cells, or progress going back";
+    EXPECT_GT(permille, 900);
+    EXPECT_EQ(rows.permille(), 1000);
+    EXPECT_LE(rows.largestWindow(), 2 * XmlScanner::kPiece);
+}
+
+// A sheet may inflate to kSheetBytesFloor plus kSheetBytesPerRow a row read; a bomb of blanks is
+// refused once past that, with the window it held no larger.
+TEST_F(XlsxWorkbookTest, ASheetInflatingFarBeyondItsRowsIsRefused) {
+    constexpr qint64 kMiB = 1 << 20;
+    const struct {
+        const char* name;
+        qint64 rows;
+        qint64 blanks;
+        qint64 read;
+    } cases[] = {
+        {"one row, then 15 MiB of blanks", 1, 15 * kMiB, 1},
+        {"one row, then 17 MiB of blanks", 1, 17 * kMiB, -1},
+        {"a bomb: one row, then 128 MiB of blanks", 1, 128 * kMiB, -1},
+        {"300 rows of 60 KiB each: 18 MiB that the rows hold", 300, 60 << 10, 300},
+    };
+    for (const auto& c : cases) {
+        writePaddedSheet(file("padded.xlsx"), c.rows, c.blanks);
+        EXPECT_EQ(rowsRead(file("padded.xlsx")), c.read) << c.name;
+    }
+    writePaddedSheet(file("bomb.xlsx"), 1, 128 * kMiB);
+    XlsxSheetRows refused(file("bomb.xlsx"), 1);
+    SheetRow row;
+    EXPECT_THROW(refused.next(row), SpreadsheetContentError);
+    EXPECT_LE(refused.largestWindow(), 2 * XmlScanner::kPiece);
+    EXPECT_LT(QFileInfo(file("bomb.xlsx")).size(), 1 << 20)
+        << "a small file inflating a hundred times as large";
+}
+
+// The shared strings are held whole, so they may inflate to kSharedStringsFloor plus
+// kSharedStringsRatio times their size in the file: real strings fit, a bomb of them does not.
+TEST_F(XlsxWorkbookTest, SharedStringsFarLargerThanTheFileHoldsAreRefused) {
+    // The strings go out a thousand a piece.
+    const auto write = [&](qint64 strings, const std::function<QByteArray(qint64)>& text) {
+        constexpr qint64 kPerPiece = 1000;
+        test::GeneratedBytes table(strings / kPerPiece + 2, [&](qint64 i) {
+            if (i == 0)
+                return QByteArray("<sst>");
+            if (i == strings / kPerPiece + 1)
+                return QByteArray("</sst>");
+            QByteArray piece;
+            for (qint64 item = (i - 1) * kPerPiece; item < i * kPerPiece; ++item)
+                piece += "<si><t>" + text(item) + "</t></si>";
+            return piece;
+        });
+        QFile::remove(file("shared.xlsx"));
+        QList<QPair<QString, QByteArray>> parts = test::workbookNamingSheet1();
+        parts.append({"xl/worksheets/sheet1.xml",
+                      QStringLiteral(R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>%1</v></c></row>)"
+                                     R"(</sheetData></worksheet>)")
+                          .arg(strings - 1)
+                          .toUtf8()});
+        test::writePackage(file("shared.xlsx"), parts, {"xl/sharedStrings.xml", &table});
+        return file("shared.xlsx");
+    };
+    // 500 000 different numbers: 13 MB of XML, more than the floor, that compresses a few times.
+    const QString real = write(500'000, [](qint64 i) { return QByteArray::number(13800000000 + i * 7919); });
+    EXPECT_EQ(SpreadsheetReader::open(real).cell(1, 1), QString::number(13800000000 + 499'999LL * 7919));
+    const QString bomb = write(4'000'000, [](qint64) { return QByteArray("a"); });
+    EXPECT_THROW(SpreadsheetReader::open(bomb), SpreadsheetContentError)
+        << "68 MB of one string again and again";
+}
+
+// A cell holds at most 32 767 characters, kLongestCellText bytes of UTF-8: a text of that length
+// is read, one byte more makes the sheet a damaged one, in the sheet or in its shared strings.
+TEST_F(XlsxWorkbookTest, ACellTextLongerThanACellHoldsIsRefused) {
+    const QByteArray longest(XlsxSheetRows::kLongestCellText, 'x');
+    const auto inlineCell = [](const QByteArray& text) {
+        return R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" + text + "</t></is></c></row>";
+    };
+    EXPECT_EQ(SpreadsheetReader::open(package(inlineCell(longest))).cell(1, 1).size(), longest.size());
+    EXPECT_THROW(SpreadsheetReader::open(package(inlineCell(longest + "x"))), SpreadsheetContentError);
+    const QByteArray sharedCell = R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)";
+    EXPECT_EQ(SpreadsheetReader::open(package(sharedCell, "<sst><si><t>" + longest + "</t></si></sst>"))
+                  .cell(1, 1)
+                  .size(),
+              longest.size());
+    EXPECT_THROW(SpreadsheetReader::open(
+                     package(sharedCell, "<sst><si><t>" + longest + "</t><r><t>x</t></r></si></sst>")),
+                 SpreadsheetContentError);
 }
 
 } // namespace

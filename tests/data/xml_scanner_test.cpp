@@ -1,5 +1,7 @@
 #include "data/xml_scanner.h"
+
 #include "text/error.h"
+#include <cstring>
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -7,15 +9,31 @@
 namespace parlumo {
 namespace {
 
+// Bytes in memory handed out `piece` at a time, as an inflating entry hands them out.
+class PieceSource final : public ByteSource {
+public:
+    PieceSource(QByteArrayView bytes, qsizetype piece) : bytes_(bytes), piece_(piece) {}
+    qsizetype read(char* into, qsizetype room) override { return bytes_.read(into, qMin(room, piece_)); }
+
+private:
+    MemorySource bytes_;
+    qsizetype piece_;
+};
+
+// Every document is read whole, and in pieces of one and of three bytes: a token split anywhere
+// reads the same.
+constexpr qsizetype kPieceSizes[] = {1, 3, 1 << 30};
+
 // The texts of every element of that local name, in document order.
-QStringList elementTexts(const QByteArray& xml, QByteArrayView name) {
-    XmlScanner scanner(xml);
+QStringList elementTexts(const QByteArray& xml, QByteArrayView name, qsizetype piece = 1 << 30) {
+    PieceSource source(xml, piece);
+    XmlScanner scanner(source);
     QStringList texts;
     QByteArray text;
     for (XmlScanner::Token token; (token = scanner.next()) != XmlScanner::Token::End;) {
         if (token == XmlScanner::Token::StartElement && scanner.name() == name) {
             text.clear();
-            scanner.readElementText(text);
+            scanner.readElementText(text, 1 << 20);
             texts << utf8Text(text);
         }
     }
@@ -42,7 +60,8 @@ TEST(XmlScannerTest, ReadsTextsAsTheCharactersTheyStandFor) {
         {"blank attribute syntax", "<a  b = '1'\n c=\"&gt;\" ><t >s</t ></a >", {"s"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(elementTexts(c.xml, "t"), c.texts) << c.name;
+        for (const qsizetype piece : kPieceSizes)
+            EXPECT_EQ(elementTexts(c.xml, "t", piece), c.texts) << c.name << ", pieces of " << piece;
 }
 
 TEST(XmlScannerTest, ReadsAttributesByTheirQualifiedName) {
@@ -98,9 +117,57 @@ TEST(XmlScannerTest, RefusesWhatIsNotWellFormed) {
         {"malformed empty-element tag", "<a/ >"},
     };
     for (const auto& c : cases) {
-        XmlScanner scanner(c.xml);
-        EXPECT_THROW(while (scanner.next() != XmlScanner::Token::End){}, Error) << c.name;
+        for (const qsizetype piece : kPieceSizes) {
+            PieceSource source(c.xml, piece);
+            XmlScanner scanner(source);
+            EXPECT_THROW(while (scanner.next() != XmlScanner::Token::End){}, Error)
+                << c.name << ", " << piece;
+        }
     }
+}
+
+// The scanner holds a window of the document: a text of any length goes through it in pieces, and
+// markup, names and nesting past a spreadsheet's are refused rather than held.
+TEST(XmlScannerTest, HoldsAWindowOfTheDocumentAndRefusesMarkupPastItsBounds) {
+    const QByteArray longText(3 << 20, 'x');
+    const QByteArray document = "<a><t>" + longText + "</t></a>";
+    XmlScanner scanner(document);
+    ASSERT_EQ(scanner.next(), XmlScanner::Token::StartElement);
+    ASSERT_EQ(scanner.next(), XmlScanner::Token::StartElement);
+    QByteArray text;
+    scanner.readElementText(text, longText.size());
+    EXPECT_EQ(text.size(), longText.size());
+    EXPECT_LE(scanner.largestWindow(), 2 * XmlScanner::kPiece);
+    XmlScanner limited(document);
+    limited.next();
+    limited.next();
+    text.clear();
+    EXPECT_THROW(limited.readElementText(text, longText.size() - 1), Error);
+
+    const auto readsWhole = [](const QByteArray& xml) {
+        XmlScanner scanner(xml);
+        while (scanner.next() != XmlScanner::Token::End) {
+        }
+        return scanner.largestWindow();
+    };
+    const auto attribute = [](qsizetype length) {
+        return "<a b=\"" + QByteArray(length - qsizetype(strlen("<a b=\"\"/>")), 'v') + "\"/>";
+    };
+    EXPECT_LE(readsWhole(attribute(XmlScanner::kLongestMarkup)),
+              XmlScanner::kLongestMarkup + XmlScanner::kPiece);
+    EXPECT_THROW(readsWhole(attribute(XmlScanner::kLongestMarkup + XmlScanner::kPiece + 1)), Error);
+    const QByteArray comment = "<a><!--" + QByteArray(2 * XmlScanner::kLongestMarkup, '-') + "--></a>";
+    EXPECT_THROW(readsWhole(comment), Error);
+
+    const auto named = [](qsizetype length) { return "<" + QByteArray(length, 'n') + "/>"; };
+    EXPECT_NO_THROW(readsWhole(named(XmlScanner::kLongestName)));
+    EXPECT_THROW(readsWhole(named(XmlScanner::kLongestName + 1)), Error);
+
+    const auto nested = [](int depth) {
+        return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+    };
+    EXPECT_NO_THROW(readsWhole(nested(XmlScanner::kDeepestNesting)));
+    EXPECT_THROW(readsWhole(nested(XmlScanner::kDeepestNesting + 1)), Error);
 }
 
 TEST(XmlScannerTest, ReferencesAtTheEdgesOfTheCharacterRanges) {
@@ -142,12 +209,12 @@ TEST(XmlScannerTest, DocumentsInOtherEncodingsAreReadAsUtf8) {
     const QString text = QString::fromUtf8("<a><t>中文 äö</t></a>");
     QByteArray utf16 = "\xff\xfe";
     utf16 += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    EXPECT_EQ(elementTexts(utf8Xml(utf16), "t"), QStringList{QString::fromUtf8("中文 äö")});
+    EXPECT_EQ(elementTexts(utf16, "t"), QStringList{QString::fromUtf8("中文 äö")});
     const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a><t>\xe4\xf6</t></a>";
-    EXPECT_EQ(elementTexts(utf8Xml(latin1), "t"), QStringList{QString::fromUtf8("äö")});
-    const QByteArray utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>";
-    EXPECT_EQ(utf8Xml(utf8).constData(), utf8.constData()) << "UTF-8 is read in place";
-    EXPECT_THROW(utf8Xml("<?xml version=\"1.0\" encoding=\"no-such-code\"?><a/>"), Error);
+    EXPECT_EQ(elementTexts(latin1, "t"), QStringList{QString::fromUtf8("äö")});
+    EXPECT_EQ(elementTexts("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><t>\xc3\xa4</t>", "t"),
+              QStringList{QString::fromUtf8("ä")});
+    EXPECT_THROW(elementTexts("<?xml version=\"1.0\" encoding=\"no-such-code\"?><a/>", "a"), Error);
 }
 
 TEST(XmlScannerTest, TextThatIsNotUtf8IsRefused) {
