@@ -2,6 +2,7 @@
 
 #include "core/account_state.h"
 #include "core/services.h"
+#include "core/workers.h"
 #include "data/database.h"
 #include "data/spreadsheet_reader.h"
 #include "tests/support/program_fixture.h"
@@ -22,6 +23,7 @@ protected:
     DateRangeRecordsTest() : database(file(QStringLiteral("db.db"))), account(QString()) {
         account.change([](AccountFields& f) { f.uid = QStringLiteral("demo"); });
         services.database = &database;
+        services.workers = &workers;
         services.account = &account;
         services.messages = &messages;
         services.fileDialogs = &dialogs;
@@ -66,6 +68,7 @@ protected:
     AccountState account;
     test::RecordingMessageBoxes messages;
     test::RecordingFileDialogs dialogs;
+    Workers workers{1};
     Services services;
     QWidget page;
     DateRangeRecords* records = nullptr;

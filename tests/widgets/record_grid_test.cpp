@@ -1,5 +1,6 @@
 #include "widgets/record_grid.h"
 
+#include "core/workers.h"
 #include "data/database.h"
 #include "tests/support/program_fixture.h"
 
@@ -49,7 +50,7 @@ protected:
     }
     RecordGrid& make(RecordListConfig config = sentConfig()) {
         grid = std::make_unique<RecordGrid>(
-            database, std::move(config), RecordGridControls{view, allmobno, selmobno, selectAll}, nullptr);
+            database, workers, std::move(config), RecordGridControls{view, allmobno, selmobno, selectAll}, nullptr);
         return *grid;
     }
 
@@ -90,6 +91,7 @@ protected:
     }
 
     Database database;
+    Workers workers{1};
     QWidget screen;
     QTableView* view = new QTableView(&screen);
     QLineEdit* allmobno = nullptr;
