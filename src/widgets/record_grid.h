@@ -32,11 +32,11 @@ struct RecordGridControls {
 };
 
 // A record list on a table view: the rows of one statement, all of them reachable at once and read
-// as they are shown, a tick column "选择" (when the list has one), the counters, "全选", the previous and next
-// row, and the current row for the screen's detail. Each screen configures the columns and
-// runs its statements; the grid knows no table. A list with editable fields is edited in place:
-// leaving a row posts its changes, Enter is handed to the screen to post or cancel them, and
-// Down on the last row never makes a new one.
+// as they are shown, a tick column "选择" (when the list has one), the counters, "全选", the previous and
+// next row, and the current row for the screen's detail. Each screen configures the columns and runs its
+// statements; the grid knows no table. A list with editable fields is edited in place: leaving a row posts
+// its changes, Enter is handed to the screen to post or cancel them, and Down on the last row never makes a
+// new one.
 class RecordGrid : public QObject {
     Q_OBJECT
 public:

@@ -24,7 +24,10 @@ qsizetype bytesOf(const QVariantList& row) {
 
 } // namespace
 
-RecordListModel::RecordListModel(Database& database, Workers& workers, RecordListConfig config, QObject* parent)
+RecordListModel::RecordListModel(Database& database,
+                                 Workers& workers,
+                                 RecordListConfig config,
+                                 QObject* parent)
     : QAbstractTableModel(parent), database_(database), workers_(workers), config_(std::move(config)),
       firstShownColumn_(config_.tickable ? 1 : 0), pages_(kCacheBytes) {
     fields_ << config_.keyField;
@@ -58,8 +61,8 @@ void RecordListModel::release() {
 void RecordListModel::run() {
     Page first;
     try {
-        Rows rows = database_.read(
-            wrapped(fields_).add(QStringLiteral(" limit ") + QString::number(kPageRows + 1)));
+        Rows rows =
+            database_.read(wrapped(fields_).add(QStringLiteral(" limit ") + QString::number(kPageRows + 1)));
         while (rows.next()) {
             QVariantList row;
             row.reserve(fields_.size());
@@ -238,10 +241,11 @@ RecordListModel::Page RecordListModel::readPage(int number) const {
             keys.append(keys_[row]);
     QHash<qint64, Page> found;
     try {
-        Rows rows = database_.read(wrapped(fields_)
-                                       .add(QStringLiteral(" where ") + config_.keyField + QStringLiteral(" in ("))
-                                       .valueList(keys)
-                                       .add(QStringLiteral(")")));
+        Rows rows =
+            database_.read(wrapped(fields_)
+                               .add(QStringLiteral(" where ") + config_.keyField + QStringLiteral(" in ("))
+                               .valueList(keys)
+                               .add(QStringLiteral(")")));
         while (rows.next()) {
             QVariantList row;
             row.reserve(fields_.size());
