@@ -140,8 +140,20 @@ def read_xlsx(folder):
     print((time.perf_counter() - wall) * 1000, (time.process_time() - cpu) * 1000)
 
 
+def grid_growth(what, benchmark, bound_ms, judged="within"):
+    """A record grid's figure at 1 000 000 rows beside the same at 100 000 (its growth), with a
+    bound in milliseconds on the figure at 1 000 000: its wall time, or with judged="within CPU"
+    the CPU time of the benchmark's thread (the window's thread, whatever the workers do)."""
+    return (f"{what}, 1 000 000 rows",
+            lambda r: r.benchmark(f"{benchmark}/1000000/real_time"),
+            "the same at 100 000 rows",
+            lambda r: r.benchmark(f"{benchmark}/100000/real_time"),
+            (judged, bound_ms))
+
+
 # Each figure: what, how ours is measured, its anchor (described, measured), the goal as
-# (kind, bound): "at most" ours/anchor, "faster" anchor/ours at least, "above" ours at most the bound.
+# (kind, bound): "at most" ours/anchor, "faster" anchor/ours at least, "above" ours at most the
+# bound, "within" ours at most the bound in ms (the ratio is the growth from the anchor).
 FIGURES = [
     ("Whole SMS job, 100 000 numbers, pause 0, against parlumo-sim",
      lambda r: r.benchmark("BM_SendJob/iterations:5/process_time/real_time"),
@@ -192,6 +204,19 @@ FIGURES = [
      "a bare Qt window of ours with one label of Chinese text shown (offscreen)",
      lambda r: r.startup("parlumo_bare_window", "--chinese"),
      ("at most", 1.2)),
+    grid_growth("Sent log grid opening, the window's thread", "BM_GridOpen/sent_log", 100.0, "within CPU"),
+    grid_growth("Address book grid opening, all contacts, the window's thread", "BM_GridOpen/all_contacts",
+                100.0, "within CPU"),
+    grid_growth("Address book grid search by name, the window's thread", "BM_GridOpen/contacts_by_name",
+                100.0, "within CPU"),
+    grid_growth("Sent log grid opening until every row is listed", "BM_GridOpenUntilListed/sent_log", 1000.0),
+    grid_growth("Address book search by name until every row is listed",
+                "BM_GridOpenUntilListed/contacts_by_name", 1000.0),
+    grid_growth("Sent log grid Ctrl+End to the last row shown", "BM_GridJumpToEnd", 100.0, "within CPU"),
+    ("Sent log grid memory after every page was read, 1 000 000 rows",
+     lambda r: r.benchmark("BM_GridScrollThrough/1000000/iterations:1/real_time", "memory"),
+     "the program before the grid was built", None,
+     ("above", 50.0)),
     ("Peak memory with 100 000 numbers in the memo",
      lambda r: r.benchmark("BM_MemoSetText", "memory"),
      "the idle program (the shown, empty memo)", None,
@@ -209,6 +234,11 @@ def time_text(figure):
 def verdict(ours, anchor, goal):
     """The ratio cell and whether the goal is met, judged on wall time and on CPU time."""
     kind, bound = goal
+    if kind in ("within", "within CPU"):
+        judged = ours.cpu if kind == "within CPU" else ours.wall
+        growth = f"{ours.wall / anchor.wall:.1f}× growth ({ours.cpu / anchor.cpu:.1f})"
+        return growth, f"≤ {bound:g} ms{' CPU' if kind == 'within CPU' else ''}", \
+            "yes" if judged <= bound else "**no**"
     if kind == "above":
         return f"+{ours.wall:.0f} MB", f"≤ +{bound:.0f} MB", "yes" if ours.wall <= bound else "**no**"
 

@@ -16,19 +16,22 @@ inline constexpr int kImportGroup = 1;
 
 // Contacts as a user's sheet holds them: a mobile number (one in twenty repeats), one of 100
 // names, another phone and a remark.
-QList<ContactRow> fixtureContacts();
+QList<ContactRow> fixtureContacts(int count = kFixtureRows);
 
 // The contacts as the address book's export writes them: the header and one contact a row.
 void writeContactsWorkbook(const QString& path);
 
-// A database file with the account's contacts, all imported into one group, and as many batches
-// in the sent log.
-void writeRecordsDatabase(const QString& path);
+// The record lists are also measured at a million rows, for their growth.
+inline constexpr int kMillionRows = 1'000'000;
+
+// A database file with `rows` contacts of the account, all imported into one group, and as many
+// batches in the sent log.
+void writeRecordsDatabase(const QString& path, int rows = kFixtureRows);
 
 // The workbook and the database written once per run into a temporary folder that the
-// benchmarks share, or those of the folder that the environment's PARLUMO_BENCH_FIXTURES names.
+// benchmarks share, or into the folder that the environment's PARLUMO_BENCH_FIXTURES names.
 QString sharedWorkbook();
-QString sharedRecordsDatabase();
+QString sharedRecordsDatabase(int rows = kFixtureRows);
 
 // The lists measured on the records database, as the screens open them.
 enum class RecordList { ContactsOfGroup, AllContacts, ContactsByName, ContactsByNumber, SentLog };

@@ -5,7 +5,10 @@
 #include "text/ignored_error.h"
 #include "widgets/logging.h"
 
+#include <QPointer>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace parlumo {
 
@@ -89,24 +92,24 @@ void RecordListModel::run() {
 
 void RecordListModel::startCensus() {
     census_ = new RecordCensus(workers_, database_, wrapped({config_.keyField}), this);
-    connect(census_, &RecordCensus::ended, this, [this, census = census_] { censusEnded(census); });
+    connect(census_, &RecordCensus::ended, this, [this, census = QPointer<RecordCensus>(census_)] {
+        if (census && census == census_)
+            listAll();
+    });
     census_->start();
 }
 
 void RecordListModel::waitUntilListed() {
     if (census_) {
         census_->wait();
-        censusEnded(census_);
+        listAll();
     }
 }
 
 // The rows read when the list opened stay as they are when the census finds them first, and
 // the others join after them; a list changed in between is listed again from its census.
-void RecordListModel::censusEnded(RecordCensus* census) {
-    if (census != census_)
-        return;
-    census_ = nullptr;
-    census->deleteLater();
+void RecordListModel::listAll() {
+    const std::unique_ptr<RecordCensus> census(std::exchange(census_, nullptr));
     if (!census->succeeded()) {
         Q_EMIT listed();
         return;
