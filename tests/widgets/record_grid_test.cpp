@@ -373,6 +373,64 @@ TEST_F(RecordGridTest, AnOpenListHoldsBackNoWrite) {
     EXPECT_EQ(grid->totalRows(), 1002);
 }
 
+TEST_F(RecordGridTest, ReadingALongListAgainMakesItsCurrentRowCurrentOnceCounted) {
+    addRows(1000);
+    make();
+    grid->open(newestOf(QStringLiteral("a")));
+    grid->model().waitUntilListed();
+    grid->setCurrentRow(800);
+    ASSERT_EQ(grid->currentKey(), 200);
+    QSignalSpy listed(&grid->model(), &RecordListModel::listed);
+    grid->reopen();
+    EXPECT_EQ(grid->currentRow(), 0);
+    ASSERT_TRUE(listed.wait(30000));
+    EXPECT_EQ(grid->currentRow(), 800);
+    EXPECT_EQ(grid->currentKey(), 200);
+}
+
+// Rows stored in place stay listed as stored, even where the statement would no longer select
+// them; a new row comes after every row of a list still being counted.
+TEST_F(RecordGridTest, RowsEditedInPlaceOnALongListKeepTheirPlaceAndValues) {
+    addRows(300);
+    RecordListConfig config = sentConfig();
+    config.editableFields = {QStringLiteral("msg")};
+    config.storeRow = [this](qint64 key, const QVariantMap& fields) {
+        if (key == 0)
+            return database.insert(SqlText(QStringLiteral("insert into send(uid,msg,tag) values('b',"))
+                                       .value(fields.value(QStringLiteral("msg")))
+                                       .add(QStringLiteral(",'成功')")));
+        database.execute(SqlText(QStringLiteral("update send set uid='b', msg="))
+                             .value(fields.value(QStringLiteral("msg")))
+                             .add(QStringLiteral(" where sid="))
+                             .value(key));
+        return key;
+    };
+    make(config);
+    grid->open(newestOf(QStringLiteral("a")));
+    RecordListModel& model = grid->model();
+    const int msg = model.columnOf(QStringLiteral("msg"));
+    const int added = model.appendNewRow({{QStringLiteral("tag"), QStringLiteral("成功")}});
+    EXPECT_EQ(added, 300);
+    EXPECT_FALSE(model.isListing());
+    ASSERT_TRUE(model.setData(model.index(added, msg), QStringLiteral("new"), Qt::EditRole));
+    model.post();
+    EXPECT_EQ(model.rowCount(), 301);
+    EXPECT_EQ(allmobno->text(), QStringLiteral("301"));
+    EXPECT_EQ(model.value(added, QStringLiteral("msg")).toString(), QStringLiteral("new"));
+    EXPECT_EQ(model.key(added), 301);
+
+    ASSERT_TRUE(model.setData(model.index(299, msg), QStringLiteral("edited"), Qt::EditRole));
+    EXPECT_EQ(model.pendingRow(), 299);
+    model.post();
+    EXPECT_EQ(model.value(299, QStringLiteral("msg")).toString(), QStringLiteral("edited"));
+
+    model.appendNewRow({});
+    EXPECT_EQ(model.rowCount(), 302);
+    model.cancel();
+    EXPECT_EQ(model.rowCount(), 301);
+    EXPECT_EQ(model.value(299, QStringLiteral("msg")).toString(), QStringLiteral("edited"));
+}
+
 constexpr int kMillionRows = 1'000'001;
 
 TEST_F(RecordGridTest, AMillionRowListReachesEveryRowAtOnce) {
@@ -424,8 +482,17 @@ TEST_F(RecordGridTest, TicksAndTotalsStayExactOverAMillionRows) {
     EXPECT_EQ(numbers[5], QStringLiteral("13800999994"));
     // Ticked again, the last row comes last.
     EXPECT_EQ(numbers.last(), QStringLiteral("13800000000"));
+}
 
-    // Rows deleted meanwhile leave the ticks and the totals when the list is read again.
+// Rows deleted meanwhile leave the ticks and the totals when the list is read again.
+TEST_F(RecordGridTest, RowsDeletedFromAMillionTickedLeaveTheTicksWhenReadAgain) {
+    addManyRows(kMillionRows);
+    make();
+    grid->open(newestOf(QStringLiteral("a")));
+    grid->setAllTicked(true);
+    grid->model().setTicked(kMillionRows - 1, false);
+    grid->model().setTicked(5, false);
+    grid->model().setTicked(kMillionRows - 1, true);
     database.execute(SqlText(QStringLiteral("delete from send where sid in (1000001, 500000)")));
     grid->reopen();
     grid->model().waitUntilListed();
