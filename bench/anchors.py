@@ -30,15 +30,17 @@ import time
 
 
 class Figure:
-    """Wall and CPU milliseconds, or megabytes (wall alone) for a memory figure."""
+    """Wall and CPU milliseconds, or one amount (wall alone) in `unit`: megabytes for a memory
+    figure, milliseconds for the longest the window's thread took."""
 
-    def __init__(self, wall, cpu=None):
-        self.wall, self.cpu = wall, cpu
+    def __init__(self, wall, cpu=None, unit="MB"):
+        self.wall, self.cpu, self.unit = wall, cpu, unit
 
     @staticmethod
     def median(figures):
         cpus = [f.cpu for f in figures if f.cpu is not None]
-        return Figure(statistics.median(f.wall for f in figures), statistics.median(cpus) if cpus else None)
+        return Figure(statistics.median(f.wall for f in figures), statistics.median(cpus) if cpus else None,
+                      figures[0].unit)
 
 
 def run_timed(command, env=None):
@@ -69,6 +71,8 @@ class Run:
             sys.exit(f"{name}: {result.get('error_message')}")
         if value == "memory":
             return Figure(result["peak_MB"] - result["base_MB"]), Figure(0.0)
+        if value == "window":
+            return Figure(result["click_ms"], unit="ms"), Figure(0.0)
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[result["time_unit"]]
         children = result[child_cpu] if child_cpu else 0.0
         return Figure(result["real_time"] * scale, result["cpu_time"] * scale + children)
@@ -140,20 +144,23 @@ def read_xlsx(folder):
     print((time.perf_counter() - wall) * 1000, (time.process_time() - cpu) * 1000)
 
 
-def grid_growth(what, benchmark, bound_ms, judged="within"):
-    """A record grid's figure at 1 000 000 rows beside the same at 100 000 (its growth), with a
-    bound in milliseconds on the figure at 1 000 000: its wall time, or with judged="within CPU"
-    the CPU time of the benchmark's thread (the window's thread, whatever the workers do)."""
-    return (f"{what}, 1 000 000 rows",
-            lambda r: r.benchmark(f"{benchmark}/1000000/real_time"),
-            "the same at 100 000 rows",
-            lambda r: r.benchmark(f"{benchmark}/100000/real_time"),
-            (judged, bound_ms))
+def grid_figures(what, benchmark):
+    """A record grid's action at 1 000 000 rows: its growth from 100 000, and the longest the
+    window's thread spent on it (its CPU time, whatever the workers and the machine's load do)."""
+    return [(f"{what}, 1 000 000 rows",
+             lambda r: r.benchmark(f"{benchmark}/1000000/real_time"),
+             "the same at 100 000", lambda r: r.benchmark(f"{benchmark}/100000/real_time"),
+             ("at most", 11.0)),
+            (f"The window's thread (CPU) in: {what[0].lower() + what[1:]}, 1 000 000 rows",
+             lambda r: r.benchmark(f"{benchmark}/1000000/real_time", "window"),
+             "—", None,
+             ("within", 100.0))]
 
 
 # Each figure: what, how ours is measured, its anchor (described, measured), the goal as
-# (kind, bound): "at most" ours/anchor, "faster" anchor/ours at least, "above" ours at most the
-# bound, "within" ours at most the bound in ms (the ratio is the growth from the anchor).
+# (kind, bound): "at most" ours/anchor, "faster" anchor/ours at least, "above" ours at most the bound
+# (MB above the idle program), "within" ours at most the bound (ms of the window's thread). A figure
+# at 1 000 000 has the same at 100 000 as its anchor: the growth for ten times the data.
 FIGURES = [
     ("Whole SMS job, 100 000 numbers, pause 0, against parlumo-sim",
      lambda r: r.benchmark("BM_SendJob/iterations:5/process_time/real_time"),
@@ -176,9 +183,25 @@ FIGURES = [
      "`std::count` of the same text's line feeds", lambda r: r.benchmark("BM_CountSeparators"),
      ("at most", 3.0)),
     (".xlsx export of 100 000 numbers",
-     lambda r: r.benchmark("BM_ExportNumbers"),
+     lambda r: r.benchmark("BM_ExportNumbers/100000/process_time/real_time"),
      "openpyxl, write-only mode", lambda r: r.python("--write-xlsx"),
      ("faster", 5.0)),
+    (".xlsx export of 1 000 000 numbers",
+     lambda r: r.benchmark("BM_ExportNumbers/1000000/process_time/real_time"),
+     "the same at 100 000", lambda r: r.benchmark("BM_ExportNumbers/100000/process_time/real_time"),
+     ("at most", 11.0)),
+    ("The window's thread at the export's click, 1 000 000 numbers",
+     lambda r: r.benchmark("BM_ExportNumbers/1000000/process_time/real_time", "window"),
+     "—", None,
+     ("within", 100.0)),
+    ("Check before sending of 1 000 000 numbers, click to summary",
+     lambda r: r.benchmark("BM_SendCheckClick/1000000/process_time/real_time"),
+     "the same at 100 000", lambda r: r.benchmark("BM_SendCheckClick/100000/process_time/real_time"),
+     ("at most", 11.0)),
+    ("The window's thread at the send's click with the check, 1 000 000 numbers",
+     lambda r: r.benchmark("BM_SendCheckClick/1000000/process_time/real_time", "window"),
+     "—", None,
+     ("within", 100.0)),
     (".xlsx import of 100 000 rows into the SMS memo",
      lambda r: r.benchmark("BM_ImportNumbersToMemo"),
      "openpyxl, read-only mode, every row's values", lambda r: r.python("--read-xlsx"),
@@ -204,16 +227,15 @@ FIGURES = [
      "a bare Qt window of ours with one label of Chinese text shown (offscreen)",
      lambda r: r.startup("parlumo_bare_window", "--chinese"),
      ("at most", 1.2)),
-    grid_growth("Sent log grid opening, the window's thread", "BM_GridOpen/sent_log", 100.0, "within CPU"),
-    grid_growth("Address book grid opening, all contacts, the window's thread", "BM_GridOpen/all_contacts",
-                100.0, "within CPU"),
-    grid_growth("Address book grid search by name, the window's thread", "BM_GridOpen/contacts_by_name",
-                100.0, "within CPU"),
-    grid_growth("Sent log grid opening until every row is listed", "BM_GridOpenUntilListed/sent_log", 1000.0),
-    grid_growth("Address book search by name until every row is listed",
-                "BM_GridOpenUntilListed/contacts_by_name", 1000.0),
-    grid_growth("Sent log grid Ctrl+End to the last row shown", "BM_GridJumpToEnd", 100.0, "within CPU"),
-    ("Sent log grid memory after every page was read, 1 000 000 rows",
+    *grid_figures("Sent log grid opening", "BM_GridOpen/sent_log"),
+    *grid_figures("Address book grid opening, all contacts", "BM_GridOpen/all_contacts"),
+    *grid_figures("Address book grid search by name", "BM_GridOpen/contacts_by_name"),
+    *grid_figures("Sent log grid Ctrl+End to the last row shown", "BM_GridJumpToEnd"),
+    ("Sent log grid opening until every row is listed, 1 000 000 rows",
+     lambda r: r.benchmark("BM_GridOpenUntilListed/sent_log/1000000/real_time"),
+     "the same at 100 000", lambda r: r.benchmark("BM_GridOpenUntilListed/sent_log/100000/real_time"),
+     ("at most", 11.0)),
+    ("Sent log grid memory once every page was read, 1 000 000 rows",
      lambda r: r.benchmark("BM_GridScrollThrough/1000000/iterations:1/real_time", "memory"),
      "the program before the grid was built", None,
      ("above", 50.0)),
@@ -226,7 +248,7 @@ FIGURES = [
 
 def time_text(figure):
     if figure.cpu is None:
-        return f"{figure.wall:.0f} MB"
+        return f"{figure.wall:.0f} {figure.unit}"
     digits = 0 if figure.wall >= 10 else 1 if figure.wall >= 1 else 2
     return f"{figure.wall:.{digits}f} ms ({figure.cpu:.{digits}f})"
 
@@ -234,13 +256,10 @@ def time_text(figure):
 def verdict(ours, anchor, goal):
     """The ratio cell and whether the goal is met, judged on wall time and on CPU time."""
     kind, bound = goal
-    if kind in ("within", "within CPU"):
-        judged = ours.cpu if kind == "within CPU" else ours.wall
-        growth = f"{ours.wall / anchor.wall:.1f}× growth ({ours.cpu / anchor.cpu:.1f})"
-        return growth, f"≤ {bound:g} ms{' CPU' if kind == 'within CPU' else ''}", \
-            "yes" if judged <= bound else "**no**"
     if kind == "above":
         return f"+{ours.wall:.0f} MB", f"≤ +{bound:.0f} MB", "yes" if ours.wall <= bound else "**no**"
+    if kind == "within":
+        return "—", f"≤ {bound:g} ms", "yes" if ours.wall <= bound else "**no**"
 
     def ratio(a, b):
         return a / b if kind == "at most" else b / a
@@ -274,7 +293,7 @@ def measure(build, repetitions, only):
                 continue
             ours, anchors = [], []
             for _ in range(repetitions):
-                ours.append(ours_of(run)[0] if goal[0] == "above" else ours_of(run))
+                ours.append(ours_of(run)[0] if goal[0] in ("above", "within") else ours_of(run))
                 if anchor_of:
                     anchors.append(anchor_of(run))
             ours = Figure.median(ours)

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     window.resize(400, 300);
     if (QApplication::arguments().contains(QStringLiteral("--chinese"))) {
         auto* column = new QVBoxLayout(&window);
-        column->addWidget(new QLabel(QStringLiteral("短信 · 彩信 · 语音 · 传真，一个窗口，全部送达"), &window));
+        column->addWidget(
+            new QLabel(QStringLiteral("短信 · 彩信 · 语音 · 传真，一个窗口，全部送达"), &window));
     }
     parlumo::reportFirstPaintIfAsked(&window);
     window.show();

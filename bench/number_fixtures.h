@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services.h"
+#include "core/workers.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
 #include "widgets/number_memo.h"
@@ -13,6 +15,8 @@ namespace parlumo::bench {
 
 // Every fixture has this many records: memo numbers, contacts, sent batches, workbook rows.
 inline constexpr int kFixtureRows = 100'000;
+// The size of the large runs, whose figures are set beside those of kFixtureRows.
+inline constexpr int kMillionRows = 1'000'000;
 
 // A message of one part, with Chinese characters so that encoding has GBK bytes to escape.
 inline const QString kMessage = QStringLiteral("【Parlumo】您好，您的订单已发货，请注意查收。退订回T");
@@ -47,7 +51,7 @@ private:
 
 // The compose screen's memo `mob` with its count field `hm`, on a shown screen.
 struct ComposeMemo {
-    ComposeMemo() : memo(&screen, mob, hm, inmob, config(), messages, dialogs) { screen.show(); }
+    ComposeMemo() : memo(&screen, mob, hm, inmob, config(), services) { screen.show(); }
     static NumberMemoConfig config() {
         NumberMemoConfig c;
         c.count = CountRule::Items;
@@ -60,6 +64,8 @@ struct ComposeMemo {
     QLineEdit* inmob = new QLineEdit(&screen);
     LastMessage messages;
     SaveTo dialogs{QString()};
+    Workers workers;
+    Services services{.messages = &messages, .fileDialogs = &dialogs, .workers = &workers};
     NumberMemo memo;
 };
 

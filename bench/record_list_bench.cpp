@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace parlumo::bench {
 namespace {
@@ -102,17 +104,39 @@ int rowsOf(const benchmark::State& state) {
     return static_cast<int>(state.range(0));
 }
 
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The longest CPU time the window's thread spent in one measured action: the counter "click_ms".
+class WindowThread {
+public:
+    void start() { started_ = threadCpuMilliseconds(); }
+    void stop() { longest_ = std::max(longest_, threadCpuMilliseconds() - started_); }
+    void report(benchmark::State& state) const { state.counters["click_ms"] = longest_; }
+
+private:
+    double started_ = 0;
+    double longest_ = 0;
+};
+
 // Opening (or searching, which opens the list with another statement) as the window's thread
 // spends it: the first page read and shown, the census started.
 void BM_GridOpen(benchmark::State& state, RecordList which) {
     ShownGrid shown(which, rowsOf(state));
+    WindowThread window;
     for (auto _ : state) {
+        window.start();
         shown.grid.open(shown.list.statement);
         QApplication::processEvents();
+        window.stop();
         state.PauseTiming();
         shown.grid.model().waitUntilListed();
         state.ResumeTiming();
     }
+    window.report(state);
     state.counters["rows"] = shown.grid.totalRows();
 }
 
@@ -130,16 +154,20 @@ void BM_GridJumpToEnd(benchmark::State& state) {
     const int rows = rowsOf(state);
     ShownGrid shown(RecordList::SentLog, rows);
     shown.view->setFocus();
+    WindowThread window;
     for (auto _ : state) {
         state.PauseTiming();
         shown.openListed(shown.list.statement);
         state.ResumeTiming();
+        window.start();
         QKeyEvent ctrlEnd(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
         QApplication::sendEvent(shown.view, &ctrlEnd);
         QApplication::processEvents();
+        window.stop();
         if (shown.grid.currentRow() != rows - 1 || !shown.grid.currentValue(QStringLiteral("msg")).isValid())
             state.SkipWithError("Ctrl+End did not reach the last row");
     }
+    window.report(state);
 }
 
 // The memory a sent log grid holds once every page of the list has been read, above the

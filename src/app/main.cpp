@@ -1,9 +1,10 @@
 #include "app/command_line.h"
 #include "app/program.h"
-#include "core/program_folder.h"
 #include "app/remaining_screens.h"
 #include "app/single_instance.h"
+#include "app/stall_watch.h"
 #include "app/startup_timing.h"
+#include "core/program_folder.h"
 #include "core/translations.h"
 #include "login/login_screen.h"
 #include "service/http.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     installChineseTranslations(app);
+    watchStallsIfAsked(&app);
 
     const QString folder = prepareProgramFolder(commandLine.home);
     // The login screen shows first; the other screens are built while the user types.

@@ -69,6 +69,7 @@ TForm4::TForm4(Services& services, QWidget* parent) : QWidget(parent), services_
                            std::move(list),
                            RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt},
                            this);
+    export_ = new SpreadsheetExport(this, services_);
     buildTreeBinding();
     optOut_ = new OptOutActions(this, services_, *grid_, optOutRow_);
     connectHandlers();
@@ -276,8 +277,7 @@ void TForm4::btdeClick() {
 }
 
 void TForm4::btexouClick() {
-    SpreadsheetExport(*services_.messages, *services_.fileDialogs)
-        .exportRecords(this, *services_.database, grid_->statement(), kExportColumns);
+    export_->exportRecords(*services_.database, grid_->statement(), kExportColumns);
 }
 
 // The ticked contacts, in tick order, are filed into the group; a failure skips the rest

@@ -24,6 +24,7 @@ struct Services;
 struct TNodeData;
 class OptOutActions;
 class RecordGrid;
+class SpreadsheetExport;
 class SqlText;
 class AddressBook;
 class TTreeUtils;
@@ -113,6 +114,7 @@ private:
     Services& services_;
     TTreeUtils* tree_ = nullptr;
     RecordGrid* grid_ = nullptr;
+    SpreadsheetExport* export_ = nullptr;
 };
 
 } // namespace parlumo

@@ -7,6 +7,7 @@
 #include "toolkit/typed_length_limit.h"
 #include "widgets/date_range_records.h"
 #include "widgets/number_memo.h"
+#include "widgets/send_check.h"
 #include "widgets/service_call.h"
 
 #include <QGridLayout>
@@ -99,7 +100,8 @@ Tf_fax::Tf_fax(Services& services, QWidget* parent) : QWidget(parent), services_
     memo.entry = EntryRule::AreaCode;
     memo.entryExtraKeys = QStringLiteral(",");
     memo.fileFilter = QStringLiteral("文本文件.txt|*.txt|文本文件.text|*.text|所有文件.*|*.*");
-    numbers_ = new NumberMemo(this, faxno, hm, inmob, memo, *services_.messages, *services_.fileDialogs);
+    numbers_ = new NumberMemo(this, faxno, hm, inmob, memo, services_);
+    checks_ = new SendCheck(this, services_, *numbers_);
     numbers_->shareEntryKeys(select_faxfile);
 
     call_ = new ServiceCall(*services_.workers, this);

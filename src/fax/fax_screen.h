@@ -17,6 +17,7 @@ struct AccountFields;
 struct Services;
 class DateRangeRecords;
 class NumberMemo;
+class SendCheck;
 class ServiceCall;
 
 // "传真": faxing one document to a list of fax numbers, and the records of the faxes sent. The
@@ -79,6 +80,8 @@ private:
     void lowerBalance(const QString& cost);
     void inform(const QString& text);
     bool sendAllowed();
+    // The send once its numbers have passed the check before sending.
+    void sendChecked();
 
     QTreeWidget* tv1;
     QPlainTextEdit* Memo2;
@@ -110,6 +113,7 @@ private:
 
     Services& services_;
     NumberMemo* numbers_ = nullptr;
+    SendCheck* checks_ = nullptr;
     DateRangeRecords* records_ = nullptr;
     ServiceCall* call_ = nullptr;
     Sending sending_;

@@ -44,15 +44,18 @@ void Tf_fax::LbSpeedButton3Click() {
     if (!sendAllowed())
         return;
     // The numbers are checked last, right before the send; a cleaned list is checked again.
-    const NumbersAnswer answer = confirmNumbers(this,
-                                                services_,
-                                                wholeListCheck(faxNumberLines(faxno->toPlainText()),
-                                                               hm->text().toLongLong(),
-                                                               isFaxNumber,
-                                                               services_.account->get().fdj),
-                                                *numbers_);
-    if (answer == NumbersAnswer::Cancel || (answer == NumbersAnswer::SendCleaned && !sendAllowed()))
-        return;
+    checks_->confirm(
+        [text = faxno->toPlainText(), count = hm->text().toLongLong(), price = services_.account->get().fdj] {
+            return wholeListCheck(faxNumberLines(text), count, isFaxNumber, price);
+        },
+        [this](NumbersAnswer answer) {
+            if (answer == NumbersAnswer::Cancel || (answer == NumbersAnswer::SendCleaned && !sendAllowed()))
+                return;
+            sendChecked();
+        });
+}
+
+void Tf_fax::sendChecked() {
     // The controls stay editable while the fax goes out: the reply is applied to what was sent.
     Sending sending;
     sending.numbersText = faxno->toPlainText();

@@ -8,6 +8,7 @@
 #include "widgets/date_range_records.h"
 #include "widgets/forbidden_word_check.h"
 #include "widgets/number_memo.h"
+#include "widgets/send_check.h"
 #include "widgets/paragraph_text.h"
 #include "widgets/service_call.h"
 
@@ -47,7 +48,8 @@ TForm14::TForm14(Services& services, QWidget* parent) : QWidget(parent), service
     memo.count = CountRule::Lines;
     memo.memoExtraKeys = QString();
     memo.fileFilter = QStringLiteral("txt|*.txt|text|*.text|所有文件|*.*");
-    numbers_ = new NumberMemo(this, mob, hm, nullptr, memo, *services_.messages, *services_.fileDialogs);
+    numbers_ = new NumberMemo(this, mob, hm, nullptr, memo, services_);
+    checks_ = new SendCheck(this, services_, *numbers_);
     forbiddenWords_ = new ForbiddenWordCheck(this, mmstxt, services_);
     call_ = new ServiceCall(*services_.workers, this);
     call_->setIndicator(sendProgress);

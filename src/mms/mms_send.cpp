@@ -43,23 +43,26 @@ void TForm14::LbSpeedButton3Click() {
     if (!send || !forbiddenWords_->passes())
         return;
     // The numbers are checked last, right before the send; a cleaned list is prepared again.
-    const NumbersAnswer answer =
-        confirmNumbers(this,
-                       services_,
-                       wholeListCheck(splitNumberList(joinMemo(mob->toPlainText(), kTrimmedSenderJoin)),
-                                      hm->text().toLongLong(),
-                                      isMobileNumber,
-                                      services_.account->get().cdj),
-                       *numbers_);
-    if (answer == NumbersAnswer::Cancel)
-        return;
-    if (answer == NumbersAnswer::SendCleaned) {
-        send = preparedSend();
-        if (!send)
-            return;
-    }
+    checks_->confirm(
+        [text = mob->toPlainText(), count = hm->text().toLongLong(), price = services_.account->get().cdj] {
+            return wholeListCheck(
+                splitNumberList(joinMemo(text, kTrimmedSenderJoin)), count, isMobileNumber, price);
+        },
+        [this, send](NumbersAnswer answer) mutable {
+            if (answer == NumbersAnswer::Cancel)
+                return;
+            if (answer == NumbersAnswer::SendCleaned) {
+                send = preparedSend();
+                if (!send)
+                    return;
+            }
+            startSend(*send);
+        });
+}
+
+void TForm14::startSend(const MmsSend& send) {
     LbSpeedButton3->setEnabled(false);
-    sending_ = *send;
+    sending_ = send;
     numbersRead_ = mob->toPlainText();
     const AccountFields account = services_.account->get();
     call_->start([endpoint = account.service_url,

@@ -84,7 +84,8 @@ TForm3::TForm3(Services& services, QWidget* parent) : QWidget(parent), services_
     NumberMemoConfig memo;
     memo.count = CountRule::Items;
     memo.entry = EntryRule::MobileOrAreaCode;
-    numbers_ = new NumberMemo(this, mob, hm, inmob, memo, *services_.messages, *services_.fileDialogs);
+    numbers_ = new NumberMemo(this, mob, hm, inmob, memo, services_);
+    checks_ = new SendCheck(this, services_, *numbers_);
     forbiddenWords_ = new ForbiddenWordCheck(this, txt, services_);
     connectHandlers();
 }
@@ -444,17 +445,20 @@ SendJobInputs TForm3::jobInputs() const {
     return inputs;
 }
 
+namespace {
+
 // A text with merge fields is billed per merged text: the summary always shows how many texts the
-// numbers as they stand make, and their cost.
-void TForm3::addMergeNote(SendCheckRequest& check) const {
-    const SendJobInputs inputs = jobInputs();
+// numbers as they stand make, and their cost. Runs on the check's worker.
+void addMergeNote(SendCheckRequest& check,
+                  const SendJobInputs& inputs,
+                  const AccountFields& account,
+                  Database& database) {
     if (!holdsMergeField(inputs.content))
         return;
-    const AccountFields account = services_.account->get();
     check.cost = nullptr;
     check.notesCallForSummary = true;
     try {
-        const SendSummary summary = sendSummary(inputs, account, *services_.database);
+        const SendSummary summary = sendSummary(inputs, account, database);
         QString note = QStringLiteral("  · 合并字段：按原样发送生成 %1 条不同内容，计费 %2 条短信")
                            .arg(summary.texts)
                            .arg(summary.billed);
@@ -472,23 +476,29 @@ void TForm3::addMergeNote(SendCheckRequest& check) const {
     }
 }
 
+} // namespace
+
 // The check before sending, on the numbers as the job will read them, billed at the text's parts.
-bool TForm3::numbersConfirmed() {
-    SendCheckRequest check;
-    check.items = sendNumberList(mob->toPlainText());
-    check.balanceCount = hm->text().toLongLong();
-    check.rule = NumberCheckRule{smsBatchTakes, isMobileNumber};
-    const long long parts = sendno->text().toLongLong();
-    const AccountFields account = services_.account->get();
-    check.cost = [account, parts](long long numbers) {
-        try {
-            return costOf(account, numbers * parts).toString();
-        } catch (const Error&) {
-            return QString();
-        }
+SendCheck::Request TForm3::checkRequest() const {
+    return [inputs = jobInputs(),
+            balanceCount = hm->text().toLongLong(),
+            parts = sendno->text().toLongLong(),
+            account = services_.account->get(),
+            database = services_.database] {
+        SendCheckRequest check;
+        check.items = sendNumberList(inputs.numbersText);
+        check.balanceCount = balanceCount;
+        check.rule = NumberCheckRule{smsBatchTakes, isMobileNumber};
+        check.cost = [account, parts](long long numbers) {
+            try {
+                return costOf(account, numbers * parts).toString();
+            } catch (const Error&) {
+                return QString();
+            }
+        };
+        addMergeNote(check, inputs, account, *database);
+        return check;
     };
-    addMergeNote(check);
-    return confirmNumbers(this, services_, check, *numbers_) != NumbersAnswer::Cancel;
 }
 
 void TForm3::btsendClick() {
@@ -505,8 +515,13 @@ void TForm3::btsendClick() {
     }
     // The numbers are checked last, right before the job starts, so that a cleaned list is
     // never followed by a refusal.
-    if (!numbersConfirmed())
-        return;
+    checks_->confirm(checkRequest(), [this](NumbersAnswer answer) {
+        if (answer != NumbersAnswer::Cancel)
+            startJob();
+    });
+}
+
+void TForm3::startJob() {
     btsend->setEnabled(false);
     Panel2->show();
 

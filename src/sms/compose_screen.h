@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/send_check.h"
+
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -23,7 +25,6 @@ struct AccountFields;
 class ForbiddenWordCheck;
 class NumberMemo;
 class SendsmsThread;
-struct SendCheckRequest;
 struct SendJobInputs;
 
 // "发送短信": the message text with its counts, the recipients' numbers, the account panel, the
@@ -77,8 +78,8 @@ protected:
 
 private:
     SendJobInputs jobInputs() const;
-    void addMergeNote(SendCheckRequest& check) const;
-    bool numbersConfirmed();
+    SendCheck::Request checkRequest() const;
+    void startJob();
     QPlainTextEdit* txt;
     QLineEdit* zf;
     QLabel* maxsmstxt;
@@ -131,6 +132,7 @@ private:
     Services& services_;
     QWidget* scheduleRow_ = nullptr;
     NumberMemo* numbers_ = nullptr;
+    SendCheck* checks_ = nullptr;
     ForbiddenWordCheck* forbiddenWords_ = nullptr;
     // The numbers of the failed batches of the last job, until they go back into the memo.
     QStringList failedNumbers_;

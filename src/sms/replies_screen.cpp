@@ -84,6 +84,7 @@ TForm6::TForm6(Services& services, QWidget* parent) : QWidget(parent), services_
                            repliesList(),
                            RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt},
                            this);
+    export_ = new SpreadsheetExport(this, services_);
     optOut_ = new OptOutActions(this, services_, *grid_, optOutRow_);
     fetch_ = new ServiceCall(*services_.workers, this);
     connectHandlers();
@@ -271,8 +272,7 @@ void TForm6::btdeClick() {
 }
 
 void TForm6::btexouClick() {
-    SpreadsheetExport(*services_.messages, *services_.fileDialogs)
-        .exportRecords(this, *services_.database, grid_->statement(), kExportColumns);
+    export_->exportRecords(*services_.database, grid_->statement(), kExportColumns);
 }
 
 void TForm6::showDetail() {

@@ -21,6 +21,7 @@ class ClockTimer;
 struct Services;
 class OptOutActions;
 class RecordGrid;
+class SpreadsheetExport;
 class ServiceCall;
 
 // "接收回复短信": fetches the replies from the service's reply box, stores them and lists the
@@ -93,6 +94,7 @@ private:
 
     Services& services_;
     RecordGrid* grid_ = nullptr;
+    SpreadsheetExport* export_ = nullptr;
     // The exchange with the reply box, one at a time, and what its worker stored.
     ServiceCall* fetch_ = nullptr;
     std::shared_ptr<StoredReplies> stored_;

@@ -61,6 +61,7 @@ TForm8::TForm8(Services& services, QWidget* parent) : QWidget(parent), services_
                            sentLogList(),
                            RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt},
                            this);
+    export_ = new SpreadsheetExport(this, services_);
     connectHandlers();
 }
 
@@ -247,8 +248,7 @@ void TForm8::LbSpeedButton1Click() {
 }
 
 void TForm8::btexouClick() {
-    SpreadsheetExport(*services_.messages, *services_.fileDialogs)
-        .exportRecords(this, *services_.database, grid_->statement(), kExportColumns);
+    export_->exportRecords(*services_.database, grid_->statement(), kExportColumns);
 }
 
 // The numbers of the current batch go to the chosen name with ".text" after it.

@@ -15,6 +15,7 @@ namespace parlumo {
 
 struct Services;
 class RecordGrid;
+class SpreadsheetExport;
 
 // "发送记录": the log of sent SMS batches, listed by status or by date range and content, with
 // deleting, exporting and handing the numbers of batches on to be sent again.
@@ -79,6 +80,7 @@ private:
 
     Services& services_;
     RecordGrid* grid_ = nullptr;
+    SpreadsheetExport* export_ = nullptr;
     bool listed_ = false;
 };
 

@@ -75,7 +75,8 @@ VoiceTaskPage::VoiceTaskPage(Services& services, QLineEdit* hm, QWidget* parent)
     memo.entry = EntryRule::MobileOrAreaCode;
     memo.exportCaption = QStringLiteral("被叫号码");
     memo.fileFilter = QStringLiteral("文本文件.txt|*.txt|文本文件.text|*.text|所有文件.*|*.*");
-    numbers_ = new NumberMemo(this, v_no, hm, inmob, memo, *services_.messages, *services_.fileDialogs);
+    numbers_ = new NumberMemo(this, v_no, hm, inmob, memo, services_);
+    checks_ = new SendCheck(this, services_, *numbers_);
     keepOneParagraph(v_txt, zf);
     forbiddenWords_ = new ForbiddenWordCheck(this, v_txt, services_);
     call_ = new ServiceCall(*services_.workers, this);
@@ -300,16 +301,19 @@ void VoiceTaskPage::LbSpeedButton2Click() {
     if (!numbersPresent() || !contentReady())
         return;
     // The numbers are checked last, right before the send; a cleaned list may have none left.
-    const NumbersAnswer answer =
-        confirmNumbers(this,
-                       services_,
-                       wholeListCheck(splitNumberList(voiceNumberString(v_no->toPlainText())),
-                                      hm->text().toLongLong(),
-                                      isPhoneNumber,
-                                      services_.account->get().vdj),
-                       *numbers_);
-    if (answer == NumbersAnswer::Cancel || (answer == NumbersAnswer::SendCleaned && !numbersPresent()))
-        return;
+    checks_->confirm(
+        [text = v_no->toPlainText(), count = hm->text().toLongLong(), price = services_.account->get().vdj] {
+            return wholeListCheck(splitNumberList(voiceNumberString(text)), count, isPhoneNumber, price);
+        },
+        [this](NumbersAnswer answer) {
+            if (answer == NumbersAnswer::Cancel ||
+                (answer == NumbersAnswer::SendCleaned && !numbersPresent()))
+                return;
+            sendChecked();
+        });
+}
+
+void VoiceTaskPage::sendChecked() {
     Task task;
     task.spoken = trimControls(v_txt->toPlainText());
     if (mode->text() == kRecordingMode) {

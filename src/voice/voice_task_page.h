@@ -19,6 +19,7 @@ struct AccountFields;
 struct Services;
 class ForbiddenWordCheck;
 class NumberMemo;
+class SendCheck;
 class ServiceCall;
 
 // The voice message task page of "语音服务": the numbers to call (counted in the screen's
@@ -69,6 +70,8 @@ private:
     void connectHandlers();
     // The page's own checks before a send; each shows its refusal.
     bool numbersPresent();
+    // The send once its numbers have passed the check before sending.
+    void sendChecked();
     bool contentReady();
     void taskAnswered(const QString& reply);
     void taskFailed();
@@ -101,6 +104,7 @@ private:
 
     Services& services_;
     NumberMemo* numbers_ = nullptr;
+    SendCheck* checks_ = nullptr;
     ForbiddenWordCheck* forbiddenWords_ = nullptr;
     ServiceCall* call_ = nullptr;
     Task task_;

@@ -45,6 +45,7 @@ DateRangeRecords::DateRangeRecords(Services& services, DateRangeRecordsConfig co
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_ = new RecordGrid(
         *services_.database, *services_.workers, listConfig(config_), RecordGridControls{view_}, this);
+    export_ = new SpreadsheetExport(page_, services_);
 
     layout_ = new QVBoxLayout(page);
     layout_->addLayout(bar);
@@ -75,8 +76,7 @@ void DateRangeRecords::query() {
 }
 
 void DateRangeRecords::exportRecords() {
-    SpreadsheetExport(*services_.messages, *services_.fileDialogs)
-        .exportRecords(page_, *services_.database, grid_->statement(), config_.exportColumns);
+    export_->exportRecords(*services_.database, grid_->statement(), config_.exportColumns);
 }
 
 } // namespace parlumo

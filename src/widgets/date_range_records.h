@@ -75,6 +75,7 @@ private:
     QDateEdit* edate_;
     QTableView* view_;
     RecordGrid* grid_;
+    SpreadsheetExport* export_ = nullptr;
 };
 
 } // namespace parlumo

@@ -1,5 +1,6 @@
 #include "widgets/number_memo.h"
 
+#include "core/services.h"
 #include "data/text_files.h"
 #include "text/error.h"
 #include "toolkit/file_dialogs.h"
@@ -43,10 +44,10 @@ NumberMemo::NumberMemo(QWidget* screen,
                        QLineEdit* count,
                        QLineEdit* entry,
                        NumberMemoConfig config,
-                       MessageBoxes& messages,
-                       FileDialogs& fileDialogs)
+                       const Services& services)
     : QObject(screen), screen_(screen), memo_(memo), count_(count), entry_(entry), config_(std::move(config)),
-      messages_(messages), dialogs_(fileDialogs) {
+      messages_(*services.messages), dialogs_(*services.fileDialogs),
+      export_(new SpreadsheetExport(screen, services)) {
     connect(memo_, &QPlainTextEdit::textChanged, this, &NumberMemo::recount);
     if (config_.memoExtraKeys)
         memo_->installEventFilter(this);
@@ -127,8 +128,7 @@ void NumberMemo::loadTextFile() {
 }
 
 void NumberMemo::exportNumbers() {
-    SpreadsheetExport(messages_, dialogs_)
-        .exportNumbers(screen_, memo_->toPlainText(), config_.exportCaption);
+    export_->exportNumbers(memo_->toPlainText(), config_.exportCaption);
 }
 
 bool NumberMemo::eventFilter(QObject* watched, QEvent* event) {

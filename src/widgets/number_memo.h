@@ -14,6 +14,8 @@ namespace parlumo {
 
 class FileDialogs;
 class MessageBoxes;
+class SpreadsheetExport;
+struct Services;
 
 // How one screen's number memo behaves; the operations are the same on every screen.
 struct NumberMemoConfig {
@@ -40,8 +42,7 @@ public:
                QLineEdit* count,
                QLineEdit* entry,
                NumberMemoConfig config,
-               MessageBoxes& messages,
-               FileDialogs& fileDialogs);
+               const Services& services);
 
     void recount();
     void addEntry();
@@ -72,6 +73,7 @@ private:
     NumberMemoConfig config_;
     MessageBoxes& messages_;
     FileDialogs& dialogs_;
+    SpreadsheetExport* export_;
 };
 
 } // namespace parlumo

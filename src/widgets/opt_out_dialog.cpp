@@ -61,7 +61,7 @@ OptOutDialog::OptOutDialog(Services& services, QWidget* parent) : QDialog(parent
     memo.count = CountRule::Lines;
     memo.entry = EntryRule::MobileOrAreaCode;
     memo.fileFilter = QStringLiteral("文本文件.txt|*.txt|文本文件.text|*.text|所有文件.*|*.*");
-    numbers_ = new NumberMemo(this, mob, hm, inmob, memo, *services_.messages, *services_.fileDialogs);
+    numbers_ = new NumberMemo(this, mob, hm, inmob, memo, services_);
     connect(btadd, &QPushButton::clicked, numbers_, &NumberMemo::addEntry);
     connect(btload, &QPushButton::clicked, numbers_, &NumberMemo::loadTextFile);
     connect(btexport, &QPushButton::clicked, numbers_, &NumberMemo::exportNumbers);

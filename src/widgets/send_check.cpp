@@ -8,6 +8,10 @@
 #include "text/decimal.h"
 #include "toolkit/message_box.h"
 #include "widgets/number_memo.h"
+#include "widgets/window_exchange.h"
+
+#include <QWidget>
+#include <memory>
 
 namespace parlumo {
 
@@ -19,13 +23,39 @@ QString costPart(const SendCheckRequest& request, long long numbers) {
     return amount.isEmpty() ? QString() : QStringLiteral("，费用 %1 元").arg(amount);
 }
 
-QSet<QString> optedOutNumbers(const Services& services) {
-    try {
-        return OptOutList(*services.database, services.account->get().uid).numbers();
-    } catch (const DatabaseError&) {
-        // An unreadable list only makes the check see no opted-out number.
-        return {};
+// The account's opt-out list, read on the worker that checks the numbers.
+class OptedOutNumbers {
+public:
+    explicit OptedOutNumbers(const Services& services)
+        : database_(services.database), uid_(services.account->get().uid) {}
+
+    QSet<QString> read() const {
+        try {
+            return OptOutList(*database_, uid_).numbers();
+        } catch (const DatabaseError&) {
+            // An unreadable list only makes the check see no opted-out number.
+            return {};
+        }
     }
+
+private:
+    Database* database_;
+    QString uid_;
+};
+
+// The summary as the check dialog asks it: with something to clean, "清理后发送" comes first.
+MessageRequest summaryRequest(const NumberCheck& check, const SendCheckRequest& request) {
+    MessageRequest summary{kSendCheckCaption, sendCheckSummary(check, request), MessageIcon::Question};
+    // Only the notes ask for the summary: there is nothing to clean.
+    if (check.needsAttention()) {
+        summary.buttons = {MessageButton::Yes, MessageButton::No, MessageButton::Cancel};
+        summary.buttonTexts = {
+            QStringLiteral("清理后发送"), QStringLiteral("按原样发送"), QStringLiteral("取消")};
+    } else {
+        summary.buttons = {MessageButton::No, MessageButton::Cancel};
+        summary.buttonTexts = {QStringLiteral("发送"), QStringLiteral("取消")};
+    }
+    return summary;
 }
 
 } // namespace
@@ -82,32 +112,58 @@ QString sendCheckSummary(const NumberCheck& check, const SendCheckRequest& reque
     return lines.join(QLatin1Char('\n'));
 }
 
-NumbersAnswer
-confirmNumbers(QWidget* screen, const Services& services, const SendCheckRequest& request, NumberMemo& memo) {
-    if (!sendCheckEnabled(*services.settings))
-        return NumbersAnswer::Send;
-    const NumberCheck check = checkNumbers(request.items, request.rule, optedOutNumbers(services));
-    if (!check.needsAttention() && !request.notesCallForSummary)
-        return NumbersAnswer::Send;
-    MessageRequest summary{kSendCheckCaption, sendCheckSummary(check, request), MessageIcon::Question};
-    // Only the notes ask for the summary: there is nothing to clean.
-    if (check.needsAttention()) {
-        summary.buttons = {MessageButton::Yes, MessageButton::No, MessageButton::Cancel};
-        summary.buttonTexts = {
-            QStringLiteral("清理后发送"), QStringLiteral("按原样发送"), QStringLiteral("取消")};
-    } else {
-        summary.buttons = {MessageButton::No, MessageButton::Cancel};
-        summary.buttonTexts = {QStringLiteral("发送"), QStringLiteral("取消")};
+SendCheck::SendCheck(QWidget* screen, const Services& services, NumberMemo& memo)
+    : QObject(screen), screen_(screen), services_(services), memo_(memo),
+      exchange_(new WindowExchange(screen, *services.workers)) {}
+
+bool SendCheck::running() const {
+    return exchange_->running();
+}
+
+void SendCheck::confirm(Request request, Then then) {
+    if (!sendCheckEnabled(*services_.settings)) {
+        then(NumbersAnswer::Send);
+        return;
     }
-    switch (services.messages->show(screen, summary)) {
-    case MessageButton::Yes:
-        memo.setNumbers(check.kept);
-        return NumbersAnswer::SendCleaned;
-    case MessageButton::No:
-        return NumbersAnswer::Send;
-    default:
-        return NumbersAnswer::Cancel;
-    }
+    // What the worker found, for the step after it.
+    struct Outcome {
+        NumberCheck check;
+        MessageRequest summary;
+        bool asks = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    exchange_->start(
+        [outcome, request = std::move(request), optedOut = OptedOutNumbers(services_)](
+            const SoapCallControl&) {
+            const SendCheckRequest checked = request();
+            outcome->check = checkNumbers(checked.items, checked.rule, optedOut.read());
+            const NumberCheck& check = outcome->check;
+            outcome->asks = check.needsAttention() || checked.notesCallForSummary;
+            if (outcome->asks)
+                outcome->summary = summaryRequest(check, checked);
+            return QString();
+        },
+        [this, outcome, then](const QString&) {
+            if (!outcome->asks) {
+                then(NumbersAnswer::Send);
+                return;
+            }
+            switch (services_.messages->show(screen_, outcome->summary)) {
+            case MessageButton::Yes:
+                memo_.setNumbers(outcome->check.kept);
+                then(NumbersAnswer::SendCleaned);
+                return;
+            case MessageButton::No:
+                then(NumbersAnswer::Send);
+                return;
+            default:
+                then(NumbersAnswer::Cancel);
+            }
+        },
+        [this, then](const QString& reason) {
+            services_.messages->showMessage(screen_, reason);
+            then(NumbersAnswer::Cancel);
+        });
 }
 
 } // namespace parlumo

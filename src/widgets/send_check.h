@@ -2,6 +2,7 @@
 
 #include "data/number_check.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -11,6 +12,7 @@ class QWidget;
 namespace parlumo {
 
 class NumberMemo;
+class WindowExchange;
 struct Services;
 
 // What one screen's send hands to the check before it starts.
@@ -44,10 +46,29 @@ enum class NumbersAnswer {
     Cancel,
 };
 
-// The check before sending. When the numbers are all fine (or the check is switched off) the
-// send goes on without a word. Otherwise the summary offers to remove the blank, invalid,
-// repeated and opted-out numbers from the memo first, to send as is, or to cancel.
-NumbersAnswer
-confirmNumbers(QWidget* screen, const Services& services, const SendCheckRequest& request, NumberMemo& memo);
+// The check before sending of one screen. When the check is switched off the send goes on at
+// once. Otherwise the numbers are checked on the program's workers while the screen takes no
+// input (a list of a million numbers takes a second), and when they are all fine the send goes
+// on without a word; else the summary offers to remove the blank, invalid, repeated and
+// opted-out numbers from the memo first, to send as is, or to cancel.
+class SendCheck : public QObject {
+    Q_OBJECT
+public:
+    // Made on a worker, from copies of the screen's inputs taken at the click.
+    using Request = std::function<SendCheckRequest()>;
+    using Then = std::function<void(NumbersAnswer)>;
+
+    SendCheck(QWidget* screen, const Services& services, NumberMemo& memo);
+
+    // `then` runs on the window's thread with what the send is to do.
+    void confirm(Request request, Then then);
+    bool running() const;
+
+private:
+    QWidget* screen_;
+    const Services& services_;
+    NumberMemo& memo_;
+    WindowExchange* exchange_;
+};
 
 } // namespace parlumo

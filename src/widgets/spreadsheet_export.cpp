@@ -1,19 +1,35 @@
 #include "widgets/spreadsheet_export.h"
 
+#include "core/services.h"
 #include "data/database.h"
 #include "data/number_list.h"
 #include "data/spreadsheet_writer.h"
-#include "text/error.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
+#include "widgets/window_exchange.h"
 
 #include <QFileInfo>
+#include <QWidget>
 
 namespace parlumo {
 
-QString SpreadsheetExport::askForFile(QWidget* parent) {
+SpreadsheetExport::SpreadsheetExport(QWidget* screen,
+                                     Workers& workers,
+                                     MessageBoxes& messages,
+                                     FileDialogs& fileDialogs)
+    : QObject(screen), screen_(screen), exchange_(new WindowExchange(screen, workers)), messages_(messages),
+      dialogs_(fileDialogs) {}
+
+SpreadsheetExport::SpreadsheetExport(QWidget* screen, const Services& services)
+    : SpreadsheetExport(screen, *services.workers, *services.messages, *services.fileDialogs) {}
+
+bool SpreadsheetExport::running() const {
+    return exchange_->running();
+}
+
+QString SpreadsheetExport::askForFile() {
     QString path = dialogs_.saveFile(
-        parent,
+        screen_,
         FileDialogRequest{
             QStringLiteral("导出"), QStringLiteral("Excel 工作簿|*.xlsx"), QString(), QString()});
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
@@ -21,34 +37,36 @@ QString SpreadsheetExport::askForFile(QWidget* parent) {
     return path;
 }
 
-void SpreadsheetExport::write(QWidget* parent,
-                              const QString& path,
-                              const QStringList& header,
-                              const std::function<void(SpreadsheetWriter&)>& rows) {
-    try {
-        SpreadsheetWriter writer(path, header);
-        rows(writer);
-        writer.commit();
-    } catch (const Error&) {
-        messages_.inform(
-            parent, QStringLiteral("提示信息"), QStringLiteral("导入数据出错！请检查文件的格式是否正确！"));
-        return;
-    }
-    messages_.inform(parent, QStringLiteral("导出"), QStringLiteral("数据导出成功!"), MessageIcon::Warning);
+void SpreadsheetExport::write(const QString& path, const QStringList& header, RowSource rows) {
+    exchange_->start(
+        [path, header, rows = std::move(rows)](const SoapCallControl&) {
+            SpreadsheetWriter writer(path, header);
+            rows(writer);
+            writer.commit();
+            return QString();
+        },
+        [this](const QString&) {
+            messages_.inform(
+                screen_, QStringLiteral("导出"), QStringLiteral("数据导出成功!"), MessageIcon::Warning);
+        },
+        [this](const QString&) {
+            messages_.inform(screen_,
+                             QStringLiteral("提示信息"),
+                             QStringLiteral("导入数据出错！请检查文件的格式是否正确！"));
+        });
 }
 
 // The records go to the file as the query gives them; a failed query leaves no file.
-void SpreadsheetExport::exportRecords(QWidget* parent,
-                                      Database& database,
+void SpreadsheetExport::exportRecords(Database& database,
                                       const SqlText& query,
                                       const QList<ExportColumn>& columns) {
-    const QString path = askForFile(parent);
+    const QString path = askForFile();
     if (path.isEmpty())
         return;
     QStringList header;
     for (const ExportColumn& column : columns)
         header << column.caption;
-    write(parent, path, header, [&](SpreadsheetWriter& writer) {
+    write(path, header, [&database, query, columns](SpreadsheetWriter& writer) {
         Rows records = database.read(query);
         QStringList row(columns.size());
         while (records.next()) {
@@ -59,14 +77,14 @@ void SpreadsheetExport::exportRecords(QWidget* parent,
     });
 }
 
-void SpreadsheetExport::exportNumbers(QWidget* parent, const QString& memoText, const QString& caption) {
+void SpreadsheetExport::exportNumbers(const QString& memoText, const QString& caption) {
     if (memoText.isEmpty())
         return;
-    const QString path = askForFile(parent);
+    const QString path = askForFile();
     if (path.isEmpty())
         return;
-    const QString items = joinMemo(memoText, kExportJoin);
-    write(parent, path, {caption}, [&](SpreadsheetWriter& writer) {
+    write(path, {caption}, [memoText](SpreadsheetWriter& writer) {
+        const QString items = joinMemo(memoText, kExportJoin);
         forEachNumber(items, [&writer](QStringView item) { writer.appendRow({&item, 1}); });
     });
 }

@@ -3,6 +3,7 @@
 #include "data/sql_text.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,9 @@ class Database;
 class FileDialogs;
 class MessageBoxes;
 class SpreadsheetWriter;
+struct Services;
+class WindowExchange;
+class Workers;
 
 // One column of a record export: its header caption and the query field it shows.
 struct ExportColumn {
@@ -23,29 +27,31 @@ struct ExportColumn {
     QString field;
 };
 
-// The spreadsheet export of the list screens and the number memos: asks for the file, writes
-// it and tells the user how it went.
-class SpreadsheetExport {
+// The spreadsheet export of the list screens and the number memos: asks for the file, writes it
+// on the program's workers while the screen takes no input (a list of a million rows takes
+// seconds), and then tells the user how it went.
+class SpreadsheetExport : public QObject {
+    Q_OBJECT
 public:
-    SpreadsheetExport(MessageBoxes& messages, FileDialogs& fileDialogs)
-        : messages_(messages), dialogs_(fileDialogs) {}
+    SpreadsheetExport(QWidget* screen, Workers& workers, MessageBoxes& messages, FileDialogs& fileDialogs);
+    SpreadsheetExport(QWidget* screen, const Services& services);
 
     // Runs the screen's query again and exports exactly what it lists.
-    void exportRecords(QWidget* parent,
-                       Database& database,
-                       const SqlText& query,
-                       const QList<ExportColumn>& columns);
+    void exportRecords(Database& database, const SqlText& query, const QList<ExportColumn>& columns);
     // Exports a number memo's items under one header caption; an empty memo does nothing.
-    void exportNumbers(QWidget* parent, const QString& memoText, const QString& caption);
+    void exportNumbers(const QString& memoText, const QString& caption);
+    bool running() const;
 
 private:
-    QString askForFile(QWidget* parent);
-    // Writes the header and the rows that `rows` appends, then tells the user how it went.
-    void write(QWidget* parent,
-               const QString& path,
-               const QStringList& header,
-               const std::function<void(SpreadsheetWriter&)>& rows);
+    using RowSource = std::function<void(SpreadsheetWriter&)>;
 
+    QString askForFile();
+    // Writes the header and the rows that `rows` appends, then tells the user how it went.
+    // `rows` runs on a worker: it holds copies of what it reads.
+    void write(const QString& path, const QStringList& header, RowSource rows);
+
+    QWidget* screen_;
+    WindowExchange* exchange_;
     MessageBoxes& messages_;
     FileDialogs& dialogs_;
 };

@@ -91,6 +91,7 @@ TaskProgressDialog::TaskProgressDialog(Services& services, TaskProgressConfig co
     Timer1->setInterval(kPollMs);
     grid_ = new RecordGrid(
         *services_.database, *services_.workers, listConfig(config_), RecordGridControls{DBGrid1, hm}, this);
+    export_ = new SpreadsheetExport(this, services_);
 
     connect(addmob, &QPushButton::clicked, this, &TaskProgressDialog::addmobClick);
     connect(Timer1, &ClockTimer::timeout, this, &TaskProgressDialog::Timer1Timer);
@@ -231,8 +232,7 @@ bool TaskProgressDialog::storeRecords(const QString& snum, const ProgressReply& 
 }
 
 void TaskProgressDialog::LbSpeedButton2Click() {
-    SpreadsheetExport(*services_.messages, *services_.fileDialogs)
-        .exportRecords(this, *services_.database, listStatement(taskNumber()), config_.exportColumns);
+    export_->exportRecords(*services_.database, listStatement(taskNumber()), config_.exportColumns);
 }
 
 void TaskProgressDialog::btschClick() {

@@ -92,6 +92,7 @@ private:
     Services& services_;
     TaskProgressConfig config_;
     RecordGrid* grid_ = nullptr;
+    SpreadsheetExport* export_ = nullptr;
     ServiceCall* poll_;
     QString polledTask_; // the task whose page the running poll asked for
 };

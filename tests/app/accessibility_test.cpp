@@ -100,8 +100,22 @@ using AccessibilityTest = test::ProgramTest;
 
 TEST_F(AccessibilityTest, EveryControlOfEveryScreenHasAName) {
     Screens& s = screens();
-    const QList<QWidget*> all{s.Form1,  s.Form2,  s.Form3,  s.Form5, s.Form6,   s.Form7,  s.Form4,  s.Form8,
-                              s.Form9,  s.Form10, s.Form11, s.f_fax, s.FAX_log, s.Form12, s.Form13, s.Form14};
+    const QList<QWidget*> all{s.Form1,
+                              s.Form2,
+                              s.Form3,
+                              s.Form5,
+                              s.Form6,
+                              s.Form7,
+                              s.Form4,
+                              s.Form8,
+                              s.Form9,
+                              s.Form10,
+                              s.Form11,
+                              s.f_fax,
+                              s.FAX_log,
+                              s.Form12,
+                              s.Form13,
+                              s.Form14};
     QStringList unnamed;
     for (QWidget* screen : all) {
         screen->show();
@@ -111,9 +125,15 @@ TEST_F(AccessibilityTest, EveryControlOfEveryScreenHasAName) {
 }
 
 const char* const kNavigation[][2] = {
-    {"Image30", "发送短信"}, {"Image5", "彩信"},     {"Image29", "传真"},
-    {"Image59", "语音服务"}, {"Image28", "名片夹"},   {"Image27", "发送记录"},
-    {"Image26", "短语管理"}, {"Image25", "接收回复短信"}, {"Image24", "系统维护"},
+    {"Image30", "发送短信"},
+    {"Image5", "彩信"},
+    {"Image29", "传真"},
+    {"Image59", "语音服务"},
+    {"Image28", "名片夹"},
+    {"Image27", "发送记录"},
+    {"Image26", "短语管理"},
+    {"Image25", "接收回复短信"},
+    {"Image24", "系统维护"},
 };
 
 // The caption under a navigation picture belongs to its button: a click on it opens the screen.
@@ -142,7 +162,8 @@ TEST_F(AccessibilityTest, PictureButtonsAreButtonsToScreenReaders) {
     TForm2& main = *screens().Form2;
     main.show();
     for (const auto& [name, caption] : kNavigation) {
-        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(child<PictureButton>(main, name));
+        QAccessibleInterface* button =
+            QAccessible::queryAccessibleInterface(child<PictureButton>(main, name));
         ASSERT_NE(button, nullptr) << name;
         EXPECT_EQ(button->role(), QAccessible::Button) << name;
         EXPECT_EQ(button->text(QAccessible::Name), QString::fromUtf8(caption)) << name;
@@ -157,8 +178,10 @@ TEST_F(AccessibilityTest, PictureButtonsAreButtonsToScreenReaders) {
                   QAccessible::Button)
             << frame;
 
-    QAccessibleInterface* replies = QAccessible::queryAccessibleInterface(child<PictureButton>(main, "Image25"));
-    ASSERT_EQ(replies->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QAccessibleInterface* replies =
+        QAccessible::queryAccessibleInterface(child<PictureButton>(main, "Image25"));
+    ASSERT_EQ(replies->actionInterface()->actionNames(),
+              QStringList{QAccessibleActionInterface::pressAction()});
     replies->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(main.topScreen(), screens().Form6);
 }

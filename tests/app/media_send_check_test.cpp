@@ -3,6 +3,7 @@
 #include "core/account_state.h"
 #include "fax/fax_screen.h"
 #include "mms/mms_screen.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/login_fixture.h"
 #include "voice/voice_screen.h"
 #include "widgets/send_check.h"
@@ -29,11 +30,26 @@ struct MediaScreen {
 };
 
 const MediaScreen kScreens[] = {
-    {"mms", [](Screens& s) -> QWidget* { return s.Form14; }, "mob", "LbSpeedButton3", "mmstitle", "会议通知",
+    {"mms",
+     [](Screens& s) -> QWidget* { return s.Form14; },
+     "mob",
+     "LbSpeedButton3",
+     "mmstitle",
+     "会议通知",
      "请填写好彩信标题。"},
-    {"voice", [](Screens& s) -> QWidget* { return s.Form12; }, "v_no", "LbSpeedButton2", "v_txt", "明天上午九点开会",
+    {"voice",
+     [](Screens& s) -> QWidget* { return s.Form12; },
+     "v_no",
+     "LbSpeedButton2",
+     "v_txt",
+     "明天上午九点开会",
      "语音文字不能少于5个字符 "},
-    {"fax", [](Screens& s) -> QWidget* { return s.f_fax; }, "faxno", "LbSpeedButton3", "select_faxfile", "",
+    {"fax",
+     [](Screens& s) -> QWidget* { return s.f_fax; },
+     "faxno",
+     "LbSpeedButton3",
+     "select_faxfile",
+     "",
      "请先选择文件。支持Word、excel、PDF、图片、PPT"},
 };
 
@@ -64,7 +80,10 @@ protected:
             calls += request.soapOperation.empty() ? 0 : 1;
         return calls;
     }
-    void send() { child<QPushButton>(screen(), GetParam().sendButton)->click(); }
+    void send() {
+        child<QPushButton>(screen(), GetParam().sendButton)->click();
+        test::waitForExchanges();
+    }
     // Fills the box the screen's own checks ask for (empty: clears it); the MMS goes as text only.
     void fillContent(bool filled) {
         QWidget* box = child<QWidget>(screen(), GetParam().contentBox);
@@ -122,7 +141,8 @@ TEST_P(MediaSendCheckTest, TheScreensOwnChecksComeBeforeTheNumbers) {
     fillContent(false);
     memo()->setPlainText("13800000001\n12345");
     send();
-    EXPECT_EQ(shown(), QStringList{test::informed("提示", QString::fromUtf8(GetParam().emptyContentRefusal))});
+    EXPECT_EQ(shown(),
+              QStringList{test::informed("提示", QString::fromUtf8(GetParam().emptyContentRefusal))});
     EXPECT_EQ(memo()->toPlainText(), "13800000001\n12345");
 
     fillContent(true);
@@ -150,6 +170,7 @@ TEST_F(FaxSendCheckTest, ANumberAndItsExtensionAreOneNumber) {
     child<QLineEdit>(fax, "select_faxfile")->setText(file("notice.pdf"));
     messages->answers = {MessageButton::Yes, MessageButton::Ok};
     child<QPushButton>(fax, "LbSpeedButton3")->click();
+    test::waitForExchanges();
     ASSERT_FALSE(messages->shown.isEmpty());
     EXPECT_EQ(messages->shown.first().text,
               QStringLiteral("号码共 5 个：\n"

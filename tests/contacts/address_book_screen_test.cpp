@@ -8,6 +8,7 @@
 #include "main_window/main_window.h"
 #include "mms/mms_screen.h"
 #include "sms/compose_screen.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
 #include "widgets/opt_out_dialog.h"
@@ -477,6 +478,7 @@ TEST_F(AddressBookTest, ExportWritesWhatTheListShows) {
     selectGroup("朋友");
     fileDialogs->answers = {file(QStringLiteral("book.xlsx"))};
     click("btexou");
+    test::waitForExchanges();
     const SpreadsheetReader sheet = SpreadsheetReader::open(file(QStringLiteral("book.xlsx")));
     ASSERT_EQ(sheet.usedRows(), 3);
     const QList<QStringList> expected{{"手机号码", "姓名", "其它联系方式", "备注"},

@@ -248,11 +248,17 @@ TEST_F(ImportDialogTest, AddressBookImportOfWorkbooksOfOtherPrograms) {
     // A legacy workbook with an embedded chart; its numbers arrive as their digits.
     EXPECT_FALSE(importFile(Opener::AddressBook, test::spreadsheetFixture("Formate.xls")));
     EXPECT_EQ(contacts().mid(5),
-              (QStringList{"Äcker|38406|||demo|0", "Öcker|32266|||demo|0", "Morgen|0.273611111111111|||demo|0",
-                           "Mittag|0.538888888888889|||demo|0", "Abends|0.741122685185185|||demo|0",
-                           "gut|0.974|||demo|0", "schlecht|0.124|||demo|0", "viel|1000.3|||demo|0",
+              (QStringList{"Äcker|38406|||demo|0",
+                           "Öcker|32266|||demo|0",
+                           "Morgen|0.273611111111111|||demo|0",
+                           "Mittag|0.538888888888889|||demo|0",
+                           "Abends|0.741122685185185|||demo|0",
+                           "gut|0.974|||demo|0",
+                           "schlecht|0.124|||demo|0",
+                           "viel|1000.3|||demo|0",
                            "wenig|1.2|||demo|0"}));
-    EXPECT_EQ(shownMessages(), (QStringList{kSuccessMessage, kSuccessMessage, kSuccessMessage, kSuccessMessage}));
+    EXPECT_EQ(shownMessages(),
+              (QStringList{kSuccessMessage, kSuccessMessage, kSuccessMessage, kSuccessMessage}));
 }
 
 TEST_F(ImportDialogTest, AFileThatCannotBeReadKeepsTheDialogOpenWithItsMessage) {
@@ -265,12 +271,13 @@ TEST_F(ImportDialogTest, AFileThatCannotBeReadKeepsTheDialogOpenWithItsMessage) 
                         {"xl/_rels/workbook.xml.rels", relations},
                         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"2\"><c r=\"A2\"><v>1"}});
     // A damaged workbook that lists no sheet, though a sheet part is there.
-    test::writePackage(file("unlisted.xlsx"),
-                       {{"xl/workbook.xml", "<workbook><sheets/></workbook>"},
-                        {"xl/_rels/workbook.xml.rels", "<Relationships/>"},
-                        {"xl/worksheets/sheet1.xml",
-                         "<worksheet><sheetData><row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>13800138000</t>"
-                         "</is></c></row></sheetData></worksheet>"}});
+    test::writePackage(
+        file("unlisted.xlsx"),
+        {{"xl/workbook.xml", "<workbook><sheets/></workbook>"},
+         {"xl/_rels/workbook.xml.rels", "<Relationships/>"},
+         {"xl/worksheets/sheet1.xml",
+          "<worksheet><sheetData><row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>13800138000</t>"
+          "</is></c></row></sheetData></worksheet>"}});
     QFile legacy(test::spreadsheetFixture("Formate.xls"));
     ASSERT_TRUE(legacy.open(QIODevice::ReadOnly));
     writeBytes("cut.xls", legacy.read(5000));

@@ -53,7 +53,8 @@ TEST(ProgramFolderSeed, NamesWhatCouldNotBeCopied) {
     write(shared.filePath("声音文件/示例语音.wav"), "RIFF wave");
     write(shared.filePath("keyword.txt"), "words");
     write(home.filePath("声音文件"), "a file where the folder should be");
-    EXPECT_EQ(seedProgramFolder(shared.path(), home.path()), QStringList{home.filePath("声音文件/示例语音.wav")});
+    EXPECT_EQ(seedProgramFolder(shared.path(), home.path()),
+              QStringList{home.filePath("声音文件/示例语音.wav")});
     EXPECT_EQ(read(home.filePath("keyword.txt")), "words");
 }
 

@@ -112,9 +112,17 @@ TEST_F(SettingsTest, WriteAfterALastLineEndedByALoneCarriageReturn) {
         const char *section, *key, *value;
         QByteArray after;
     } cases[] = {
-        {"new key in the last section", "[config]\r\nuid=demo\r", "config", "pwd", "x",
+        {"new key in the last section",
+         "[config]\r\nuid=demo\r",
+         "config",
+         "pwd",
+         "x",
          "[config]\r\nuid=demo\r\npwd=x\r\n"},
-        {"new section", "; comment\n[\x02[Cid=deONFIG]C\r", "service", "lasttxt", "v a=l",
+        {"new section",
+         "; comment\n[\x02[Cid=deONFIG]C\r",
+         "service",
+         "lasttxt",
+         "v a=l",
          "; comment\n[\x02[Cid=deONFIG]C\r\n[service]\nlasttxt=v a=l\n"},
         {"CR LF ending kept", "[a]\r\nk=1\r\n", "a", "j", "2", "[a]\r\nk=1\r\nj=2\r\n"},
     };

@@ -11,8 +11,7 @@ namespace parlumo {
 namespace {
 
 // Bytes written as a literal, zero bytes included.
-template <qsizetype N>
-QByteArray raw(const char (&bytes)[N]) {
+template <qsizetype N> QByteArray raw(const char (&bytes)[N]) {
     return QByteArray(bytes, N - 1);
 }
 
@@ -78,16 +77,16 @@ TEST(BiffWorkbook, ReadsTheCellsOfTheFirstWorksheetOfABiff8Workbook) {
     // The shared string table goes on in a CONTINUE record in the middle of a string, whose
     // characters change from 8-bit to UTF-16 there; a rich-text string follows.
     const QByteArray sst = u32(3) + u32(3) + compressed("abc") + u16(13) + '\0' + "1380013";
-    const QByteArray continued = QByteArray("\x01") + wide("8000张三").mid(3) + u16(1) + '\x08' + u16(1) + "x" +
-                                 u32(0x00010000);
+    const QByteArray continued =
+        QByteArray("\x01") + wide("8000张三").mid(3) + u16(1) + '\x08' + u16(1) + "x" + u32(0x00010000);
     const QByteArray worksheet =
         bof(0x0600, 0x0010) + record(0x00FD, cell(0, 0) + u32(1)) + record(0x00FD, cell(0, 1) + u32(2)) +
         record(0x00FD, cell(0, 2) + u32(99)) +
-        record(0x00BD, u16(1) + u16(0) + u16(15) + u32((1 << 2) | 2) + u16(15) + u32((12345 << 2) | 3) + u16(15) +
-                           u32(0x3FE00000) + u16(15) + u32(static_cast<quint32>(-400) | 2) + u16(3)) +
+        record(0x00BD,
+               u16(1) + u16(0) + u16(15) + u32((1 << 2) | 2) + u16(15) + u32((12345 << 2) | 3) + u16(15) +
+                   u32(0x3FE00000) + u16(15) + u32(static_cast<quint32>(-400) | 2) + u16(3)) +
         record(0x0006, cell(2, 0) + raw("\x00\x00\x00\x00\x00\x00\xFF\xFF") + QByteArray(8, '\0')) +
-        record(0x0207, wide("公式")) +
-        record(0x0006, cell(2, 1) + f64(13800138000.0) + QByteArray(8, '\0')) +
+        record(0x0207, wide("公式")) + record(0x0006, cell(2, 1) + f64(13800138000.0) + QByteArray(8, '\0')) +
         record(0x0006, cell(2, 2) + raw("\x01\x00\x01\x00\x00\x00\xFF\xFF") + QByteArray(8, '\0')) +
         record(0x0205, cell(2, 3) + "\x07\x01") + record(0x0204, cell(3, 0) + wide(" 李四 ")) +
         bof(0x0600, 0x0020) + record(0x0203, cell(9, 0) + f64(7)) + eof() +
@@ -116,9 +115,10 @@ TEST(BiffWorkbook, ReadsTheCellsOfTheFirstWorksheetOfABiff8Workbook) {
 
 TEST(BiffWorkbook, ReadsBiff5TextInTheWorkbooksCodePage) {
     const QByteArray name = toGbk(QString::fromUtf8("张三"));
-    const QByteArray worksheet = bof(0x0500, 0x0010) + record(0x0204, cell(0, 0) + u16(name.size()) + name) +
-                                 record(0x0006, cell(1, 0) + raw("\x00\x00\x00\x00\x00\x00\xFF\xFF") + QByteArray(6, '\0')) +
-                                 record(0x0207, u16(3) + "abc") + eof();
+    const QByteArray worksheet =
+        bof(0x0500, 0x0010) + record(0x0204, cell(0, 0) + u16(name.size()) + name) +
+        record(0x0006, cell(1, 0) + raw("\x00\x00\x00\x00\x00\x00\xFF\xFF") + QByteArray(6, '\0')) +
+        record(0x0207, u16(3) + "abc") + eof();
     const QByteArray stream = workbook(
         [&](quint32 first) {
             return bof(0x0500, 0x0005) + record(0x0042, u16(936)) + sheetEntry(first, 0) + eof();
@@ -133,8 +133,9 @@ TEST(BiffWorkbook, ReadsBiff5TextInTheWorkbooksCodePage) {
 TEST(BiffWorkbook, RefusesWhatItCannotRead) {
     const QByteArray worksheet = bof(0x0600, 0x0010) + record(0x0203, cell(0, 0) + f64(1)) + eof();
     const auto withGlobals = [&](quint16 version, const QByteArray& records) {
-        return workbook([&](quint32 first) { return bof(version, 0x0005) + sheetEntry(first, 0) + records + eof(); },
-                        worksheet);
+        return workbook(
+            [&](quint32 first) { return bof(version, 0x0005) + sheetEntry(first, 0) + records + eof(); },
+            worksheet);
     };
     const struct {
         const char* name;
@@ -145,7 +146,8 @@ TEST(BiffWorkbook, RefusesWhatItCannotRead) {
         {"Excel 4.0", withGlobals(0x0400, {})},
         {"encrypted", withGlobals(0x0600, record(0x002F, u16(1)))},
         {"only a chart sheet", bof(0x0600, 0x0005) + sheetEntry(0, 2) + eof()},
-        {"sheet offset not at a record", withGlobals(0x0600, {}).replace(bof(0x0600, 0x0010), record(0x0203, QByteArray(16, '\0')))},
+        {"sheet offset not at a record",
+         withGlobals(0x0600, {}).replace(bof(0x0600, 0x0010), record(0x0203, QByteArray(16, '\0')))},
         {"record cut short", withGlobals(0x0600, {}).chopped(5)},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 #include "data/spreadsheet_reader.h"
 #include "widgets/spreadsheet_export.h"
 
+#include "tests/support/exchanges.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/xlsx_parts.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 class SpreadsheetTest : public test::ProgramFolderTest {
 protected:
-    SpreadsheetTest() : exporter(messages, dialogs) {}
+    SpreadsheetTest() : exporter(&screen, workers, messages, dialogs) {}
 
     // The cell references that carry the export's format (style 1).
     QStringList formattedCells(const QString& path) {
@@ -27,15 +28,31 @@ protected:
         return cells;
     }
 
+    // Writes a number list as a screen's export does, and waits for the file.
+    void exportNumbers(const QString& memoText, const QString& caption) {
+        exporter.exportNumbers(memoText, caption);
+        test::waitForExchanges();
+    }
+    void exportRecords(Database& db, const SqlText& query, const QList<ExportColumn>& columns) {
+        exporter.exportRecords(db, query, columns);
+        test::waitForExchanges();
+    }
+
     test::RecordingMessageBoxes messages;
     test::RecordingFileDialogs dialogs;
+    QWidget screen;
+    Workers workers;
     SpreadsheetExport exporter;
 };
 
+// The file is written off the window's thread: the screen takes no input until it is written,
+// then the user is told.
 TEST_F(SpreadsheetTest, NumberListGoesIntoColumnAWithTheBlockFormatted) {
     dialogs.answers = {file("numbers")};
-    exporter.exportNumbers(
-        nullptr, "13800000001;13800000002\r\n 013912345678", QString::fromUtf8("手机号码"));
+    exporter.exportNumbers("13800000001;13800000002\r\n 013912345678", QString::fromUtf8("手机号码"));
+    EXPECT_FALSE(screen.isEnabled());
+    test::waitForExchanges();
+    EXPECT_TRUE(screen.isEnabled());
     const QString path = file("numbers.xlsx");
     const SpreadsheetReader sheet = SpreadsheetReader::open(path);
     EXPECT_EQ(sheet.usedRows(), 4);
@@ -60,7 +77,7 @@ TEST_F(SpreadsheetTest, NumberListGoesIntoColumnAWithTheBlockFormatted) {
 // blank row, and so is the one a final comma adds.
 TEST_F(SpreadsheetTest, EveryItemOfTheListIsOneRowQuotedAndEmptyOnesToo) {
     dialogs.answers = {file("items.xlsx")};
-    exporter.exportNumbers(nullptr, "\"138,001\",,13900000000;\n", "h");
+    exportNumbers("\"138,001\",,13900000000;\n", "h");
     const QString path = file("items.xlsx");
     const SpreadsheetReader sheet = SpreadsheetReader::open(path);
     EXPECT_EQ(sheet.usedRows(), 4);
@@ -71,9 +88,9 @@ TEST_F(SpreadsheetTest, EveryItemOfTheListIsOneRowQuotedAndEmptyOnesToo) {
 }
 
 TEST_F(SpreadsheetTest, EmptyMemoOrCancelledDialogDoesNothing) {
-    exporter.exportNumbers(nullptr, QString(), "h");
+    exportNumbers(QString(), "h");
     EXPECT_TRUE(dialogs.requests.isEmpty());
-    exporter.exportNumbers(nullptr, "13800000001", "h");
+    exportNumbers("13800000001", "h");
     EXPECT_EQ(dialogs.requests.size(), 1);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -85,7 +102,7 @@ TEST_F(SpreadsheetTest, RecordsExportRunsTheQueryAgainWithEmptyCellsFormatted) {
     const SqlText query("select * from send where uid='u' order by sid desc");
 
     dialogs.answers = {file("none.xlsx")};
-    exporter.exportRecords(nullptr, db, query, columns);
+    exportRecords(db, query, columns);
     EXPECT_EQ(formattedCells(file("none.xlsx")), (QStringList{"A1", "B1", "C1", "D1"}));
     EXPECT_EQ(SpreadsheetReader::open(file("none.xlsx")).usedRows(), 1);
 
@@ -94,7 +111,7 @@ TEST_F(SpreadsheetTest, RecordsExportRunsTheQueryAgainWithEmptyCellsFormatted) {
     db.execute(SqlText("insert into send (uid,mobno,tag,msg) values ('u','13800000002',NULL,'')"));
     db.execute(SqlText("insert into send (uid,mobno,tag,msg) values ('other','x','x','x')"));
     dialogs.answers = {file("two.xlsx")};
-    exporter.exportRecords(nullptr, db, query, columns);
+    exportRecords(db, query, columns);
     const SpreadsheetReader sheet = SpreadsheetReader::open(file("two.xlsx"));
     EXPECT_EQ(sheet.usedRows(), 3);
     EXPECT_EQ(sheet.cell(1, 4), QString::fromUtf8("短信内容"));
@@ -108,9 +125,9 @@ TEST_F(SpreadsheetTest, RecordsExportRunsTheQueryAgainWithEmptyCellsFormatted) {
 TEST_F(SpreadsheetTest, ReplacesAnExistingFileAndReportsAFailedWrite) {
     writeBytes("old.xlsx", "old contents");
     dialogs.answers = {file("old.xlsx"), file("missing/folder/x.xlsx")};
-    exporter.exportNumbers(nullptr, "13800000001", "h");
+    exportNumbers("13800000001", "h");
     EXPECT_EQ(SpreadsheetReader::open(file("old.xlsx")).cell(2, 1), QStringLiteral("13800000001"));
-    exporter.exportNumbers(nullptr, "13800000001", "h");
+    exportNumbers("13800000001", "h");
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[1].caption, QString::fromUtf8("提示信息"));
     EXPECT_EQ(messages.shown[1].text, QString::fromUtf8("导入数据出错！请检查文件的格式是否正确！"));
@@ -125,12 +142,12 @@ TEST_F(SpreadsheetTest, RecordsExportKeepsEveryTextAndLeavesNoFileWhenTheQueryFa
         db.execute(SqlText("insert into send (uid,mobno,msg) values ('u','1',").value(text).add(")"));
     const QList<ExportColumn> columns{{"内容", "msg"}};
     dialogs.answers = {file("texts.xlsx"), file("failed.xlsx")};
-    exporter.exportRecords(nullptr, db, SqlText("select msg from send order by sid"), columns);
+    exportRecords(db, SqlText("select msg from send order by sid"), columns);
     const SpreadsheetReader sheet = SpreadsheetReader::open(file("texts.xlsx"));
     for (qsizetype i = 0; i < texts.size(); ++i)
         EXPECT_EQ(sheet.cell(static_cast<int>(i) + 2, 1), texts[i].trimmed()) << i;
 
-    exporter.exportRecords(nullptr, db, SqlText("select msg from no_such_table"), columns);
+    exportRecords(db, SqlText("select msg from no_such_table"), columns);
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[1].text, QString::fromUtf8("导入数据出错！请检查文件的格式是否正确！"));
     EXPECT_EQ(QDir(folder()).entryList({"*.xlsx", "*.tmp"}, QDir::Files | QDir::Hidden),

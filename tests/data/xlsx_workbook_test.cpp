@@ -127,7 +127,8 @@ TEST_F(XlsxWorkbookTest, RefusesDamagedSheetsAndSharedStrings) {
         {"unclosed row", R"(<row r="1"><c r="A1"><v>1</v></c>)", kSharedStrings},
     };
     for (const auto& c : cases)
-        EXPECT_THROW(SpreadsheetReader::open(package(c.rows, c.sharedStrings)), SpreadsheetContentError) << c.name;
+        EXPECT_THROW(SpreadsheetReader::open(package(c.rows, c.sharedStrings)), SpreadsheetContentError)
+            << c.name;
     EXPECT_EQ(SpreadsheetReader::open(package(goodRow)).cell(1, 1), "zero") << "the same package, undamaged";
 }
 

@@ -5,6 +5,7 @@
 #include "data/spreadsheet_reader.h"
 #include "fax/fax_progress_dialog.h"
 #include "tests/fax/fax_screen_fixture.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/modal.h"
 #include "tests/support/record_lists.h"
 
@@ -289,7 +290,9 @@ TEST_F(FaxRecordsTest, AClickOnAListedFaxOpensItsProgressAndAClickInAnEmptyListD
                               {},
                               grid()->visualRect(grid()->model()->index(1, 2)).center());
         },
-        [&] { shown << child<QLineEdit>(dialog, "snum_s")->text() << child<QLineEdit>(dialog, "allhm")->text(); }));
+        [&] {
+            shown << child<QLineEdit>(dialog, "snum_s")->text() << child<QLineEdit>(dialog, "allhm")->text();
+        }));
     ASSERT_EQ(progress.size(), 1);
     EXPECT_EQ(progress[0], (QList<QVariant>{QStringLiteral("F1"), QStringLiteral("2")}));
     EXPECT_EQ(shown, (QStringList{"F1", "2"}));
@@ -302,6 +305,7 @@ TEST_F(FaxRecordsTest, TheExportWritesTheListedFaxesUnderTheirCaptions) {
     selectNode(QStringLiteral("传真记录"));
     fileDialogs->answers << file(QStringLiteral("faxes.xlsx"));
     control<QPushButton>("LbSpeedButton6")->click();
+    test::waitForExchanges();
 
     const SpreadsheetReader sheet = SpreadsheetReader::open(file(QStringLiteral("faxes.xlsx")));
     EXPECT_EQ(sheet.usedRows(), 2);

@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "sms/compose_screen.h"
 #include "tests/fax/fax_screen_fixture.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
 
 #include <QLabel>
@@ -228,6 +229,7 @@ TEST_F(FaxSendTest, ADocumentThatCannotBeReadEndsTheSendWithTheFileLayersReason)
         control<QLineEdit>("select_faxfile")->setText(path);
         messages->shown.clear();
         sendButton()->click();
+        test::waitForExchanges();
         ASSERT_EQ(messages->shown.size(), 2) << path.toStdString();
         EXPECT_EQ(messages->shown[1].caption, kApplicationTitle);
         EXPECT_FALSE(messages->shown[1].text.isEmpty());

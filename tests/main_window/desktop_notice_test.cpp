@@ -72,9 +72,8 @@ protected:
         service.moveToThread(&serviceThread);
         serviceThread.start();
         QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("fake-notifications"));
-        ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
-                                       &service,
-                                       QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(bus.registerObject(
+            QStringLiteral("/org/freedesktop/Notifications"), &service, QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
     }
 

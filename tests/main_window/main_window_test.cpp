@@ -110,15 +110,15 @@ TEST_F(MainWindowTest, EveryScreenFitsTheFullWindowOfA1366By768Screen) {
         main().showScreen(screen);
         QCoreApplication::processEvents();
         for (QWidget* control : screen->findChildren<QWidget*>()) {
-            const bool userControl = qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractButton*>(control) ||
+            const bool userControl = qobject_cast<QLineEdit*>(control) ||
+                                     qobject_cast<QAbstractButton*>(control) ||
                                      qobject_cast<QComboBox*>(control) || qobject_cast<QLabel*>(control);
             // Qt's own parts (the edit inside a date box) are not the screen's controls.
             if (!userControl || control->objectName().startsWith("qt_") || !control->isVisibleTo(screen))
                 continue;
             EXPECT_GE(control->height(), control->minimumSizeHint().height())
-                << screen->objectName().toStdString() << " squeezes "
-                << control->metaObject()->className() << " "
-                << control->objectName().toStdString();
+                << screen->objectName().toStdString() << " squeezes " << control->metaObject()->className()
+                << " " << control->objectName().toStdString();
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "main_window/main_window.h"
 #include "sms/phrase_screen.h"
 #include "tests/mms/mms_screen_fixture.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/record_lists.h"
 
 #include <QDateEdit>
@@ -164,6 +165,7 @@ TEST_F(MmsScreenTest, TheNumberMemoTakesDigitsCountsLinesAndOffersItsOperations)
 
     fileDialogs->answers << file("numbers.xlsx");
     control<QPushButton>("LbSpeedButton9")->click();
+    test::waitForExchanges();
     const SpreadsheetReader sheet = SpreadsheetReader::open(file("numbers.xlsx"));
     EXPECT_EQ(sheet.cell(1, 1), QStringLiteral("手机号码"));
     EXPECT_EQ(sheet.cell(2, 1), QStringLiteral("13700000000"));
@@ -261,6 +263,7 @@ TEST_F(MmsRecordsTest, TheExportWritesEveryColumnOfTheListedRecords) {
     showRecords();
     fileDialogs->answers << file("records.xlsx");
     control<QPushButton>("LbSpeedButton6")->click();
+    test::waitForExchanges();
     EXPECT_EQ(control<QPushButton>("LbSpeedButton6")->text(), QStringLiteral("导出记录 *.xls"));
 
     const SpreadsheetReader sheet = SpreadsheetReader::open(file("records.xlsx"));

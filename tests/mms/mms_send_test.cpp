@@ -3,6 +3,7 @@
 #include "service/http.h"
 #include "sms/compose_screen.h"
 #include "tests/mms/mms_screen_fixture.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
 #include "tests/support/marked_ranges.h"
 #include "text/gbk.h"
@@ -35,7 +36,10 @@ protected:
         control<QPlainTextEdit>("mmstxt")->setPlainText(QStringLiteral(" 新店开业，欢迎光临！ "));
         control<QLineEdit>("edtmmfile")->setText(file("card.gif"));
     }
-    void send() { control<QPushButton>("LbSpeedButton3")->click(); }
+    void send() {
+        control<QPushButton>("LbSpeedButton3")->click();
+        test::waitForExchanges();
+    }
     void scriptReply(sim::ScriptedReply reply) { sim.script(test::kSoapPath, std::move(reply), "SendMMS"); }
     std::vector<sim::RecordedRequest> calls() const { return requestsTo(test::kSoapPath); }
     int records() {

@@ -66,11 +66,7 @@ TEST_F(HttpTest, GetTextGivesTheTrimmedBodyOfA200AndEmptyTextOtherwise) {
          QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort()),
          limits::kAccount,
          ""},
-        {"no such host",
-         std::nullopt,
-         QStringLiteral("http://no-such-host.invalid/x"),
-         limits::kAccount,
-         ""},
+        {"no such host", std::nullopt, QStringLiteral("http://no-such-host.invalid/x"), limits::kAccount, ""},
     };
     for (const auto& c : cases) {
         if (c.reply)
@@ -120,7 +116,9 @@ TEST_F(HttpTest, PostRaisesOnErrorStatusAndOnEveryNetworkFailure) {
     sim.script("/form.asp", stalled);
     EXPECT_THROW(HttpPostForm(base() + "/form.asp", {"a=1"}), HttpError);
     EXPECT_THROW(HttpPostForm(base() + "/form.asp", {"a=1"}), HttpError);
-    EXPECT_THROW(HttpPostForm(base() + "/form.asp", {"a=1"}, HttpLimits{2000, 300, limits::kAccount.maxReplyBytes}), HttpError);
+    EXPECT_THROW(
+        HttpPostForm(base() + "/form.asp", {"a=1"}, HttpLimits{2000, 300, limits::kAccount.maxReplyBytes}),
+        HttpError);
     EXPECT_THROW(HttpPostForm(QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort()), {"a=1"}), HttpError);
     // An empty list posts an empty body.
     HttpPostForm(base() + "/sys_port/Gateway/mo.asp?uid=demo&pwd=demo2026", {});

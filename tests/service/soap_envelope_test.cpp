@@ -38,11 +38,13 @@ QString elementText(const QByteArray& xml, const QString& name) {
 // of a few slices, come back whole, with every byte value and the text after them intact.
 TEST(SoapEnvelope, CarriesBytesOfAnySizeAsTheirBase64) {
     constexpr qsizetype kSlice = 3 * 16 * 1024;
-    for (const qsizetype size : {qsizetype(0), qsizetype(1), qsizetype(2), kSlice - 1, kSlice, kSlice + 1, 3 * kSlice + 2}) {
+    for (const qsizetype size :
+         {qsizetype(0), qsizetype(1), qsizetype(2), kSlice - 1, kSlice, kSlice + 1, 3 * kSlice + 2}) {
         QByteArray bytes(size, Qt::Uninitialized);
         for (qsizetype i = 0; i < size; ++i)
             bytes[i] = static_cast<char>((i * 7) % 256);
-        const QByteArray xml = buildSoapEnvelope("SendFax", {{"Bytes", bytes}, {"FileName", QString("a.pdf")}});
+        const QByteArray xml =
+            buildSoapEnvelope("SendFax", {{"Bytes", bytes}, {"FileName", QString("a.pdf")}});
         EXPECT_EQ(QByteArray::fromBase64(elementText(xml, "Bytes").toLatin1()), bytes) << size;
         EXPECT_EQ(elementText(xml, "Bytes").size(), (size + 2) / 3 * 4) << size;
         EXPECT_EQ(elementText(xml, "FileName"), QStringLiteral("a.pdf")) << size;

@@ -9,6 +9,7 @@
 #include "service/http.h"
 #include "sms/news_fetch.h"
 #include "sms/phrase_screen.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/marked_ranges.h"
@@ -154,6 +155,7 @@ TEST_F(ComposeScreenTest, SendFromTheScreenLogsLowersTheBalanceAndClearsTheNumbe
     child<QPlainTextEdit>(f, "txt")->setPlainText(QString::fromUtf8("你好"));
     child<QPlainTextEdit>(f, "mob")->setPlainText("13800000001\n13800000002");
     f.btsendClick();
+    test::waitForExchanges();
     EXPECT_FALSE(child<QPushButton>(f, "btsend")->isEnabled());
     EXPECT_FALSE(child<QWidget>(f, "Panel2")->isHidden());
     ASSERT_TRUE(waitForJob(f));
@@ -268,6 +270,7 @@ TEST_F(ComposeScreenTest, NumbersChangedDuringTheJobAreKept) {
     child<QPlainTextEdit>(f, "txt")->setPlainText("hi");
     child<QPlainTextEdit>(f, "mob")->setPlainText("13800000001");
     f.btsendClick();
+    test::waitForExchanges();
     child<QPlainTextEdit>(f, "mob")->appendPlainText(
         "13800000002"); // the job's signals wait for the event loop
     ASSERT_TRUE(waitForJob(f));

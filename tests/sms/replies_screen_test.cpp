@@ -7,6 +7,7 @@
 #include "main_window/main_window.h"
 #include "service/http.h"
 #include "sms/compose_screen.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
@@ -329,6 +330,7 @@ TEST_F(RepliesTest, NamesComeFromTheAccountsOwnAddressBook) {
 
     fileDialogs->answers = {file(QStringLiteral("replies.xlsx"))};
     click("btexou");
+    test::waitForExchanges();
     const SpreadsheetReader sheet = SpreadsheetReader::open(file(QStringLiteral("replies.xlsx")));
     ASSERT_EQ(sheet.usedRows(), 5);
     QStringList header, last;

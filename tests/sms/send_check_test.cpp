@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/opt_out_list.h"
 #include "sms/compose_screen.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/sim_fixture.h"
 #include "widgets/send_check.h"
 
@@ -140,6 +141,28 @@ TEST_F(SendCheckTest, FineNumbersOrTheSwitchOffSendWithoutAWord) {
     messages->answers = {MessageButton::Cancel};
     send(mixed);
     EXPECT_EQ(summaries().size(), 1);
+}
+
+// The numbers are checked off the window's thread: the screen takes no input until the summary
+// is asked; with the check switched off the job starts at the click.
+TEST_F(SendCheckTest, TheScreenTakesNoInputWhileTheNumbersAreChecked) {
+    logIn();
+    TForm3& f = form();
+    child<QPlainTextEdit>(f, "txt")->setPlainText("hi");
+    child<QPlainTextEdit>(f, "mob")->setPlainText(mixed);
+    messages->answers = {MessageButton::Cancel};
+    f.btsendClick();
+    EXPECT_FALSE(f.isEnabled());
+    EXPECT_TRUE(summaries().isEmpty());
+    test::waitForExchanges();
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_EQ(summaries().size(), 1);
+
+    Settings(file("ovarn.ini")).WriteSetting("check", "summary", "0");
+    f.btsendClick();
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_FALSE(child<QPushButton>(f, "btsend")->isEnabled()) << "the job started at the click";
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return child<QPushButton>(f, "btsend")->isEnabled(); }, 20000));
 }
 
 // A text with merge fields always shows what the merged texts cost, as the screen counts the

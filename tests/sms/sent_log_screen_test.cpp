@@ -6,6 +6,7 @@
 #include "main_window/main_window.h"
 #include "mms/mms_screen.h"
 #include "sms/compose_screen.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
 #include "toolkit/picture_button.h"
@@ -311,6 +312,7 @@ TEST_F(SentLogTest, ExportWritesTheListedBatches) {
     form().show();
     fileDialogs->answers = {file(QStringLiteral("log.xlsx"))};
     click("btexou");
+    test::waitForExchanges();
     EXPECT_EQ(shown(),
               QStringList{test::describe(MessageRequest{"导出", "数据导出成功!", MessageIcon::Warning})});
     const SpreadsheetReader sheet = SpreadsheetReader::open(file(QStringLiteral("log.xlsx")));

@@ -1,6 +1,7 @@
 #include "voice/voice_screen.h"
 
 #include "data/spreadsheet_reader.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/modal.h"
 #include "tests/support/record_lists.h"
 #include "tests/voice/voice_fixture.h"
@@ -129,6 +130,7 @@ TEST_F(VoiceRecordsTest, TheExportWritesTheListedRecordsUnderTheirCaptions) {
     select(QStringLiteral("呼叫记录"));
     fileDialogs->answers << file("records.xlsx");
     child<QPushButton>(form(), "LbSpeedButton11")->click();
+    test::waitForExchanges();
     const SpreadsheetReader sheet = SpreadsheetReader::open(file("records.xlsx"));
     EXPECT_EQ(sheet.usedRows(), 4);
     QStringList header;

@@ -2,6 +2,7 @@
 
 #include "data/spreadsheet_reader.h"
 #include "sms/compose_screen.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
 #include "tests/support/marked_ranges.h"
 #include "tests/voice/voice_fixture.h"
@@ -295,6 +296,7 @@ TEST_F(VoiceTaskPageTest, TheSendButtonIsDisabledWhileTheServiceAnswers) {
     scriptVoice(slow);
     auto* send = child<QPushButton>(form(), "LbSpeedButton2");
     send->click();
+    test::waitForExchanges();
     EXPECT_FALSE(send->isEnabled());
     EXPECT_FALSE(child<QProgressBar>(form(), "sendProgress")->isHidden());
     // Numbers added while the task is on its way stay.
@@ -392,6 +394,7 @@ TEST_F(VoiceTaskPageTest, TheNumberMemoTakesDigitsEntriesAndItsOperations) {
 
     fileDialogs->answers << file("numbers.xlsx");
     child<QPushButton>(form(), "LbSpeedButton8")->click();
+    test::waitForExchanges();
     const SpreadsheetReader sheet = SpreadsheetReader::open(file("numbers.xlsx"));
     EXPECT_EQ(sheet.cell(1, 1), QStringLiteral("被叫号码"));
     EXPECT_EQ(sheet.cell(3, 1), QStringLiteral("1380000000"));

@@ -5,6 +5,7 @@
 #include "core/workers.h"
 #include "data/database.h"
 #include "data/spreadsheet_reader.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/record_lists.h"
 
@@ -27,6 +28,7 @@ protected:
         services.account = &account;
         services.messages = &messages;
         services.fileDialogs = &dialogs;
+        services.workers = &workers;
         records = new DateRangeRecords(services, config(), &page);
         page.resize(800, 500);
         page.show();
@@ -68,7 +70,7 @@ protected:
     AccountState account;
     test::RecordingMessageBoxes messages;
     test::RecordingFileDialogs dialogs;
-    Workers workers{1};
+    Workers workers;
     Services services;
     QWidget page;
     DateRangeRecords* records = nullptr;
@@ -119,6 +121,7 @@ TEST_F(DateRangeRecordsTest, TheExportRunsTheLastQueryAgainAndWritesItsColumns) 
     dialogs.answers << file(QStringLiteral("records.xlsx"));
 
     QTest::mouseClick(child<QPushButton>(&page, "LbSpeedButton6"), Qt::LeftButton);
+    test::waitForExchanges();
 
     const SpreadsheetReader sheet = SpreadsheetReader::open(file(QStringLiteral("records.xlsx")));
     EXPECT_EQ(sheet.usedRows(), 3);

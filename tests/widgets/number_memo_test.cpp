@@ -1,5 +1,7 @@
 #include "widgets/number_memo.h"
 
+#include "core/services.h"
+
 #include "tests/support/program_fixture.h"
 
 #include <QLineEdit>
@@ -13,7 +15,11 @@ namespace {
 class NumberMemoTest : public test::ProgramFolderTest {
 protected:
     NumberMemo& make(NumberMemoConfig config) {
-        memo_ = std::make_unique<NumberMemo>(&screen, mob, hm, inmob, config, messages, dialogs);
+        Services services;
+        services.messages = &messages;
+        services.fileDialogs = &dialogs;
+        services.workers = &workers;
+        memo_ = std::make_unique<NumberMemo>(&screen, mob, hm, inmob, config, services);
         return *memo_;
     }
     QWidget screen;
@@ -22,6 +28,7 @@ protected:
     QLineEdit* inmob = new QLineEdit(&screen);
     test::RecordingMessageBoxes messages;
     test::RecordingFileDialogs dialogs;
+    Workers workers;
     std::unique_ptr<NumberMemo> memo_;
 };
 

@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/opt_out_list.h"
 #include "data/spreadsheet_reader.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/program_fixture.h"
 
 #include <QFile>
@@ -54,6 +55,7 @@ TEST_F(OptOutDialogTest, TheListMovesThroughTextFilesAndSpreadsheets) {
     dialog.btsave->click();
     EXPECT_EQ(list().orderedNumbers(), (QStringList{"13800000001", "13800000002"}));
     dialog.btexport->click();
+    test::waitForExchanges();
     ASSERT_TRUE(QFile::exists(file("out.xlsx")));
     const SpreadsheetReader sheet = SpreadsheetReader::open(file("out.xlsx"));
     EXPECT_EQ(sheet.usedRows(), 3);

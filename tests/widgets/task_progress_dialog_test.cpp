@@ -6,6 +6,7 @@
 #include "data/spreadsheet_reader.h"
 #include "fax/fax_progress_dialog.h"
 #include "service/soap_client.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
@@ -410,7 +411,10 @@ TEST_F(TaskProgressTest, TheExportWritesTheTasksStoredRows) {
         addStored(kind, "T1", "13800000002");
         const QString path = file(QStringLiteral("%1.xlsx").arg(kind.table));
         fileDialogs->answers = {path};
-        whileOpen(d, "T1", "2", [&] { child<QPushButton>(d, "LbSpeedButton2")->click(); });
+        whileOpen(d, "T1", "2", [&] {
+            child<QPushButton>(d, "LbSpeedButton2")->click();
+            test::waitForExchanges();
+        });
         const SpreadsheetReader sheet = SpreadsheetReader::open(path);
         ASSERT_EQ(sheet.usedRows(), 3) << kind.name;
         QList<QStringList> rows;
