@@ -5,6 +5,7 @@
 #include "widgets/logging.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace parlumo {
 
@@ -15,8 +16,15 @@ constexpr int kRowsBetweenStops = 4096;
 
 } // namespace
 
+// Keys in their own order, rising or falling, are listed once each; other orders (a join, a sort
+// on another column) are looked at in a sorted copy.
 RecordKeys recordKeys(QList<qint64> keys) {
     RecordKeys listed{std::move(keys), {}};
+    if (std::adjacent_find(listed.keys.cbegin(), listed.keys.cend(), std::greater_equal<>()) ==
+            listed.keys.cend() ||
+        std::adjacent_find(listed.keys.cbegin(), listed.keys.cend(), std::less_equal<>()) ==
+            listed.keys.cend())
+        return listed;
     QList<qint64> sorted = listed.keys;
     std::sort(sorted.begin(), sorted.end());
     if (std::adjacent_find(sorted.cbegin(), sorted.cend()) == sorted.cend())
