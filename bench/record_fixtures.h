@@ -21,9 +21,6 @@ QList<ContactRow> fixtureContacts(int count = kFixtureRows);
 // The contacts as the address book's export writes them: the header and one contact a row.
 void writeContactsWorkbook(const QString& path);
 
-// The record lists are also measured at a million rows, for their growth.
-inline constexpr int kMillionRows = 1'000'000;
-
 // A database file with `rows` contacts of the account, all imported into one group, and as many
 // batches in the sent log.
 void writeRecordsDatabase(const QString& path, int rows = kFixtureRows);
