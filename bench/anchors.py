@@ -200,6 +200,19 @@ def memo_figures():
     return figures
 
 
+def grid_figures(what, benchmark):
+    """A record grid's action at 1 000 000 rows: its growth from 100 000, and the longest the
+    window's thread spent on it (its CPU time, whatever the workers and the machine's load do)."""
+    return [(f"{what}, 1 000 000 rows",
+             lambda r: r.benchmark(f"{benchmark}/1000000/real_time"),
+             "the same at 100 000", lambda r: r.benchmark(f"{benchmark}/100000/real_time"),
+             ("at most", 11.0)),
+            (f"The window's thread (CPU) in: {what[0].lower() + what[1:]}, 1 000 000 rows",
+             lambda r: r.benchmark(f"{benchmark}/1000000/real_time", "counter:click_ms"),
+             "—", None,
+             ("within", 100.0))]
+
+
 # Each figure: what, how ours is measured, its anchor (described, measured), the goal as
 # (kind, bound): "at most" ours/anchor, "faster" anchor/ours at least, "above" ours at most the bound
 # (MB above the idle program), "within" ours at most the bound in ms (a time, or the longest the
@@ -307,6 +320,18 @@ FIGURES = [
      "a bare Qt window of ours with one label of Chinese text shown (offscreen)",
      lambda r: r.startup("parlumo_bare_window", "--chinese"),
      ("at most", 1.2)),
+    *grid_figures("Sent log grid opening", "BM_GridOpen/sent_log"),
+    *grid_figures("Address book grid opening, all contacts", "BM_GridOpen/all_contacts"),
+    *grid_figures("Address book grid search by name", "BM_GridOpen/contacts_by_name"),
+    *grid_figures("Sent log grid Ctrl+End to the last row shown", "BM_GridJumpToEnd"),
+    ("Sent log grid opening until every row is listed, 1 000 000 rows",
+     lambda r: r.benchmark("BM_GridOpenUntilListed/sent_log/1000000/real_time"),
+     "the same at 100 000", lambda r: r.benchmark("BM_GridOpenUntilListed/sent_log/100000/real_time"),
+     ("at most", 11.0)),
+    ("Sent log grid memory once every page was read, 1 000 000 rows",
+     lambda r: r.benchmark("BM_GridScrollThrough/1000000/iterations:1/real_time", "memory"),
+     "the program before the grid was built", None,
+     ("above", 50.0)),
     ("Peak memory with 100 000 numbers in the memo",
      lambda r: r.benchmark("BM_MemoPaste/100000", "memory"),
      "the idle program (the shown, empty memo)", None,

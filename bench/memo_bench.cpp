@@ -120,7 +120,9 @@ void BM_MemoLoadTextFile(benchmark::State& state) {
     }
     ComposeMemo ui;
     OpenFrom dialogs(path);
-    NumberMemo loader(&ui.screen, ui.mob, ui.hm, nullptr, ComposeMemo::config(), ui.messages, dialogs);
+    Services services = ui.services;
+    services.fileDialogs = &dialogs;
+    NumberMemo loader(&ui.screen, ui.mob, ui.hm, nullptr, ComposeMemo::config(), services);
     for (auto _ : state) {
         state.PauseTiming();
         ui.memo.clear();

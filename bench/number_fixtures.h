@@ -26,9 +26,6 @@ inline QByteArray formBody(const QStringList& fields) {
     return fields.join(QLatin1Char('&')).toLatin1();
 }
 
-// The memo's lists of a million numbers.
-inline constexpr int kMillionRows = 1'000'000;
-
 // `count` eleven-digit mobile numbers in a scattered order; one in twenty repeats an earlier one.
 QStringList mobileNumbers(int count);
 // The same numbers as a memo holds them, one a line.

@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace parlumo::bench {
 
@@ -28,19 +30,16 @@ const QString kNumberKey = QStringLiteral("888");
 const QString kFullNameKey = QStringLiteral("王芳芳");
 const QString kDigitsKey = QStringLiteral("1234");
 
-void fillSentLog(Database& database) {
-    const QStringList numbers = mobileNumbers(kFixtureRows);
+void fillSentLog(Database& database, int rows) {
+    const QStringList numbers = mobileNumbers(rows);
+    const QString accepted = statusWord(sent_status::kAccepted);
     Transaction transaction(database);
-    for (int i = 0; i < kFixtureRows; ++i)
-        database.execute(SqlText(QStringLiteral("insert into send (uid,mobno,num,msg,tag) values ("))
-                             .value(kAccount)
-                             .add(QStringLiteral(","))
-                             .value(numbers[i])
-                             .add(QStringLiteral(",1,"))
-                             .value(QStringLiteral("您好，这是第%1条测试短信内容。").arg(i))
-                             .add(QStringLiteral(","))
-                             .value(statusWord(sent_status::kAccepted))
-                             .add(QStringLiteral(")")));
+    QSqlQuery insert =
+        database.prepare(QStringLiteral("insert into send (uid,mobno,num,msg,tag) values (?,?,1,?,?)"));
+    for (int i = 0; i < rows; ++i)
+        database.run(
+            insert,
+            {kAccount, numbers[i], QStringLiteral("您好，这是第%1条测试短信内容。").arg(i), accepted});
     transaction.commit();
 }
 
@@ -52,12 +51,10 @@ void writeText(const QString& path, const QString& text) {
 
 // A file written once per run into a temporary folder that the benchmarks share, or taken from
 // the folder that PARLUMO_BENCH_FIXTURES names (written by writeFixtures).
-QString sharedFile(const QString& fileName, void (*write)(const QString&)) {
+QString sharedFile(const QString& fileName, const std::function<void(const QString&)>& write) {
     const QString given = qEnvironmentVariable("PARLUMO_BENCH_FIXTURES");
-    if (!given.isEmpty())
-        return QDir(given).filePath(fileName);
     static const QTemporaryDir folder;
-    const QString path = folder.filePath(fileName);
+    const QString path = given.isEmpty() ? folder.filePath(fileName) : QDir(given).filePath(fileName);
     if (!QFile::exists(path))
         write(path);
     return path;
@@ -99,10 +96,10 @@ void writeContactsWorkbook(const QString& path, int count) {
     sheet.commit();
 }
 
-void writeRecordsDatabase(const QString& path) {
+void writeRecordsDatabase(const QString& path, int rows) {
     Database database(path);
-    insertContactRows(database, kAccount, kImportGroup, fixtureContacts());
-    fillSentLog(database);
+    insertContactRows(database, kAccount, kImportGroup, fixtureContacts(rows));
+    fillSentLog(database, rows);
 }
 
 void writeMillionContactsDatabase(const QString& path) {
@@ -119,8 +116,9 @@ QString sharedFullSheetWorkbook() {
                       [](const QString& path) { writeContactsWorkbook(path, kFullSheetContacts); });
 }
 
-QString sharedRecordsDatabase() {
-    return sharedFile(kDatabaseFile, writeRecordsDatabase);
+QString sharedRecordsDatabase(int rows) {
+    const QString name = rows == kFixtureRows ? kDatabaseFile : QStringLiteral("records-%1.db").arg(rows);
+    return sharedFile(name, [rows](const QString& path) { writeRecordsDatabase(path, rows); });
 }
 
 QString sharedMillionContactsDatabase() {

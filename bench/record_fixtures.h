@@ -28,9 +28,9 @@ QList<ContactRow> fixtureContacts(int count = kFixtureRows);
 // row, written as they are made.
 void writeContactsWorkbook(const QString& path, int count = kFixtureRows);
 
-// A database file with the account's contacts, all imported into one group, and as many batches
-// in the sent log.
-void writeRecordsDatabase(const QString& path);
+// A database file with `rows` contacts of the account, all imported into one group, and as many
+// batches in the sent log.
+void writeRecordsDatabase(const QString& path, int rows = kFixtureRows);
 
 // A database file with kMillionContacts contacts of the account, all imported into one group.
 void writeMillionContactsDatabase(const QString& path);
@@ -40,7 +40,7 @@ void writeMillionContactsDatabase(const QString& path);
 QString sharedWorkbook();
 // The same with kFullSheetContacts contacts.
 QString sharedFullSheetWorkbook();
-QString sharedRecordsDatabase();
+QString sharedRecordsDatabase(int rows = kFixtureRows);
 QString sharedMillionContactsDatabase();
 
 // The lists measured on the records database, as the screens open them.

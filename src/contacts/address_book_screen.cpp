@@ -65,6 +65,7 @@ TForm4::TForm4(Services& services, QWidget* parent) : QWidget(parent), services_
     RecordListConfig list = contactList();
     list.storeRow = [this](qint64 id, const QVariantMap& fields) { return storeContact(id, fields); };
     grid_ = new RecordGrid(*services_.database,
+                           *services_.workers,
                            std::move(list),
                            RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt},
                            this);

@@ -80,6 +80,7 @@ TForm6::TForm6(Services& services, QWidget* parent) : QWidget(parent), services_
     Timer1 = named(new ClockTimer(*services_.clock, this), QStringLiteral("Timer1"));
     Timer1->setInterval(kPollMs);
     grid_ = new RecordGrid(*services_.database,
+                           *services_.workers,
                            repliesList(),
                            RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt},
                            this);

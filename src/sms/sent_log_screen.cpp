@@ -57,6 +57,7 @@ TForm8::TForm8(Services& services, QWidget* parent) : QWidget(parent), services_
     column->addWidget(buildNumbers());
     row->addLayout(column, 1);
     grid_ = new RecordGrid(*services_.database,
+                           *services_.workers,
                            sentLogList(),
                            RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt},
                            this);

@@ -32,13 +32,15 @@ QLineEdit* counter(QWidget* parent, const QString& name) {
 } // namespace
 
 RecordGrid::RecordGrid(Database& database,
+                       Workers& workers,
                        RecordListConfig config,
                        RecordGridControls controls,
                        QObject* parent)
-    : QObject(parent), database_(database), model_(new RecordListModel(database, std::move(config), this)),
-      controls_(controls) {
+    : QObject(parent), database_(database),
+      model_(new RecordListModel(database, workers, std::move(config), this)), controls_(controls) {
     configureView();
     connect(model_, &RecordListModel::ticksChanged, this, &RecordGrid::showTicked);
+    connect(model_, &RecordListModel::listed, this, &RecordGrid::listed);
     connect(model_, &RecordListModel::rowStored, this, &RecordGrid::showTotal);
     connect(controls_.view->selectionModel(),
             &QItemSelectionModel::currentRowChanged,
@@ -108,6 +110,7 @@ void RecordGrid::configureView() {
 void RecordGrid::open(const SqlText& statement) {
     postOrCancel();
     resetSelectAll();
+    keptCurrent_.reset();
     try {
         model_->open(statement);
     } catch (...) {
@@ -126,6 +129,7 @@ void RecordGrid::reopen() {
     postOrCancel();
     const bool hadCurrent = hasCurrent();
     const qint64 key = hadCurrent ? currentKey() : 0;
+    keptCurrent_.reset();
     try {
         model_->reopen();
     } catch (...) {
@@ -136,6 +140,8 @@ void RecordGrid::reopen() {
     }
     showTotal();
     const int row = hadCurrent ? model_->rowOfKey(key) : -1;
+    if (hadCurrent && row < 0 && model_->isListing())
+        keptCurrent_ = key;
     if (model_->rowCount() > 0)
         setCurrentRow(row >= 0 ? row : 0);
     else
@@ -210,10 +216,7 @@ void RecordGrid::previous() {
 }
 
 void RecordGrid::next() {
-    const int row = currentRow() + 1;
-    if (row >= model_->rowCount() && model_->canFetchMore({}))
-        model_->fetchMore({});
-    setCurrentRow(row);
+    setCurrentRow(currentRow() + 1);
 }
 
 void RecordGrid::setAllTicked(bool ticked) {
@@ -228,9 +231,22 @@ void RecordGrid::showTicked(int tickedRows) {
         controls_.selmobno->setText(QString::number(tickedRows));
 }
 
+// A list whose keys are still being read has no count yet.
 void RecordGrid::showTotal() {
     if (controls_.allmobno)
-        controls_.allmobno->setText(QString::number(model_->totalRows()));
+        controls_.allmobno->setText(model_->isListing() ? QString() : QString::number(model_->totalRows()));
+}
+
+// The rows beyond the first page have joined: the count shows, and the row current before the
+// list was read again is current again; a list listed anew from its keys starts at its first row.
+void RecordGrid::listed() {
+    showTotal();
+    const int kept = keptCurrent_ ? model_->rowOfKey(*keptCurrent_) : -1;
+    keptCurrent_.reset();
+    if (kept >= 0)
+        setCurrentRow(kept);
+    else if (!hasCurrent() && model_->rowCount() > 0)
+        setCurrentRow(0);
 }
 
 void RecordGrid::resetSelectAll() {
@@ -299,7 +315,7 @@ bool RecordGrid::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     // Down on the last row would leave the list: it is swallowed.
-    const bool atEnd = currentRow() == model_->rowCount() - 1 && !model_->canFetchMore({});
+    const bool atEnd = currentRow() == model_->rowCount() - 1;
     return key == Qt::Key_Down && atEnd;
 }
 

@@ -31,18 +31,23 @@ struct RecordGridControls {
     QPushButton* next = nullptr;     // "下一条"
 };
 
-// A record list on a table view: the rows of one statement read as they are scrolled
-// to, a tick column "选择" (when the list has one), the counters, "全选", the previous and next
-// row, and the current row for the screen's detail. Each screen configures the columns and
-// runs its statements; the grid knows no table. A list with editable fields is edited in place:
-// leaving a row posts its changes, Enter is handed to the screen to post or cancel them, and
-// Down on the last row never makes a new one.
+// A record list on a table view: the rows of one statement, all of them reachable at once and read
+// as they are shown, a tick column "选择" (when the list has one), the counters, "全选", the previous and
+// next row, and the current row for the screen's detail. Each screen configures the columns and runs its
+// statements; the grid knows no table. A list with editable fields is edited in place: leaving a row posts
+// its changes, Enter is handed to the screen to post or cancel them, and Down on the last row never makes a
+// new one.
 class RecordGrid : public QObject {
     Q_OBJECT
 public:
-    RecordGrid(Database& database, RecordListConfig config, RecordGridControls controls, QObject* parent);
+    RecordGrid(Database& database,
+               Workers& workers,
+               RecordListConfig config,
+               RecordGridControls controls,
+               QObject* parent);
 
-    // Lists the statement's rows with none ticked, the first row current, and shows the counts.
+    // Lists the statement's rows with none ticked, the first row current, and shows the counts
+    // (the count of a list longer than a page once its keys are read).
     // A failed statement leaves the list empty and raises DatabaseError.
     void open(const SqlText& statement);
     // Runs the current statement again; ticked rows still listed stay ticked, the current row
@@ -75,7 +80,7 @@ public:
     void setCurrentRow(int row);
 
 public Q_SLOTS:
-    // "上一条" and "下一条": one row back or forward (reading the next page when needed).
+    // "上一条" and "下一条": one row back or forward.
     void previous();
     void next();
     // "全选" ticked or unticked.
@@ -100,6 +105,7 @@ private:
     bool multiSelectClick(const QMouseEvent* click);
     void showTicked(int tickedRows);
     void showTotal();
+    void listed();
     void resetSelectAll();
 
     Database& database_;
@@ -107,6 +113,9 @@ private:
     RecordGridControls controls_;
     // The row a Shift+click ticks from: the current row, kept while Shift+clicks move the current.
     int anchor_ = -1;
+    // The key of the row current before the list was read again, made current again once the
+    // rows beyond the first page are listed.
+    std::optional<qint64> keptCurrent_;
     // The view's viewport, whose clicks are watched (compared only: it may be going away).
     const QObject* viewport_ = nullptr;
 };

@@ -1,28 +1,38 @@
 #include "widgets/record_list_model.h"
 
 #include "data/conditions.h"
-
 #include "data/database.h"
+#include "text/ignored_error.h"
+#include "widgets/logging.h"
 
-#include <QAtomicInteger>
+#include <QPointer>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace parlumo {
 
 namespace {
 
-QString nextReaderName() {
-    static QAtomicInteger<quint64> serial;
-    return QStringLiteral("list-%1").arg(serial.fetchAndAddRelaxed(1));
-}
-
 const QString kTickCaption = QStringLiteral("选择");
+
+// What a row's values take in memory, near enough to bound the kept pages.
+qsizetype bytesOf(const QVariantList& row) {
+    qsizetype bytes = sizeof(QVariantList) + row.size() * qsizetype(sizeof(QVariant));
+    for (const QVariant& value : row)
+        if (value.typeId() == QMetaType::QString)
+            bytes += 32 + 2 * static_cast<const QString*>(value.constData())->size();
+    return bytes;
+}
 
 } // namespace
 
-RecordListModel::RecordListModel(Database& database, RecordListConfig config, QObject* parent)
-    : QAbstractTableModel(parent), database_(database), config_(std::move(config)), reader_(nextReaderName()),
-      firstShownColumn_(config_.tickable ? 1 : 0) {
+RecordListModel::RecordListModel(Database& database,
+                                 Workers& workers,
+                                 RecordListConfig config,
+                                 QObject* parent)
+    : QAbstractTableModel(parent), database_(database), workers_(workers), config_(std::move(config)),
+      firstShownColumn_(config_.tickable ? 1 : 0), pages_(kCacheBytes) {
     fields_ << config_.keyField;
     for (const RecordColumn& column : config_.columns)
         fields_ << column.field;
@@ -32,46 +42,116 @@ RecordListModel::RecordListModel(Database& database, RecordListConfig config, QO
 
 RecordListModel::~RecordListModel() {
     release();
-    database_.releaseThreadConnection(reader_);
 }
 
 SqlText RecordListModel::wrapped(const QStringList& fields) const {
     return fieldsOf(statement_, fields);
 }
 
-// The cursor's statement is finished first, so the next one reads the file as it is now.
 void RecordListModel::release() {
-    cursor_.reset();
-    rows_.clear();
-    rowsOfKey_.clear();
+    delete census_;
+    census_ = nullptr;
     keys_.clear();
-    duplicates_.clear();
+    shared_.clear();
+    pages_.clear();
+    stored_.clear();
+    newRow_.clear();
     pending_ = {};
 }
 
-void RecordListModel::readKeys() {
-    Rows keys = database_.read(wrapped({config_.keyField}), reader_);
-    QHash<qint64, int> seen;
-    while (keys.next()) {
-        const qint64 key = keys.value(0).toLongLong();
-        keys_.append(key);
-        const int count = ++seen[key];
-        if (count > 1)
-            duplicates_.insert(key, count);
-    }
-}
-
-// The cursor steps to its first row when it runs, which fixes the snapshot that the key query
-// then reads on the same connection. The first page is read within the model's reset.
+// The first page is read here, and one row more to learn whether the list goes on; a list that
+// does has its keys read by a census.
 void RecordListModel::run() {
+    Page first;
     try {
-        cursor_ = database_.read(wrapped(fields_), reader_);
-        readKeys();
+        Rows rows =
+            database_.read(wrapped(fields_).add(QStringLiteral(" limit ") + QString::number(kPageRows + 1)));
+        while (rows.next()) {
+            QVariantList row;
+            row.reserve(fields_.size());
+            for (int i = 0; i < fields_.size(); ++i)
+                row.append(rows.value(i));
+            first.append(std::move(row));
+        }
     } catch (...) {
         release();
         throw;
     }
-    appendRows(readPage());
+    const bool goesOn = first.size() > kPageRows;
+    if (goesOn)
+        first.removeLast();
+    QList<qint64> keys;
+    keys.reserve(first.size());
+    for (const QVariantList& row : std::as_const(first))
+        keys.append(row.at(0).toLongLong());
+    takeKeys(recordKeys(std::move(keys)));
+    keepPage(0, std::move(first));
+    if (goesOn)
+        startCensus();
+}
+
+void RecordListModel::startCensus() {
+    census_ = new RecordCensus(workers_, database_, wrapped({config_.keyField}), this);
+    connect(census_, &RecordCensus::ended, this, [this, census = QPointer<RecordCensus>(census_)] {
+        if (census && census == census_)
+            listAll();
+    });
+    census_->start();
+}
+
+void RecordListModel::waitUntilListed() {
+    if (census_) {
+        census_->wait();
+        listAll();
+    }
+}
+
+// The rows read when the list opened stay as they are when the census finds them first, and
+// the others join after them; a list changed in between is listed again from its census.
+void RecordListModel::listAll() {
+    const std::unique_ptr<RecordCensus> census(std::exchange(census_, nullptr));
+    if (!census->succeeded()) {
+        Q_EMIT listed();
+        return;
+    }
+    RecordKeys counted = census->result();
+    const qsizetype known = keys_.size();
+    pages_.clear();
+    if (counted.keys.size() > known && std::equal(keys_.cbegin(), keys_.cend(), counted.keys.cbegin())) {
+        beginInsertRows({}, static_cast<int>(known), static_cast<int>(counted.keys.size() - 1));
+        takeKeys(std::move(counted));
+        endInsertRows();
+    } else {
+        beginResetModel();
+        takeKeys(std::move(counted));
+        endResetModel();
+    }
+    keepListedTicks();
+    Q_EMIT ticksChanged(tickedRows_);
+    Q_EMIT listed();
+}
+
+void RecordListModel::takeKeys(RecordKeys listed) {
+    keys_ = std::move(listed.keys);
+    shared_ = std::move(listed.shared);
+}
+
+// Ticked keys that the list no longer holds are unticked; the others keep their order.
+void RecordListModel::keepListedTicks() {
+    tickedRows_ = 0;
+    if (ticked_.isEmpty())
+        return;
+    QSet<qint64> listed;
+    for (qint64 key : std::as_const(keys_)) {
+        if (ticked_.contains(key)) {
+            listed.insert(key);
+            ++tickedRows_;
+        }
+    }
+    if (listed.size() == ticked_.size())
+        return;
+    tickOrder_.removeIf([&listed](qint64 key) { return !listed.contains(key); });
+    ticked_ = std::move(listed);
 }
 
 void RecordListModel::open(const SqlText& statement) {
@@ -92,6 +172,7 @@ void RecordListModel::open(const SqlText& statement) {
     Q_EMIT ticksChanged(0);
 }
 
+// Ticks of rows not among the first page are weighed once the census has read every key.
 void RecordListModel::reopen() {
     beginResetModel();
     release();
@@ -105,40 +186,100 @@ void RecordListModel::reopen() {
         Q_EMIT ticksChanged(0);
         throw;
     }
-    const QSet<qint64> listed(keys_.cbegin(), keys_.cend());
-    QList<qint64> kept;
-    tickedRows_ = 0;
-    for (qint64 key : std::as_const(tickOrder_)) {
-        if (listed.contains(key)) {
-            kept.append(key);
-            tickedRows_ += multiplicity(key);
-        }
-    }
-    tickOrder_ = kept;
-    ticked_ = QSet<qint64>(kept.cbegin(), kept.cend());
+    if (!census_)
+        keepListedTicks();
     endResetModel();
     Q_EMIT ticksChanged(tickedRows_);
 }
 
 qint64 RecordListModel::key(int row) const {
-    return rows_.at(row).at(0).toLongLong();
+    return row < keys_.size() ? keys_.at(row) : 0;
 }
 
 QVariant RecordListModel::value(int row, const QString& field) const {
     const qsizetype at = fields_.indexOf(field);
-    if (row < 0 || row >= rows_.size() || at < 0)
+    if (row < 0 || row >= rowCount() || at < 0)
         return {};
     if (row == pending_.row) {
         const auto staged = pending_.changes.constFind(field);
         if (staged != pending_.changes.cend())
             return *staged;
     }
-    return rows_.at(row).at(at);
+    return rowValues(row).at(at);
+}
+
+const QVariantList& RecordListModel::rowValues(int row) const {
+    if (row == keys_.size())
+        return newRow_;
+    const auto stored = stored_.constFind(keys_.at(row));
+    if (stored != stored_.cend())
+        return *stored;
+    const int number = row / kPageRows;
+    return page(number).at(row - number * kPageRows);
+}
+
+const RecordListModel::Page& RecordListModel::page(int number) const {
+    if (const Page* kept = pages_.object(number))
+        return *kept;
+    keepPage(number, readPage(number));
+    return *pages_.object(number);
+}
+
+void RecordListModel::keepPage(int number, Page rows) const {
+    qsizetype bytes = sizeof(Page);
+    for (const QVariantList& row : std::as_const(rows))
+        bytes += bytesOf(row);
+    pages_.insert(number, new Page(std::move(rows)), std::min(bytes, kCacheBytes));
+}
+
+// A page's rows are read by their keys. A key listed in several rows brings all of them, in the
+// statement's order, and each row takes the one of its turn. A row gone from the table since
+// the list was counted shows empty.
+RecordListModel::Page RecordListModel::readPage(int number) const {
+    const int first = number * kPageRows;
+    const int end = std::min(static_cast<int>(keys_.size()), first + kPageRows);
+    QVariantList keys;
+    for (int row = first; row < end; ++row)
+        if (!shared_.contains(keys_[row]) || !keys.contains(keys_[row]))
+            keys.append(keys_[row]);
+    QHash<qint64, Page> found;
+    try {
+        Rows rows =
+            database_.read(wrapped(fields_)
+                               .add(QStringLiteral(" where ") + config_.keyField + QStringLiteral(" in ("))
+                               .valueList(keys)
+                               .add(QStringLiteral(")")));
+        while (rows.next()) {
+            QVariantList row;
+            row.reserve(fields_.size());
+            for (int i = 0; i < fields_.size(); ++i)
+                row.append(rows.value(i));
+            found[row.at(0).toLongLong()].append(std::move(row));
+        }
+    } catch (const DatabaseError& error) {
+        ignoreError(widgetsLog(), "reading a page of a record list", error);
+    }
+    Page rows;
+    rows.reserve(end - first);
+    for (int row = first; row < end; ++row) {
+        const qint64 rowKey = keys_[row];
+        const auto shared = shared_.constFind(rowKey);
+        const qsizetype turn = shared == shared_.cend() ? 0 : shared->indexOf(row);
+        const Page& ofKey = found.value(rowKey);
+        QVariantList values = turn < ofKey.size() ? ofKey.at(turn) : QVariantList(fields_.size());
+        values[0] = rowKey;
+        rows.append(std::move(values));
+    }
+    return rows;
 }
 
 int RecordListModel::rowOfKey(qint64 key) const {
-    const QList<int> rows = rowsOfKey_.values(key);
-    return rows.isEmpty() ? -1 : *std::min_element(rows.cbegin(), rows.cend());
+    return static_cast<int>(keys_.indexOf(key));
+}
+
+int RecordListModel::multiplicity(qint64 key) const {
+    const auto shared = shared_.constFind(key);
+    return shared == shared_.cend() ? 1 : static_cast<int>(shared->size());
 }
 
 int RecordListModel::columnOf(const QString& field) const {
@@ -149,7 +290,7 @@ int RecordListModel::columnOf(const QString& field) const {
 }
 
 bool RecordListModel::isTicked(int row) const {
-    return ticked_.contains(key(row));
+    return row < keys_.size() && ticked_.contains(keys_.at(row));
 }
 
 void RecordListModel::markTick(qint64 key, bool ticked) {
@@ -172,8 +313,12 @@ void RecordListModel::setTicked(int row, bool ticked) {
     if (isNewRow(row) || ticked == ticked_.contains(rowKey))
         return;
     markTick(rowKey, ticked);
-    for (int shared : rowsOfKey_.values(rowKey))
-        emitTickColumnChanged(shared, shared);
+    const auto shared = shared_.constFind(rowKey);
+    if (shared == shared_.cend())
+        emitTickColumnChanged(row, row);
+    else
+        for (int sharing : *shared)
+            emitTickColumnChanged(sharing, sharing);
     Q_EMIT ticksChanged(tickedRows_);
 }
 
@@ -190,6 +335,9 @@ void RecordListModel::tickRows(int from, int to) {
 }
 
 void RecordListModel::tickAll() {
+    waitUntilListed();
+    ticked_.reserve(keys_.size());
+    tickOrder_.reserve(keys_.size());
     for (qint64 key : std::as_const(keys_))
         markTick(key, true);
     emitTickColumnChanged(0, rowCount() - 1);
@@ -213,7 +361,7 @@ QList<QStringList> RecordListModel::tickedRecords(const QStringList& fields) con
     if (tickOrder_.isEmpty())
         return {};
     QHash<qint64, QStringList> records;
-    Rows rows = database_.read(wrapped(QStringList{config_.keyField} + fields), reader_);
+    Rows rows = database_.read(wrapped(QStringList{config_.keyField} + fields));
     while (rows.next()) {
         const qint64 rowKey = rows.value(0).toLongLong();
         if (!ticked_.contains(rowKey) || records.contains(rowKey))
@@ -240,7 +388,7 @@ QStringList RecordListModel::tickedValues(const QString& field) const {
 }
 
 int RecordListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(keys_.size() + (newRow_.isEmpty() ? 0 : 1));
 }
 
 int RecordListModel::columnCount(const QModelIndex& parent) const {
@@ -304,44 +452,6 @@ QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, i
     return config_.columns.at(section - firstShownColumn_).caption;
 }
 
-bool RecordListModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && cursor_ && cursor_->active() && rows_.size() < keys_.size();
-}
-
-QList<QVariantList> RecordListModel::readPage() {
-    QList<QVariantList> page;
-    while (page.size() < kPageRows && rows_.size() + page.size() < keys_.size() && cursor_->next()) {
-        QVariantList row;
-        row.reserve(fields_.size());
-        for (int i = 0; i < fields_.size(); ++i)
-            row.append(cursor_->value(i));
-        page.append(row);
-    }
-    // A cursor that has delivered every row lets go of its snapshot.
-    if (page.size() < kPageRows || rows_.size() + page.size() >= keys_.size())
-        cursor_->finish();
-    return page;
-}
-
-void RecordListModel::appendRows(QList<QVariantList> page) {
-    for (QVariantList& row : page) {
-        rowsOfKey_.insert(row.at(0).toLongLong(), static_cast<int>(rows_.size()));
-        rows_.append(std::move(row));
-    }
-}
-
-void RecordListModel::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent))
-        return;
-    QList<QVariantList> page = readPage();
-    if (page.isEmpty())
-        return;
-    const int first = static_cast<int>(rows_.size());
-    beginInsertRows({}, first, first + static_cast<int>(page.size()) - 1);
-    appendRows(std::move(page));
-    endInsertRows();
-}
-
 // Editing
 
 // Changes of another row are posted before this row's are staged.
@@ -357,17 +467,14 @@ void RecordListModel::stage(int row, const QString& field, const QVariant& value
         Q_EMIT dataChanged(index(row, column), index(row, column));
 }
 
-// The new row comes after every row of the statement, so the rest is read first.
+// The new row comes after every row of the statement, so they are all listed first.
 int RecordListModel::appendNewRow(const QVariantMap& fields) {
     post();
-    while (canFetchMore({}))
-        fetchMore({});
-    QVariantList values;
-    for (const QString& field : std::as_const(fields_))
-        values.append(field == config_.keyField ? QVariant(qint64(0)) : fields.value(field));
-    const int row = static_cast<int>(rows_.size());
+    waitUntilListed();
+    const int row = static_cast<int>(keys_.size());
     beginInsertRows({}, row, row);
-    rows_.append(values);
+    for (const QString& field : std::as_const(fields_))
+        newRow_.append(field == config_.keyField ? QVariant(qint64(0)) : fields.value(field));
     pending_ = Pending{row, true, fields};
     endInsertRows();
     return row;
@@ -381,13 +488,14 @@ void RecordListModel::post() {
     for (const QString& field : std::as_const(fields_))
         fields.insert(field, value(row, field));
     const qint64 storedKey = config_.storeRow(pending_.isNew ? 0 : key(row), fields);
-    QVariantList& values = rows_[row];
-    for (qsizetype i = 0; i < fields_.size(); ++i)
-        values[i] = fields.value(fields_[i]);
+    QVariantList values;
+    for (const QString& field : std::as_const(fields_))
+        values.append(fields.value(field));
     values[0] = storedKey;
+    stored_.insert(storedKey, values);
     if (pending_.isNew) {
+        newRow_.clear();
         keys_.append(storedKey);
-        rowsOfKey_.insert(storedKey, row);
     }
     const bool stored = pending_.isNew;
     pending_ = {};
@@ -404,7 +512,7 @@ void RecordListModel::cancel() {
     if (pending_.isNew) {
         pending_ = {};
         beginRemoveRows({}, row, row);
-        rows_.removeAt(row);
+        newRow_.clear();
         endRemoveRows();
         return;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "data/database.h"
+#include "widgets/record_census.h"
 
 #include <QAbstractTableModel>
+#include <QCache>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -10,11 +12,11 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
-#include <optional>
 
 namespace parlumo {
 
 class Database;
+class Workers;
 
 // One shown column of a record list: the query field, its title and its display width in
 // characters.
@@ -49,18 +51,22 @@ struct RecordListConfig {
     std::function<qint64(qint64 key, const QVariantMap& fields)> storeRow;
 };
 
-// The rows of one statement for a table view. The statement runs on a connection of its own and
-// its rows are read page by page as the view scrolls to them, so a list of any length opens at
-// once; the count and the keys of all rows are read with it, from the same snapshot. Ticks are
+// The rows of one statement for a table view. The view holds every row of the list at once; a row's
+// fields are read with its page (by the keys of the page's rows) when the view asks for it, and
+// the pages read last are kept up to a bound, so scrolling through a list of any length holds
+// little. The first page is read when the list opens; a longer list's keys are read off the
+// window's thread (RecordCensus), and its other rows join when they come (listed()). Ticks are
 // kept by row key in the order they were given, so they belong to rows, not to view positions.
 // Rows that share a key (a reply listed once per contact of its number) are ticked together.
 class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    RecordListModel(Database& database, RecordListConfig config, QObject* parent = nullptr);
+    RecordListModel(Database& database, Workers& workers, RecordListConfig config, QObject* parent = nullptr);
     ~RecordListModel() override;
 
     static constexpr int kPageRows = 256;
+    // What the kept pages may take, by the size of their values.
+    static constexpr qsizetype kCacheBytes = 16 * 1024 * 1024;
 
     // Lists the statement's rows, with no row ticked. On failure the list is empty and the
     // DatabaseError goes to the caller.
@@ -70,19 +76,26 @@ public:
     const SqlText& statement() const { return statement_; }
     const RecordListConfig& config() const { return config_; }
 
-    // All rows of the statement, read or not.
+    // Whether the keys of a list longer than its first page are still being read.
+    bool isListing() const { return census_ != nullptr; }
+    // Waits for the keys being read and lists every row at once.
+    void waitUntilListed();
+
+    // All rows of the statement (once listed), and a new row being stored.
     int totalRows() const { return static_cast<int>(keys_.size()); }
     qint64 key(int row) const;
-    // A field of a read row: a shown, carried or key field.
+    // A field of a row: a shown, carried or key field.
     QVariant value(int row, const QString& field) const;
-    // The first read row with the key, or -1.
+    // The first row with the key, or -1.
     int rowOfKey(qint64 key) const;
     // The column of a shown field in this model, or -1.
     int columnOf(const QString& field) const;
+    // What the kept pages take now.
+    qsizetype cachedBytes() const { return pages_.totalCost(); }
 
     bool isTicked(int row) const;
     void setTicked(int row, bool ticked);
-    // Ticks the read rows from `from` to `to` (either way round), in that order.
+    // Ticks the rows from `from` to `to` (either way round), in that order.
     void tickRows(int from, int to);
     void tickAll();
     void untickAll();
@@ -116,21 +129,29 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
 
 Q_SIGNALS:
     void ticksChanged(int tickedRows);
+    // The keys of a list longer than its first page were read off the window's thread: every row
+    // is listed (or, when they could not be read, the first page stays the list).
+    void listed();
     // A new row was stored, so totalRows() counts one more.
     void rowStored();
 
 private:
+    using Page = QList<QVariantList>;
+
     void run();
     void release();
-    void readKeys();
-    QList<QVariantList> readPage();
-    void appendRows(QList<QVariantList> page);
-    int multiplicity(qint64 key) const { return duplicates_.value(key, 1); }
+    void startCensus();
+    void listAll();
+    void takeKeys(RecordKeys listed);
+    void keepListedTicks();
+    const QVariantList& rowValues(int row) const;
+    const Page& page(int number) const;
+    Page readPage(int number) const;
+    void keepPage(int number, Page rows) const;
+    int multiplicity(qint64 key) const;
     void markTick(qint64 key, bool ticked);
     void emitTickColumnChanged(int firstRow, int lastRow);
     SqlText wrapped(const QStringList& fields) const;
@@ -144,16 +165,20 @@ private:
     };
 
     Database& database_;
+    Workers& workers_;
     RecordListConfig config_;
-    QString reader_;
     QStringList fields_; // key first, then shown and carried fields
     int firstShownColumn_;
     SqlText statement_;
-    std::optional<Rows> cursor_;
-    QList<QVariantList> rows_;
-    QMultiHash<qint64, int> rowsOfKey_;
+    RecordCensus* census_ = nullptr;
     QList<qint64> keys_;
-    QHash<qint64, int> duplicates_; // keys listed more than once, with their count
+    QHash<qint64, QList<int>> shared_; // keys listed more than once, with their rows
+    mutable QCache<int, Page> pages_;
+    // Rows stored in place since the list opened, as they were stored: they stay listed even
+    // when the statement would no longer select them.
+    QHash<qint64, QVariantList> stored_;
+    // The row appended by appendNewRow until it is stored or cancelled.
+    QVariantList newRow_;
     QSet<qint64> ticked_;
     QList<qint64> tickOrder_;
     int tickedRows_ = 0;

@@ -89,7 +89,8 @@ TaskProgressDialog::TaskProgressDialog(Services& services, TaskProgressConfig co
 
     Timer1 = named(new ClockTimer(*services_.clock, this), QStringLiteral("Timer1"));
     Timer1->setInterval(kPollMs);
-    grid_ = new RecordGrid(*services_.database, listConfig(config_), RecordGridControls{DBGrid1, hm}, this);
+    grid_ = new RecordGrid(
+        *services_.database, *services_.workers, listConfig(config_), RecordGridControls{DBGrid1, hm}, this);
     export_ = new SpreadsheetExport(this, services_);
 
     connect(addmob, &QPushButton::clicked, this, &TaskProgressDialog::addmobClick);

@@ -133,6 +133,7 @@ TEST_F(RepliesTest, TenThousandRepliesAreStoredInOrderOffTheWindowsThread) {
     ASSERT_EQ(rows.size(), 10000);
     EXPECT_EQ(rows.first(), QStringLiteral("demo|13800000000|reply 0|10690888|2026-01-05 08:03:04"));
     EXPECT_EQ(rows.last(), QStringLiteral("demo|13800004999|reply 9999|10690888|2026-01-05 08:03:04"));
+    test::waitForLists();
     EXPECT_EQ(text("allmobno"), QStringLiteral("10000"));
     ASSERT_EQ(arrived.size(), 1);
     EXPECT_EQ(arrived[0][0].toInt(), 10000);

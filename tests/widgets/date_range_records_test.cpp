@@ -2,6 +2,7 @@
 
 #include "core/account_state.h"
 #include "core/services.h"
+#include "core/workers.h"
 #include "data/database.h"
 #include "data/spreadsheet_reader.h"
 #include "tests/support/exchanges.h"
@@ -23,6 +24,7 @@ protected:
     DateRangeRecordsTest() : database(file(QStringLiteral("db.db"))), account(QString()) {
         account.change([](AccountFields& f) { f.uid = QStringLiteral("demo"); });
         services.database = &database;
+        services.workers = &workers;
         services.account = &account;
         services.messages = &messages;
         services.fileDialogs = &dialogs;

@@ -1,5 +1,6 @@
 #include "widgets/record_grid.h"
 
+#include "core/workers.h"
 #include "data/database.h"
 #include "tests/support/program_fixture.h"
 
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStyle>
@@ -48,8 +50,11 @@ protected:
         return config;
     }
     RecordGrid& make(RecordListConfig config = sentConfig()) {
-        grid = std::make_unique<RecordGrid>(
-            database, std::move(config), RecordGridControls{view, allmobno, selmobno, selectAll}, nullptr);
+        grid = std::make_unique<RecordGrid>(database,
+                                            workers,
+                                            std::move(config),
+                                            RecordGridControls{view, allmobno, selmobno, selectAll},
+                                            nullptr);
         return *grid;
     }
 
@@ -66,6 +71,18 @@ protected:
             insert.exec();
         }
         db.commit();
+    }
+    // `count` rows of `send` for account "a" written by one statement: key i holds "message i-1"
+    // and the number 138 followed by i-1 in eight digits; `textChars` blanks pad the message.
+    void addManyRows(int count, int textChars = 0) {
+        database.execute(
+            SqlText(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<"))
+                .value(count)
+                .add(QStringLiteral(
+                    ") insert into send(uid,mobno,num,msg,tag) select 'a','138'||printf('%08d',i-1),"
+                    "1,substr('message '||(i-1)||printf('%*s',"))
+                .value(textChars)
+                .add(QStringLiteral(",'') ,1,255),'成功' from n")));
     }
     static SqlText newestOf(const QString& uid) {
         return SqlText(QStringLiteral("select * from send where uid="))
@@ -90,6 +107,7 @@ protected:
     }
 
     Database database;
+    Workers workers{1};
     QWidget screen;
     QTableView* view = new QTableView(&screen);
     QLineEdit* allmobno = nullptr;
@@ -98,21 +116,22 @@ protected:
     std::unique_ptr<RecordGrid> grid;
 };
 
-// The tester fetches more rows from its own modelReset handler before it has noted the end of the
-// reset, so a list longer than one page is attached to it after it opens; resets are checked on
-// lists of one page.
 TEST_F(RecordGridTest, ModelKeepsTheItemModelRulesThroughEveryChange) {
     addRows(600);
     addRows(100, QStringLiteral("b"));
     make();
     modelWarnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectModelWarnings);
-    grid->open(newestOf(QStringLiteral("a")));
     {
         QAbstractItemModelTester tester(&grid->model(),
                                         QAbstractItemModelTester::FailureReportingMode::Warning);
-        while (grid->model().canFetchMore({}))
-            grid->model().fetchMore({});
+        grid->open(newestOf(QStringLiteral("a")));
+        // The rows after the first page join when their keys are read; a list changed since its
+        // first page was read is listed anew.
+        grid->model().waitUntilListed();
+        grid->open(newestOf(QStringLiteral("a")));
+        addRows(1);
+        grid->model().waitUntilListed();
         grid->model().setTicked(3, true);
         grid->setAllTicked(true);
         grid->setAllTicked(false);
@@ -132,30 +151,34 @@ TEST_F(RecordGridTest, ModelKeepsTheItemModelRulesThroughEveryChange) {
     EXPECT_EQ(modelWarnings, QStringList());
 }
 
-TEST_F(RecordGridTest, ALargeListOpensAtOnceAndReadsRowsAsTheyAreScrolledTo) {
-    addRows(100000);
+TEST_F(RecordGridTest, ALongListShowsItsFirstPageAtOnceAndTheRestOnceCounted) {
+    addRows(1000);
     make();
     screen.show();
+    QSignalSpy listed(&grid->model(), &RecordListModel::listed);
     grid->open(newestOf(QStringLiteral("a")));
-    EXPECT_EQ(grid->totalRows(), 100000);
-    EXPECT_EQ(allmobno->text(), QStringLiteral("100000"));
+    EXPECT_TRUE(grid->model().isListing());
     EXPECT_EQ(grid->model().rowCount(), RecordListModel::kPageRows);
-    EXPECT_TRUE(grid->model().canFetchMore({}));
-    EXPECT_EQ(grid->currentKey(), 100000);
+    EXPECT_EQ(allmobno->text(), QString());
+    EXPECT_EQ(grid->currentKey(), 1000);
+    grid->model().setTicked(1, true);
 
-    // "全选" ticks every row of the query, read or not.
-    grid->setAllTicked(true);
-    EXPECT_EQ(selmobno->text(), QStringLiteral("100000"));
-    EXPECT_EQ(grid->model().tickedKeys().size(), 100000);
-    EXPECT_EQ(grid->model().tickedKeys().last(), 1);
-    EXPECT_EQ(grid->model().rowCount(), RecordListModel::kPageRows);
+    ASSERT_TRUE(listed.wait(30000));
+    EXPECT_FALSE(grid->model().isListing());
+    EXPECT_EQ(grid->model().rowCount(), 1000);
+    EXPECT_EQ(allmobno->text(), QStringLiteral("1000"));
+    EXPECT_EQ(selmobno->text(), QStringLiteral("1"));
+    EXPECT_EQ(grid->currentKey(), 1000);
+    EXPECT_EQ(grid->model().tickedKeys(), QList<qint64>{999});
+    EXPECT_EQ(grid->model().value(999, QStringLiteral("msg")).toString(), QStringLiteral("message 0"));
 
-    view->scrollToBottom();
-    QApplication::processEvents();
-    const int read = grid->model().rowCount();
-    EXPECT_GT(read, RecordListModel::kPageRows);
-    EXPECT_LT(read, 100000);
-    EXPECT_EQ(grid->model().data(grid->model().index(read - 1, 0), Qt::CheckStateRole), Qt::Checked);
+    // A list of one page is listed whole at once.
+    grid->open(SqlText(QStringLiteral("select * from send where sid<=256 order by sid")));
+    EXPECT_FALSE(grid->model().isListing());
+    EXPECT_EQ(allmobno->text(), QStringLiteral("256"));
+    grid->open(SqlText(QStringLiteral("select * from send where sid<=257 order by sid")));
+    EXPECT_TRUE(grid->model().isListing());
+    EXPECT_EQ(allmobno->text(), QString());
 }
 
 TEST_F(RecordGridTest, CountersFollowTicksAndSelectAll) {
@@ -224,7 +247,6 @@ TEST_F(RecordGridTest, TickedValuesComeInTickOrderAlsoForRowsNotYetRead) {
     ASSERT_EQ(all.size(), 1000);
     EXPECT_EQ(all.first(), QStringLiteral("13800000999"));
     EXPECT_EQ(all.last(), QStringLiteral("13800000000"));
-    EXPECT_LT(grid->model().rowCount(), 1000);
 }
 
 TEST_F(RecordGridTest, PreviousAndNextMoveTheCurrentRowWithinTheList) {
@@ -232,6 +254,7 @@ TEST_F(RecordGridTest, PreviousAndNextMoveTheCurrentRowWithinTheList) {
     make();
     QSignalSpy changed(grid.get(), &RecordGrid::currentChanged);
     grid->open(newestOf(QStringLiteral("a")));
+    grid->model().waitUntilListed();
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(grid->currentRow(), 0);
     grid->previous();
@@ -241,7 +264,7 @@ TEST_F(RecordGridTest, PreviousAndNextMoveTheCurrentRowWithinTheList) {
     EXPECT_EQ(grid->currentValue(QStringLiteral("msg")).toString(), QStringLiteral("message 256"));
     EXPECT_EQ(changed.count(), 2);
 
-    // The last read row's next is the first row of the next page; the last row has no next.
+    // The last row of a page's next is the first row of the next page; the last row has no next.
     grid->setCurrentRow(RecordListModel::kPageRows - 1);
     grid->next();
     EXPECT_EQ(grid->currentRow(), RecordListModel::kPageRows);
@@ -329,13 +352,13 @@ TEST_F(RecordGridTest, HeaderNamesTheTickColumnAndTheConfiguredCaptions) {
     EXPECT_GT(view->columnWidth(3), view->columnWidth(1) * 4);
 }
 
-// The open list reads its own snapshot: writes of this thread after another thread's write go
-// through, and the next query sees both.
+// An open list holds no snapshot of the file: writes of this thread after another thread's write
+// go through, and the next query sees both.
 TEST_F(RecordGridTest, AnOpenListHoldsBackNoWrite) {
     addRows(1000);
     make();
     grid->open(newestOf(QStringLiteral("a")));
-    ASSERT_TRUE(grid->model().canFetchMore({}));
+    grid->model().waitUntilListed();
     std::thread other([this] {
         database.execute(
             SqlText(QStringLiteral("insert into send(uid,mobno,msg,tag) values('a','1','x','成功')")));
@@ -346,7 +369,183 @@ TEST_F(RecordGridTest, AnOpenListHoldsBackNoWrite) {
         SqlText(QStringLiteral("insert into send(uid,mobno,msg,tag) values('a','2','y','成功')"))));
     EXPECT_EQ(grid->totalRows(), 1000);
     grid->reopen();
+    grid->model().waitUntilListed();
     EXPECT_EQ(grid->totalRows(), 1002);
+}
+
+TEST_F(RecordGridTest, ReadingALongListAgainMakesItsCurrentRowCurrentOnceCounted) {
+    addRows(1000);
+    make();
+    grid->open(newestOf(QStringLiteral("a")));
+    grid->model().waitUntilListed();
+    grid->setCurrentRow(800);
+    ASSERT_EQ(grid->currentKey(), 200);
+    QSignalSpy listed(&grid->model(), &RecordListModel::listed);
+    grid->reopen();
+    EXPECT_EQ(grid->currentRow(), 0);
+    ASSERT_TRUE(listed.wait(30000));
+    EXPECT_EQ(grid->currentRow(), 800);
+    EXPECT_EQ(grid->currentKey(), 200);
+}
+
+// Rows stored in place stay listed as stored, even where the statement would no longer select
+// them; a new row comes after every row of a list still being counted.
+TEST_F(RecordGridTest, RowsEditedInPlaceOnALongListKeepTheirPlaceAndValues) {
+    addRows(300);
+    RecordListConfig config = sentConfig();
+    config.editableFields = {QStringLiteral("msg")};
+    config.storeRow = [this](qint64 key, const QVariantMap& fields) {
+        if (key == 0)
+            return database.insert(SqlText(QStringLiteral("insert into send(uid,msg,tag) values('b',"))
+                                       .value(fields.value(QStringLiteral("msg")))
+                                       .add(QStringLiteral(",'成功')")));
+        database.execute(SqlText(QStringLiteral("update send set uid='b', msg="))
+                             .value(fields.value(QStringLiteral("msg")))
+                             .add(QStringLiteral(" where sid="))
+                             .value(key));
+        return key;
+    };
+    make(config);
+    grid->open(newestOf(QStringLiteral("a")));
+    RecordListModel& model = grid->model();
+    const int msg = model.columnOf(QStringLiteral("msg"));
+    const int added = model.appendNewRow({{QStringLiteral("tag"), QStringLiteral("成功")}});
+    EXPECT_EQ(added, 300);
+    EXPECT_FALSE(model.isListing());
+    ASSERT_TRUE(model.setData(model.index(added, msg), QStringLiteral("new"), Qt::EditRole));
+    model.post();
+    EXPECT_EQ(model.rowCount(), 301);
+    EXPECT_EQ(allmobno->text(), QStringLiteral("301"));
+    EXPECT_EQ(model.value(added, QStringLiteral("msg")).toString(), QStringLiteral("new"));
+    EXPECT_EQ(model.key(added), 301);
+
+    ASSERT_TRUE(model.setData(model.index(299, msg), QStringLiteral("edited"), Qt::EditRole));
+    EXPECT_EQ(model.pendingRow(), 299);
+    model.post();
+    EXPECT_EQ(model.value(299, QStringLiteral("msg")).toString(), QStringLiteral("edited"));
+
+    model.appendNewRow({});
+    EXPECT_EQ(model.rowCount(), 302);
+    model.cancel();
+    EXPECT_EQ(model.rowCount(), 301);
+    EXPECT_EQ(model.value(299, QStringLiteral("msg")).toString(), QStringLiteral("edited"));
+}
+
+constexpr int kMillionRows = 1'000'001;
+
+TEST_F(RecordGridTest, AMillionRowListReachesEveryRowAtOnce) {
+    addManyRows(kMillionRows);
+    make();
+    screen.show();
+    grid->open(newestOf(QStringLiteral("a")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !grid->model().isListing(); }, 60000));
+    EXPECT_EQ(grid->model().rowCount(), kMillionRows);
+    EXPECT_EQ(allmobno->text(), QStringLiteral("1000001"));
+    const int last = kMillionRows - 1;
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid->currentRow(), last);
+    EXPECT_EQ(grid->currentKey(), 1);
+    EXPECT_EQ(grid->currentValue(QStringLiteral("msg")).toString(), QStringLiteral("message 0"));
+    grid->next();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(grid->currentRow(), last);
+    grid->previous();
+    EXPECT_EQ(grid->currentKey(), 2);
+    EXPECT_EQ(grid->currentValue(QStringLiteral("msg")).toString(), QStringLiteral("message 1"));
+
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid->currentKey(), kMillionRows);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QModelIndex bottom = view->indexAt(QPoint(10, view->viewport()->height() - 2));
+    EXPECT_EQ(bottom.row(), last);
+    EXPECT_EQ(grid->model().data(grid->model().index(last, 3)).toString(), QStringLiteral("message 0"));
+    EXPECT_LE(grid->model().cachedBytes(), RecordListModel::kCacheBytes);
+}
+
+TEST_F(RecordGridTest, TicksAndTotalsStayExactOverAMillionRows) {
+    addManyRows(kMillionRows);
+    make();
+    grid->open(newestOf(QStringLiteral("a")));
+    grid->setAllTicked(true);
+    EXPECT_EQ(selmobno->text(), QStringLiteral("1000001"));
+    grid->model().setTicked(kMillionRows - 1, false);
+    grid->model().setTicked(5, false);
+    EXPECT_EQ(selmobno->text(), QStringLiteral("999999"));
+    grid->model().setTicked(kMillionRows - 1, true);
+    const QStringList numbers = grid->model().tickedNumbers();
+    ASSERT_EQ(numbers.size(), 1000000);
+    EXPECT_EQ(numbers.first(), QStringLiteral("13801000000"));
+    EXPECT_EQ(numbers[4], QStringLiteral("13800999996"));
+    EXPECT_EQ(numbers[5], QStringLiteral("13800999994"));
+    // Ticked again, the last row comes last.
+    EXPECT_EQ(numbers.last(), QStringLiteral("13800000000"));
+}
+
+// Rows deleted meanwhile leave the ticks and the totals when the list is read again.
+TEST_F(RecordGridTest, RowsDeletedFromAMillionTickedLeaveTheTicksWhenReadAgain) {
+    addManyRows(kMillionRows);
+    make();
+    grid->open(newestOf(QStringLiteral("a")));
+    grid->setAllTicked(true);
+    grid->model().setTicked(kMillionRows - 1, false);
+    grid->model().setTicked(5, false);
+    grid->model().setTicked(kMillionRows - 1, true);
+    database.execute(SqlText(QStringLiteral("delete from send where sid in (1000001, 500000)")));
+    grid->reopen();
+    grid->model().waitUntilListed();
+    EXPECT_EQ(allmobno->text(), QStringLiteral("999999"));
+    EXPECT_EQ(selmobno->text(), QStringLiteral("999998"));
+    EXPECT_EQ(grid->model().tickedKeys().size(), 999998);
+    EXPECT_EQ(grid->model().tickedKeys().last(), 1);
+}
+
+// Rows of about 700 bytes: the kept pages reach their bound well before the end of the list.
+TEST_F(RecordGridTest, ScrollingThroughTheListKeepsItsPagesBoundedAndTheirTicks) {
+    const int rows = 100000;
+    addManyRows(rows, 240);
+    make();
+    grid->open(newestOf(QStringLiteral("a")));
+    grid->model().waitUntilListed();
+    grid->model().setTicked(0, true);
+    const RecordListModel& model = grid->model();
+    for (int row = 0; row < rows; row += RecordListModel::kPageRows)
+        ASSERT_TRUE(model.data(model.index(row, 3)).toString().startsWith(QStringLiteral("message ")));
+    EXPECT_LE(model.cachedBytes(), RecordListModel::kCacheBytes);
+    EXPECT_GT(model.cachedBytes(), RecordListModel::kCacheBytes - 2 * RecordListModel::kPageRows * 1024);
+
+    // The first page, long gone, is read again with its tick.
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::CheckStateRole), Qt::Checked);
+    EXPECT_TRUE(model.data(model.index(0, 3)).toString().startsWith(QStringLiteral("message 99999 ")));
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::CheckStateRole), Qt::Unchecked);
+}
+
+// Rows sharing a key across a page's end each show their own row, and are ticked together.
+TEST_F(RecordGridTest, RowsSharingAKeyAcrossAPageEndKeepTheirOwnFields) {
+    addRows(RecordListModel::kPageRows);
+    database.execute(
+        SqlText(QStringLiteral("insert into telbook(mobno,tname,uid) values('13800000000','甲','a'),"
+                               "('13800000000','乙','a')")));
+    RecordListConfig config;
+    config.columns = {{QStringLiteral("mobno"), QStringLiteral("号码"), 12},
+                      {QStringLiteral("tname"), QStringLiteral("姓名"), 8}};
+    config.keyField = QStringLiteral("sid");
+    config.numbersField = QStringLiteral("mobno");
+    make(config);
+    grid->open(
+        SqlText(QStringLiteral("select send.sid,send.mobno,telbook.tname from send left join telbook on "
+                               "send.mobno=telbook.mobno order by send.sid desc, telbook.tname")));
+    grid->model().waitUntilListed();
+    const int end = RecordListModel::kPageRows;
+    ASSERT_EQ(grid->totalRows(), end + 1);
+    EXPECT_EQ(keysOfRows(end - 1, end), (QList<qint64>{1, 1}));
+    EXPECT_EQ(grid->model().value(end - 1, QStringLiteral("tname")).toString(), QStringLiteral("乙"));
+    EXPECT_EQ(grid->model().value(end, QStringLiteral("tname")).toString(), QStringLiteral("甲"));
+    grid->model().setTicked(end, true);
+    EXPECT_TRUE(grid->model().isTicked(end - 1));
+    EXPECT_EQ(selmobno->text(), QStringLiteral("2"));
 }
 
 } // namespace

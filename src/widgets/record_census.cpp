@@ -1,0 +1,80 @@
+#include "widgets/record_census.h"
+
+#include "data/database.h"
+#include "text/ignored_error.h"
+#include "widgets/logging.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace parlumo {
+
+namespace {
+
+// The stop flag is looked at once per this many rows.
+constexpr int kRowsBetweenStops = 4096;
+
+} // namespace
+
+// Keys in their own order, rising or falling, are listed once each; other orders (a join, a sort
+// on another column) are looked at in a sorted copy.
+RecordKeys recordKeys(QList<qint64> keys) {
+    RecordKeys listed{std::move(keys), {}};
+    if (std::adjacent_find(listed.keys.cbegin(), listed.keys.cend(), std::greater_equal<>()) ==
+            listed.keys.cend() ||
+        std::adjacent_find(listed.keys.cbegin(), listed.keys.cend(), std::less_equal<>()) ==
+            listed.keys.cend())
+        return listed;
+    QList<qint64> sorted = listed.keys;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.cbegin(), sorted.cend()) == sorted.cend())
+        return listed;
+    for (qsizetype i = 1; i < sorted.size(); ++i)
+        if (sorted[i] == sorted[i - 1])
+            listed.shared.insert(sorted[i], {});
+    for (qsizetype at = 0; at < listed.keys.size(); ++at) {
+        const auto shared = listed.shared.find(listed.keys[at]);
+        if (shared != listed.shared.end())
+            shared->append(static_cast<int>(at));
+    }
+    return listed;
+}
+
+RecordCensus::RecordCensus(Workers& workers, Database& database, SqlText keysStatement, QObject* parent)
+    : WorkerJob(workers, parent), database_(database), statement_(std::move(keysStatement)) {}
+
+RecordCensus::~RecordCensus() {
+    cancel();
+}
+
+void RecordCensus::cancel() {
+    stopped_ = true;
+    wait();
+}
+
+void RecordCensus::run() {
+    try {
+        Rows rows = database_.read(statement_);
+        QList<qint64> keys;
+        while (!stopped_) {
+            int read = 0;
+            while (read < kRowsBetweenStops && rows.next()) {
+                keys.append(rows.value(0).toLongLong());
+                ++read;
+            }
+            if (read < kRowsBetweenStops)
+                break;
+        }
+        rows.finish();
+        if (!stopped_) {
+            result_ = recordKeys(std::move(keys));
+            succeeded_ = true;
+        }
+    } catch (const DatabaseError& error) {
+        // The list keeps the rows it has shown.
+        ignoreError(widgetsLog(), "counting the rows of a record list", error);
+    }
+    Q_EMIT ended();
+}
+
+} // namespace parlumo
