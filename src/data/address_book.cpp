@@ -3,6 +3,7 @@
 #include "data/conditions.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "data/sql_dialect.h"
 
 #include <QSqlQuery>
 
@@ -10,9 +11,17 @@ namespace parlumo {
 
 namespace {
 
-SqlText selectContacts(const QString& uid) {
-    return SqlText(QStringLiteral("select ") + kContactColumns + QStringLiteral(" from telbook where "))
-        .add(accountCondition(uid));
+// A group's contacts come in key order through the index of the account and group; all of an
+// account's contacts are read in key order from the table itself, so that the list's first page
+// comes without sorting them all.
+SqlText selectContacts(const QString& uid, int group) {
+    const QString table = QStringLiteral("telbook");
+    SqlText statement(QStringLiteral("select ") + kContactColumns + QStringLiteral(" from ") +
+                      (group == 0 ? sqliteDialect().inKeyOrder(table) : table) + QStringLiteral(" where "));
+    statement.add(accountCondition(uid));
+    if (group != 0)
+        statement.add(QStringLiteral(" and tid=")).value(group);
+    return statement;
 }
 
 // Whichever index the database walks.
@@ -56,10 +65,7 @@ void AddressBook::removeGroupContents(int group) {
 }
 
 SqlText AddressBook::inGroup(const QString& uid, int group) {
-    SqlText statement = selectContacts(uid);
-    if (group != 0)
-        statement.add(QStringLiteral(" and tid=")).value(group);
-    return statement.add(kEntryOrder);
+    return selectContacts(uid, group).add(kEntryOrder);
 }
 
 SqlText AddressBook::search(const QString& uid, bool byName, const QString& key) {

@@ -56,6 +56,10 @@ public:
     QString copyInto() const override { return QStringLiteral("VACUUM INTO ?"); }
     QString beginWriting() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
 
+    // "not indexed": read by the rowid, never through an index such as the account's, which holds
+    // nearly every row of a file and gives them in another order.
+    QString inKeyOrder(const QString& table) const override { return table + QStringLiteral(" not indexed"); }
+
     // An external-content FTS5 table (it keeps no copy of the text) that triggers keep in step.
     QStringList substringIndex(const SubstringIndex& index) const override {
         const QString name = trigramTable(index);

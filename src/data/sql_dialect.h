@@ -52,6 +52,9 @@ public:
     // " and <condition>" and its order.
     virtual SqlText
     selectHolding(const QString& fields, const SubstringIndex& index, const QString& key) const = 0;
+    // The table named in a "from" so that the rows are read in the order of its key, which a
+    // list ordered by that key then gives without sorting them first.
+    virtual QString inKeyOrder(const QString& table) const = 0;
 };
 
 // The local database file.

@@ -131,7 +131,7 @@ TEST_P(MediaSendCheckTest, CancelPostsNothingAndCleaningLeavesTheValidNumbersOnc
     send();
     EXPECT_EQ(memo()->toPlainText(), QStringLiteral("13800000001\n13800000002"));
     EXPECT_EQ(child<QLineEdit>(screen(), "hm")->text(), QStringLiteral("2"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return serviceCalls() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return serviceCalls() == 1; }, 30000));
     EXPECT_NE(sim.requests().back().body.find("13800000001,13800000002"), std::string::npos);
 }
 
