@@ -58,6 +58,26 @@ protected:
         return *grid;
     }
 
+    // `count` rows of `send` listed once per contact of their number; `number` has two contacts,
+    // so its row is listed twice under one key.
+    void listSentRowsWithContacts(int count, const QString& number) {
+        addRows(count);
+        database.execute(SqlText(QStringLiteral("insert into telbook(mobno,tname,uid) values("))
+                             .value(number)
+                             .add(QStringLiteral(",'甲','a'),("))
+                             .value(number)
+                             .add(QStringLiteral(",'乙','a')")));
+        RecordListConfig config;
+        config.columns = {{QStringLiteral("mobno"), QStringLiteral("号码"), 12},
+                          {QStringLiteral("tname"), QStringLiteral("姓名"), 8}};
+        config.keyField = QStringLiteral("sid");
+        config.numbersField = QStringLiteral("mobno");
+        make(config);
+        grid->open(
+            SqlText(QStringLiteral("select send.sid,send.mobno,telbook.tname from send left join telbook on "
+                                   "send.mobno=telbook.mobno order by send.sid desc, telbook.tname")));
+    }
+
     // Rows of `send` for account "a" (keys 1..count), in one transaction.
     void addRows(int count, const QString& uid = QStringLiteral("a")) {
         QSqlDatabase db = database.connection();
@@ -277,19 +297,7 @@ TEST_F(RecordGridTest, PreviousAndNextMoveTheCurrentRowWithinTheList) {
 }
 
 TEST_F(RecordGridTest, RowsListedTwiceUnderOneKeyAreTickedTogether) {
-    addRows(2);
-    database.execute(
-        SqlText(QStringLiteral("insert into telbook(mobno,tname,uid) values('13800000001','甲','a'),"
-                               "('13800000001','乙','a')")));
-    RecordListConfig config;
-    config.columns = {{QStringLiteral("mobno"), QStringLiteral("号码"), 12},
-                      {QStringLiteral("tname"), QStringLiteral("姓名"), 8}};
-    config.keyField = QStringLiteral("sid");
-    config.numbersField = QStringLiteral("mobno");
-    make(config);
-    grid->open(
-        SqlText(QStringLiteral("select send.sid,send.mobno,telbook.tname from send left join telbook on "
-                               "send.mobno=telbook.mobno order by send.sid desc, telbook.tname")));
+    listSentRowsWithContacts(2, QStringLiteral("13800000001"));
     ASSERT_EQ(grid->totalRows(), 3);
     grid->model().setTicked(0, true);
     EXPECT_TRUE(grid->model().isTicked(1));
@@ -524,19 +532,7 @@ TEST_F(RecordGridTest, ScrollingThroughTheListKeepsItsPagesBoundedAndTheirTicks)
 
 // Rows sharing a key across a page's end each show their own row, and are ticked together.
 TEST_F(RecordGridTest, RowsSharingAKeyAcrossAPageEndKeepTheirOwnFields) {
-    addRows(RecordListModel::kPageRows);
-    database.execute(
-        SqlText(QStringLiteral("insert into telbook(mobno,tname,uid) values('13800000000','甲','a'),"
-                               "('13800000000','乙','a')")));
-    RecordListConfig config;
-    config.columns = {{QStringLiteral("mobno"), QStringLiteral("号码"), 12},
-                      {QStringLiteral("tname"), QStringLiteral("姓名"), 8}};
-    config.keyField = QStringLiteral("sid");
-    config.numbersField = QStringLiteral("mobno");
-    make(config);
-    grid->open(
-        SqlText(QStringLiteral("select send.sid,send.mobno,telbook.tname from send left join telbook on "
-                               "send.mobno=telbook.mobno order by send.sid desc, telbook.tname")));
+    listSentRowsWithContacts(RecordListModel::kPageRows, QStringLiteral("13800000000"));
     grid->model().waitUntilListed();
     const int end = RecordListModel::kPageRows;
     ASSERT_EQ(grid->totalRows(), end + 1);
