@@ -66,7 +66,7 @@ public:
 
     static constexpr int kPageRows = 256;
     // What the kept pages may take, by the size of their values.
-    static constexpr qsizetype kCacheBytes = 16 * 1024 * 1024;
+    static constexpr qsizetype kCacheBytes = 8 * 1024 * 1024;
 
     // Lists the statement's rows, with no row ticked. On failure the list is empty and the
     // DatabaseError goes to the caller.
