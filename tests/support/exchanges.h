@@ -9,20 +9,27 @@
 
 namespace parlumo::test {
 
-// Runs the event loop until no exchange that a window waits for is running, so the step after
-// each has run. Fails the test when one runs longer than any loopback exchange does.
-inline void waitForExchanges() {
+// Runs the event loop until no child of type T of the open windows is `busy`, for at most 30 s;
+// whether none is left busy.
+template <typename T, typename Busy> bool waitWhileAnyChildIs(Busy busy) {
     const QDeadlineTimer deadline(30000);
-    auto running = [] {
+    auto anyBusy = [&busy] {
         for (const QWidget* window : QApplication::topLevelWidgets())
-            for (const WindowExchange* exchange : window->findChildren<WindowExchange*>())
-                if (exchange->running())
+            for (const T* child : window->findChildren<T*>())
+                if (busy(*child))
                     return true;
         return false;
     };
-    while (running() && !deadline.hasExpired())
+    while (anyBusy() && !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_FALSE(running()) << "an exchange still runs";
+    return !anyBusy();
+}
+
+// Runs the event loop until no exchange that a window waits for is running, so the step after
+// each has run. Fails the test when one runs longer than any loopback exchange does.
+inline void waitForExchanges() {
+    EXPECT_TRUE(waitWhileAnyChildIs<WindowExchange>([](const WindowExchange& e) { return e.running(); }))
+        << "an exchange still runs";
 }
 
 } // namespace parlumo::test

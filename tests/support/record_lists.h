@@ -1,10 +1,9 @@
 #pragma once
 
+#include "tests/support/exchanges.h"
 #include "widgets/record_list_model.h"
 
 #include <QAbstractItemModel>
-#include <QApplication>
-#include <QDeadlineTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -17,17 +16,9 @@ namespace parlumo::test {
 // Runs the event loop until every record list of the open windows has all its rows listed (a
 // list longer than a page counts its keys off the window's thread).
 inline void waitForLists() {
-    const QDeadlineTimer deadline(30000);
-    auto listing = [] {
-        for (const QWidget* window : QApplication::topLevelWidgets())
-            for (const RecordListModel* list : window->findChildren<RecordListModel*>())
-                if (list->isListing())
-                    return true;
-        return false;
-    };
-    while (listing() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_FALSE(listing()) << "a list still counts its rows";
+    EXPECT_TRUE(waitWhileAnyChildIs<RecordListModel>([](const RecordListModel& list) {
+        return list.isListing();
+    })) << "a list still counts its rows";
 }
 
 // The texts of one column of a record list, for the rows read so far.
