@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/sent_log.h"
 #include "data/spreadsheet_writer.h"
+#include "data/sql_dialect.h"
 #include "data/transaction.h"
 #include "sms/sent_log_queries.h"
 #include "text/error.h"
@@ -128,17 +129,21 @@ QString sharedMillionContactsDatabase() {
 ListCase listCase(RecordList which) {
     switch (which) {
     case RecordList::ContactsOfGroup:
-        return {
-            QStringLiteral("contacts_of_group"), contactList(), AddressBook::inGroup(kAccount, kImportGroup)};
+        return {QStringLiteral("contacts_of_group"),
+                contactList(),
+                AddressBook::inGroup(sqliteDialect(), kAccount, kImportGroup)};
     case RecordList::AllContacts:
-        return {QStringLiteral("all_contacts"), contactList(), AddressBook::inGroup(kAccount, 0)};
+        return {QStringLiteral("all_contacts"),
+                contactList(),
+                AddressBook::inGroup(sqliteDialect(), kAccount, 0)};
     case RecordList::ContactsByName:
-        return {
-            QStringLiteral("contacts_by_name"), contactList(), AddressBook::search(kAccount, true, kNameKey)};
+        return {QStringLiteral("contacts_by_name"),
+                contactList(),
+                AddressBook::search(sqliteDialect(), kAccount, true, kNameKey)};
     case RecordList::ContactsByNumber:
         return {QStringLiteral("contacts_by_number"),
                 contactList(),
-                AddressBook::search(kAccount, false, kNumberKey)};
+                AddressBook::search(sqliteDialect(), kAccount, false, kNumberKey)};
     case RecordList::SentLog:
         return {QStringLiteral("sent_log"), sentLogList(), SentLog::withStatus(kAccount, QString())};
     }
@@ -148,11 +153,14 @@ ListCase listCase(RecordList which) {
 SearchCase searchCase(ContactSearch which) {
     switch (which) {
     case ContactSearch::ByName:
-        return {QStringLiteral("search_by_name"), AddressBook::search(kAccount, true, kFullNameKey)};
+        return {QStringLiteral("search_by_name"),
+                AddressBook::search(sqliteDialect(), kAccount, true, kFullNameKey)};
     case ContactSearch::ByNumber:
-        return {QStringLiteral("search_by_number"), AddressBook::search(kAccount, false, kDigitsKey)};
+        return {QStringLiteral("search_by_number"),
+                AddressBook::search(sqliteDialect(), kAccount, false, kDigitsKey)};
     case ContactSearch::ByTwoCharacters:
-        return {QStringLiteral("search_by_two_characters"), AddressBook::search(kAccount, true, kNameKey)};
+        return {QStringLiteral("search_by_two_characters"),
+                AddressBook::search(sqliteDialect(), kAccount, true, kNameKey)};
     }
     return {};
 }

@@ -5,6 +5,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace parlumo {
@@ -29,12 +31,28 @@ CommandLine readCommandLine() {
         "installed program, else the executable's folder when it is writable."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption home(QStringLiteral("home"),
-                                  QStringLiteral("Keep the program's files (db.db, ovarn.ini, samples) in <dir>."),
-                                  QStringLiteral("dir"));
+    const QCommandLineOption home(
+        QStringLiteral("home"),
+        QStringLiteral("Keep the program's files (db.db, ovarn.ini, samples) in <dir>."),
+        QStringLiteral("dir"));
     parser.addOption(home);
+    const QCommandLineOption database(
+        QStringLiteral("database"),
+        QStringLiteral("Keep the records in <address> for this run: a team's database "
+                       "(postgresql://user@host:port/name) or a database file."),
+        QStringLiteral("address"));
+    parser.addOption(database);
     parser.process(*QCoreApplication::instance());
-    return {parser.value(home)};
+    CommandLine line{parser.value(home), std::nullopt};
+    if (parser.isSet(database)) {
+        auto parsed = parseDatabaseAddress(parser.value(database));
+        if (const QString* problem = std::get_if<QString>(&parsed)) {
+            std::fputs(qPrintable(QStringLiteral("--database: %1\n").arg(*problem)), stderr);
+            std::exit(2);
+        }
+        line.database = std::get<DatabaseLocation>(parsed);
+    }
+    return line;
 }
 
 } // namespace parlumo

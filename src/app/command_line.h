@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/version.h"
+#include "data/database_location.h"
 
 #include <QString>
+#include <optional>
 
 namespace parlumo {
 
@@ -11,6 +13,8 @@ inline const QString kDesktopFileName = QStringLiteral("net.parlumo.Parlumo");
 
 struct CommandLine {
     QString home; // --home DIR: the program folder, as $PARLUMO_HOME gives it
+    // --database ADDRESS: a "postgresql://" address or a file, instead of the settings' database
+    std::optional<DatabaseLocation> database;
 };
 
 // True when the arguments ask only for --help or --version: these are answered without a

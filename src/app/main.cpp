@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
 
     const QString folder = prepareProgramFolder(commandLine.home);
     // The login screen shows first; the other screens are built while the user types.
-    Program program(folder, std::move(seams), ScreenBuild::LoginScreenFirst);
+    Program program(folder, std::move(seams), ScreenBuild::LoginScreenFirst, commandLine.database);
     buildRemainingScreensOnceShown(program);
     reportFirstPaintIfAsked(program.screens().Form1);
     program.screens().Form1->show();

@@ -5,6 +5,7 @@
 #include "app/wiring.h"
 #include "contacts/address_book_screen.h"
 #include "contacts/import_dialog.h"
+#include "core/database_settings.h"
 #include "core/program_file.h"
 #include "core/service_config.h"
 #include "fax/fax_progress_dialog.h"
@@ -35,10 +36,13 @@ Seams productionSeams() {
     return seams;
 }
 
-Program::Program(const QString& programFolder, Seams seams, ScreenBuild build)
+Program::Program(const QString& programFolder,
+                 Seams seams,
+                 ScreenBuild build,
+                 const std::optional<DatabaseLocation>& database)
     : seams_(std::move(seams)), clock_(seams_.clock ? *seams_.clock : Clock::system()),
       workers_(Workers::kThreads, clock_), settings_(programFile(programFolder, QStringLiteral("ovarn.ini"))),
-      database_(programFile(programFolder, QStringLiteral("db.db"))) {
+      database_(database ? *database : configuredDatabase(settings_, programFolder)) {
     const ServiceAddresses addresses = readServiceAddresses(settings_);
     account_ = std::make_unique<AccountState>(addresses.soap);
     Services& services = services_;

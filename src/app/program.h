@@ -43,7 +43,11 @@ enum class ScreenBuild {
 // one process.
 class Program {
 public:
-    Program(const QString& programFolder, Seams seams, ScreenBuild build = ScreenBuild::AllAtOnce);
+    // The database is the one the settings name, or `database` when given (the command line's).
+    Program(const QString& programFolder,
+            Seams seams,
+            ScreenBuild build = ScreenBuild::AllAtOnce,
+            const std::optional<DatabaseLocation>& database = std::nullopt);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

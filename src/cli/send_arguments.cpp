@@ -10,7 +10,7 @@ namespace {
 
 const QString kSynopsis = QStringLiteral(
     "parlumo-send [--home DIR] --to FILE|- (--text TEXT | --text-file FILE) [--at \"yyyy-MM-dd HH:mm\"]\n"
-    "             [--dry-run] [--accept-long] [--uid UID --password-file FILE]\n");
+    "             [--dry-run] [--accept-long] [--uid UID --password-file FILE] [--database ADDRESS]\n");
 
 const QString kDescription =
     kSynopsis +
@@ -21,6 +21,9 @@ const QString kDescription =
                    "\n"
                    "程序文件夹：--home 给出的文件夹，否则 $PARLUMO_HOME，否则和 parlumo 用的同一个\n"
                    "（安装后为 ~/.local/share/Parlumo）。\n"
+                   "\n"
+                   "数据库：程序文件夹的设置所指的数据库（默认 db.db），或 --database 给出的\n"
+                   "postgresql://用户@主机:端口/库名 或数据库文件，只用于这一次。\n"
                    "\n"
                    "号码文件：每行一个号码（也可用逗号分隔），\"-\" 表示标准输入。\n"
                    "短信文件：UTF-8 或 GBK 文本，换行会被去掉，和发送短信窗口一样。\n"
@@ -58,9 +61,10 @@ std::variant<SendArguments, SendHelp, SendUsageError> parseSendArguments(const Q
     parser.setApplicationDescription(kDescription);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption home(QStringLiteral("home"),
-                                  QStringLiteral("程序文件夹（含 ovarn.ini 和 db.db），默认与 parlumo 相同。"),
-                                  QStringLiteral("DIR"));
+    const QCommandLineOption home(
+        QStringLiteral("home"),
+        QStringLiteral("程序文件夹（含 ovarn.ini 和 db.db），默认与 parlumo 相同。"),
+        QStringLiteral("DIR"));
     const QCommandLineOption to(
         QStringLiteral("to"), QStringLiteral("号码文件，\"-\" 为标准输入。"), QStringLiteral("FILE"));
     const QCommandLineOption text(
@@ -82,7 +86,10 @@ std::variant<SendArguments, SendHelp, SendUsageError> parseSendArguments(const Q
     const QCommandLineOption passwordFile(QStringLiteral("password-file"),
                                           QStringLiteral("--uid 的密码所在的文件（第一行）。"),
                                           QStringLiteral("FILE"));
-    parser.addOptions({home, to, text, textFile, at, dryRun, acceptLong, uid, passwordFile});
+    const QCommandLineOption database(QStringLiteral("database"),
+                                      QStringLiteral("这一次用这个数据库：postgresql:// 地址或数据库文件。"),
+                                      QStringLiteral("ADDRESS"));
+    parser.addOptions({home, to, text, textFile, at, dryRun, acceptLong, uid, passwordFile, database});
 
     auto wrong = [](const QString& problem) {
         return SendUsageError{
@@ -97,7 +104,7 @@ std::variant<SendArguments, SendHelp, SendUsageError> parseSendArguments(const Q
     if (!parser.positionalArguments().isEmpty())
         return wrong(
             QStringLiteral("多余的参数：%1").arg(parser.positionalArguments().join(QLatin1Char(' '))));
-    for (const QCommandLineOption& option : {home, to, text, textFile, at, uid, passwordFile})
+    for (const QCommandLineOption& option : {home, to, text, textFile, at, uid, passwordFile, database})
         if (parser.values(option).size() > 1)
             return wrong(QStringLiteral("选项 --%1 只能给一次。").arg(option.names().constFirst()));
     if (!parser.isSet(to))
@@ -123,6 +130,12 @@ std::variant<SendArguments, SendHelp, SendUsageError> parseSendArguments(const Q
     args.acceptLong = parser.isSet(acceptLong);
     args.uid = parser.value(uid);
     args.passwordFile = parser.value(passwordFile);
+    if (parser.isSet(database)) {
+        auto parsed = parseDatabaseAddress(parser.value(database));
+        if (const QString* problem = std::get_if<QString>(&parsed))
+            return wrong(QStringLiteral("--database：%1").arg(*problem));
+        args.database = std::get<DatabaseLocation>(parsed);
+    }
     return args;
 }
 

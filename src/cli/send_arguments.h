@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/database_location.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,7 @@ struct SendArguments {
     bool acceptLong = false; // a text longer than one SMS is sent without asking
     QString uid;             // with passwordFile: this account instead of the remembered one
     QString passwordFile;
+    std::optional<DatabaseLocation> database; // instead of the one the settings name
 };
 
 // Help asked for: the text to print.

@@ -2,6 +2,7 @@
 
 #include "cli/stop_signals.h"
 #include "core/account_state.h"
+#include "core/database_settings.h"
 #include "core/service_config.h"
 #include "core/settings.h"
 #include "data/database.h"
@@ -114,7 +115,7 @@ SendCommand::SendCommand(const SendArguments& args, QTextStream& out, QIODevice&
     : args_(args), out_(out), standardInput_(standardInput), folder_(QDir(args.home).absolutePath()),
       settings_(QDir(folder_).filePath(QStringLiteral("ovarn.ini"))),
       addresses_(readServiceAddresses(settings_)), account_(addresses_.soap),
-      database_(QDir(folder_).filePath(QStringLiteral("db.db"))) {}
+      database_(args.database ? *args.database : configuredDatabase(settings_, folder_)) {}
 
 SendExit SendCommand::run() {
     if (!QFileInfo(folder_).isDir())
@@ -172,7 +173,8 @@ void SendCommand::readCredentials() {
 // the program may have it open.
 void SendCommand::openSendLog() {
     try {
-        restoreSpareCopy(folder_);
+        if (!database_.location().onServer())
+            restoreSpareCopy(folder_);
         database_.createIfMissing();
         database_.verify();
     } catch (const DatabaseError& error) {
@@ -217,7 +219,8 @@ SendJobInputs SendCommand::jobInputs() const {
 // The address book for a dry run of a text with merge fields. A dry run creates no database: with
 // none yet, the book is empty (and a spare copy of the file is still put back by the next send).
 MergeContacts SendCommand::savedBook() {
-    if (!holdsMergeField(content_) || !QFileInfo::exists(database_.filePath()))
+    if (!holdsMergeField(content_) ||
+        (!database_.location().onServer() && !QFileInfo::exists(database_.filePath())))
         return {};
     return readMergeContacts(database_, uid_);
 }

@@ -188,7 +188,7 @@ void TForm4::showEvent(QShowEvent* event) {
 
 void TForm4::FormShow() {
     tree_->LoadTree();
-    showList(AddressBook::inGroup(uid(), 0));
+    showList(AddressBook::inGroup(services_.database->dialect(), uid(), 0));
 }
 
 void TForm4::showList(const SqlText& statement) {
@@ -204,11 +204,12 @@ void TForm4::TreeView1Change(const TNodeData& node, const TNodeData& parent) {
     lblNodeIndex->setText(QString::number(node.Index));
     lblParentCaption->setText(parent.Caption);
     lblParentIndex->setText(QString::number(parent.Index));
-    showList(AddressBook::inGroup(uid(), groupId()));
+    showList(AddressBook::inGroup(services_.database->dialect(), uid(), groupId()));
 }
 
 void TForm4::btschClick() {
-    showList(AddressBook::search(uid(), ComboBox1->currentText() == kByName, keystr->text()));
+    showList(AddressBook::search(
+        services_.database->dialect(), uid(), ComboBox1->currentText() == kByName, keystr->text()));
 }
 
 // The new row carries the account and the group selected now.
@@ -300,7 +301,7 @@ void TForm4::moveTickedTo(int group) {
 // whose contacts stay.
 void TForm4::deleteGroupContents(const TNodeData& group) {
     contacts().removeGroupContents(group.Index);
-    grid_->open(AddressBook::inGroup(uid(), 0));
+    grid_->open(AddressBook::inGroup(services_.database->dialect(), uid(), 0));
 }
 
 ContactTarget TForm4::importTarget() const {

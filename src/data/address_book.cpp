@@ -14,10 +14,10 @@ namespace {
 // A group's contacts come in key order through the index of the account and group; all of an
 // account's contacts are read in key order from the table itself, so that the list's first page
 // comes without sorting them all.
-SqlText selectContacts(const QString& uid, int group) {
+SqlText selectContacts(const SqlDialect& dialect, const QString& uid, int group) {
     const QString table = QStringLiteral("telbook");
     SqlText statement(QStringLiteral("select ") + kContactColumns + QStringLiteral(" from ") +
-                      (group == 0 ? sqliteDialect().inKeyOrder(table) : table) + QStringLiteral(" where "));
+                      (group == 0 ? dialect.inKeyOrder(table) : table) + QStringLiteral(" where "));
     statement.add(accountCondition(uid));
     if (group != 0)
         statement.add(QStringLiteral(" and tid=")).value(group);
@@ -64,12 +64,12 @@ void AddressBook::removeGroupContents(int group) {
                           .value(group));
 }
 
-SqlText AddressBook::inGroup(const QString& uid, int group) {
-    return selectContacts(uid, group).add(kEntryOrder);
+SqlText AddressBook::inGroup(const SqlDialect& dialect, const QString& uid, int group) {
+    return selectContacts(dialect, uid, group).add(kEntryOrder);
 }
 
-SqlText AddressBook::search(const QString& uid, bool byName, const QString& key) {
-    return sqliteDialect()
+SqlText AddressBook::search(const SqlDialect& dialect, const QString& uid, bool byName, const QString& key) {
+    return dialect
         .selectHolding(kContactColumns, byName ? kContactNameIndex : kContactNumberIndex, key.trimmed())
         .add(QStringLiteral(" and "))
         .add(accountCondition(uid))

@@ -8,6 +8,8 @@
 
 namespace parlumo {
 
+class SqlDialect;
+
 // The columns of the contact list, in the order the import fills them by position.
 inline const QString kContactColumns = QStringLiteral("mobno,tname,othertel,memo,id,intime,uid,tid");
 
@@ -28,11 +30,11 @@ public:
 
     // The account's contacts filed directly in `group`, the columns kContactColumns; group 0 (the
     // root) lists all of them.
-    static SqlText inGroup(const QString& uid, int group);
+    static SqlText inGroup(const SqlDialect& dialect, const QString& uid, int group);
     // The account's contacts, in any group, whose name (or number) holds `key` literally; the key
     // is trimmed and an empty key lists them all. Read through the column's substring index
     // (kContactNameIndex, kContactNumberIndex) where the key is long enough for it.
-    static SqlText search(const QString& uid, bool byName, const QString& key);
+    static SqlText search(const SqlDialect& dialect, const QString& uid, bool byName, const QString& key);
 
 private:
     Database& database_;

@@ -51,7 +51,7 @@ QString databaseTimestamp(const QDateTime& moment) {
 SqlText fieldsOf(const SqlText& rows, const QStringList& fields) {
     return SqlText(QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from ("))
         .add(rows)
-        .add(QStringLiteral(")"));
+        .add(QStringLiteral(") as listed"));
 }
 
 } // namespace parlumo

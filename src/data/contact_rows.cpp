@@ -68,7 +68,7 @@ private:
 };
 
 qint64 insertContactRow(Database& database, const QString& uid, qint64 tid, const ContactRow& row) {
-    return ContactInsert(database, kContactTable, 1).run(uid, tid, {&row, 1}).lastInsertId().toLongLong();
+    return database.insertedKey(ContactInsert(database, kContactTable, 1).run(uid, tid, {&row, 1}));
 }
 
 void updateContactRow(Database& database, qint64 id, const ContactRow& row) {
@@ -90,7 +90,7 @@ void updateContactRow(Database& database, qint64 id, const ContactRow& row) {
 ContactRowsWriter::ContactRowsWriter(Database& database, QString uid, qint64 tid)
     : database_(database), uid_(std::move(uid)), tid_(tid), transaction_(database) {
     database_.execute(SqlText(QStringLiteral("create temp table ") + kStagingTable + QStringLiteral(" (") +
-                              sqliteDialect().serialKey(QStringLiteral("seq")) +
+                              database_.dialect().serialKey(QStringLiteral("seq")) +
                               QStringLiteral(", mobno TEXT, tname TEXT, othertel TEXT, memo TEXT, uid TEXT, "
                                              "tid INTEGER)")));
     pending_.reserve(kContactsPerStatement);

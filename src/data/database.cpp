@@ -6,6 +6,7 @@
 
 #include <QAtomicInteger>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QThreadStorage>
@@ -39,16 +40,20 @@ QString describe(const QSqlError& error, const QString& statement) {
 
 } // namespace
 
-// The names of the connections open on the file, one per thread (and reader).
+// The names of the connections open on the database, one per thread (and reader), and those
+// inside a transaction.
 struct Database::Connections {
     std::mutex mutex;
     QSet<QString> names;
+    // Connection name: whether the transaction keeps the work done before a failed statement.
+    QHash<QString, bool> inTransaction;
 
     // Closes and forgets one; called on the connection's own thread.
     void release(const QString& name) {
         std::lock_guard lock(mutex);
         if (!names.remove(name))
             return;
+        inTransaction.remove(name);
         {
             QSqlDatabase db = QSqlDatabase::database(name, false);
             db.close();
@@ -82,8 +87,10 @@ QThreadStorage<ThreadConnections*> threadConnections;
 
 } // namespace
 
-Database::Database(QString filePath)
-    : filePath_(std::move(filePath)), namePrefix_(nextPrefix()),
+Database::Database(QString filePath) : Database(DatabaseLocation::file(filePath)) {}
+
+Database::Database(DatabaseLocation location)
+    : location_(std::move(location)), dialect_(dialectOf(location_.engine)), namePrefix_(nextPrefix()),
       connections_(std::make_shared<Connections>()) {}
 
 // Connections of threads still running are removed from here: dropping the driver closes the file.
@@ -108,9 +115,7 @@ QSqlDatabase Database::connection(const QString& reader) {
     {
         std::lock_guard lock(connections_->mutex);
         if (!connections_->names.contains(name)) {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(filePath_);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+            db = addConnection(name);
             connections_->names.insert(name);
             if (!threadConnections.hasLocalData())
                 threadConnections.setLocalData(new ThreadConnections);
@@ -127,17 +132,40 @@ QSqlDatabase Database::connection(const QString& reader) {
     return db;
 }
 
+QSqlDatabase Database::addConnection(const QString& name) {
+    if (location_.onServer()) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(location_.host);
+        if (location_.port > 0)
+            db.setPort(location_.port);
+        db.setDatabaseName(location_.name);
+        db.setUserName(location_.user);
+        db.setConnectOptions(location_.connectOptions());
+        return db;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(location_.filePath);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    return db;
+}
+
 void Database::open(QSqlDatabase& db) {
-    if (!QFile::exists(filePath_))
-        createPrivateFile(filePath_);
+    if (!location_.onServer() && !QFile::exists(location_.filePath))
+        createPrivateFile(location_.filePath);
     if (!db.open())
-        throw DatabaseError(QStringLiteral("无法打开数据库 %1: %2").arg(filePath_, db.lastError().text()));
+        throw DatabaseError(QStringLiteral("无法打开数据库 %1: %2")
+                                .arg(location_.describe(), db.lastError().text().trimmed()));
+    // The file's settings come after the layout, since they write to it: a refused file stays as
+    // it was. The server's session settings (its time zone) come first: a new layout's defaults
+    // need none, but nothing is lost by it.
+    if (location_.onServer())
+        for (const QString& setting : dialect_.connectionSetup())
+            QSqlQuery(db).exec(setting);
     {
-        // Before the connection's settings, which write to the file: a refused file stays as it was.
         std::lock_guard lock(schemaMutex_);
         if (!layoutReady_) {
             try {
-                migrateLayout(db, filePath_, sqliteDialect());
+                migrateLayout(db, location_.filePath, dialect_);
             } catch (const DatabaseError&) {
                 // Closed, so that no statement reaches a file of another layout.
                 db.close();
@@ -146,8 +174,9 @@ void Database::open(QSqlDatabase& db) {
             layoutReady_ = true;
         }
     }
-    for (const QString& setting : sqliteDialect().connectionSetup())
-        QSqlQuery(db).exec(setting);
+    if (!location_.onServer())
+        for (const QString& setting : dialect_.connectionSetup())
+            QSqlQuery(db).exec(setting);
 }
 
 namespace {
@@ -162,25 +191,96 @@ QSqlQuery prepared(const QSqlDatabase& connection, const QString& text) {
 
 } // namespace
 
+// A failed statement on the server whose connection no longer answers: the connection is opened
+// anew (outside a transaction, whose work went with the old one). True when it was.
+bool Database::reconnectAfterDrop(QSqlQuery& failed, const QString& reader) {
+    if (!location_.onServer())
+        return false;
+    const QString name = connectionName(reader);
+    {
+        std::lock_guard lock(connections_->mutex);
+        if (connections_->inTransaction.contains(name))
+            return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (db.isOpen() && QSqlQuery(db).exec(QStringLiteral("SELECT 1")))
+        return false;
+    failed = QSqlQuery();
+    db.close();
+    connection(reader);
+    return true;
+}
+
+QSqlQuery Database::prepareOn(const QString& reader, const QString& text) {
+    return prepared(connection(reader), dialect_.adapted(text));
+}
+
+// On the server a failed statement ends the transaction's work; a transaction that keeps the work
+// before an error puts each statement behind a savepoint, as the file keeps what ran before.
 QSqlQuery Database::execute(const SqlText& statement, const QString& reader) {
-    QSqlQuery query = prepared(connection(reader), statement.text());
-    run(query, statement.values());
-    return query;
+    bool behindSavepoint = false;
+    if (location_.onServer() && reader.isEmpty()) {
+        std::lock_guard lock(connections_->mutex);
+        behindSavepoint = connections_->inTransaction.value(connectionName(), false);
+    }
+    if (!behindSavepoint)
+        return executeOnce(statement, reader);
+    QSqlDatabase db = connection();
+    QSqlQuery(db).exec(QStringLiteral("SAVEPOINT parlumo_statement"));
+    try {
+        QSqlQuery query = executeOnce(statement, reader);
+        QSqlQuery(db).exec(QStringLiteral("RELEASE SAVEPOINT parlumo_statement"));
+        return query;
+    } catch (const DatabaseError&) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK TO SAVEPOINT parlumo_statement"));
+        throw;
+    }
+}
+
+QSqlQuery Database::executeOnce(const SqlText& statement, const QString& reader) {
+    for (bool retried = false;; retried = true) {
+        QSqlQuery query;
+        try {
+            // The server prepares no statement that changes the layout: one without values runs as
+            // it is.
+            if (location_.onServer() && statement.values().isEmpty()) {
+                query = QSqlQuery(connection(reader));
+                query.setForwardOnly(true);
+                const QString text = dialect_.adapted(statement.text());
+                if (!query.exec(text))
+                    throw DatabaseError(describe(query.lastError(), text));
+                return query;
+            }
+            query = prepareOn(reader, statement.text());
+            run(query, statement.values());
+            return query;
+        } catch (const DatabaseError&) {
+            if (retried || !reconnectAfterDrop(query, reader))
+                throw;
+        }
+    }
 }
 
 QSqlQuery Database::prepare(const QString& text) {
-    return prepared(connection(), text);
+    return prepareOn({}, text);
+}
+
+// Bytes bound for a text column are its UTF-8 text; the server's driver would send them as bytea.
+QVariant Database::bound(const QVariant& value) const {
+    if (location_.onServer() && value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    return value;
 }
 
 void Database::run(QSqlQuery& prepared, const QVariantList& values) {
     for (qsizetype i = 0; i < values.size(); ++i)
-        prepared.bindValue(static_cast<int>(i), values[i]);
+        prepared.bindValue(static_cast<int>(i), bound(values[i]));
     runBound(prepared);
 }
 
 void Database::run(QSqlQuery& prepared, const QStringList& names, const QVariantList& values) {
     for (qsizetype i = 0; i < values.size(); ++i)
-        prepared.bindValue(names[i], values[i]);
+        prepared.bindValue(names[i], bound(values[i]));
     runBound(prepared);
 }
 
@@ -190,11 +290,30 @@ void Database::runBound(QSqlQuery& prepared) {
 }
 
 qint64 Database::insert(const SqlText& statement) {
-    return execute(statement).lastInsertId().toLongLong();
+    return insertedKey(execute(statement));
+}
+
+qint64 Database::insertedKey(const QSqlQuery& insert) {
+    if (dialect_.lastInsertKey().isEmpty())
+        return insert.lastInsertId().toLongLong();
+    QSqlQuery key(connection());
+    if (!key.exec(dialect_.lastInsertKey()) || !key.next())
+        throw DatabaseError(describe(key.lastError(), dialect_.lastInsertKey()));
+    return key.value(0).toLongLong();
+}
+
+void Database::enterTransaction(bool keepWorkBeforeError) {
+    std::lock_guard lock(connections_->mutex);
+    connections_->inTransaction.insert(connectionName(), keepWorkBeforeError);
+}
+
+void Database::leaveTransaction() {
+    std::lock_guard lock(connections_->mutex);
+    connections_->inTransaction.remove(connectionName());
 }
 
 void Database::createIfMissing() {
-    if (QFile::exists(filePath_))
+    if (location_.onServer() || QFile::exists(location_.filePath))
         return;
     connection();
     close();
@@ -202,7 +321,7 @@ void Database::createIfMissing() {
 
 void Database::verify() {
     const auto unusable = [this](const QString& reason) {
-        return DatabaseError(QStringLiteral("数据库 %1 无法使用: %2").arg(filePath_, reason));
+        return DatabaseError(QStringLiteral("数据库 %1 无法使用: %2").arg(location_.describe(), reason));
     };
     QSqlDatabase db;
     try {
@@ -210,12 +329,19 @@ void Database::verify() {
     } catch (const DatabaseError& error) {
         throw unusable(error.reason());
     }
-    QSqlQuery check(db);
-    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
-        throw unusable(check.lastError().text());
-    if (check.value(0).toString() != QLatin1String("ok"))
-        throw unusable(check.value(0).toString());
-    const int version = layoutVersion(db, sqliteDialect());
+    if (!location_.onServer()) {
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
+            throw unusable(check.lastError().text());
+        if (check.value(0).toString() != QLatin1String("ok"))
+            throw unusable(check.value(0).toString());
+    }
+    int version = 0;
+    try {
+        version = layoutVersion(db, dialect_);
+    } catch (const DatabaseError& error) {
+        throw unusable(error.reason());
+    }
     if (version != kLayoutVersion)
         throw unusable(QStringLiteral("结构版本为 %1，应为 %2").arg(version).arg(kLayoutVersion));
 }

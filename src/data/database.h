@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database_location.h"
 #include "data/sql_text.h"
 #include "text/error.h"
 
@@ -38,11 +39,16 @@ private:
     QSqlQuery query_;
 };
 
-// The program's database file. Each thread that runs statements gets its own connection to the
-// file (Qt SQL connections belong to one thread); WAL mode and a busy timeout let the threads'
+class SqlDialect;
+
+// The program's database: the local file, or a team's PostgreSQL database (see
+// database_location.h). Each thread that runs statements gets its own connection (Qt SQL
+// connections belong to one thread); on the file, WAL mode and a busy timeout let the threads'
 // statements run one at a time. A connection opens on first use and again after close(), and
 // stays until its thread ends: a worker thread keeps one for its life, however many tasks it runs.
-// The first connection brings the file to the program's layout (see schema_migration.h).
+// The first connection brings the database to the program's layout (see schema_migration.h).
+// A statement outside a transaction that fails because the server's connection dropped is run
+// once more on a new connection.
 //
 // A thread may also hold connections of its own for one reader each (`reader` names it): a list
 // that keeps its query open while the user scrolls reads on one, so its snapshot of the file
@@ -50,6 +56,7 @@ private:
 class Database {
 public:
     explicit Database(QString filePath);
+    explicit Database(DatabaseLocation location);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -64,6 +71,8 @@ public:
     }
     // Runs an insert and returns the new row's key.
     qint64 insert(const SqlText& statement);
+    // The key of the row that `insert`, just run on the calling thread's connection, made.
+    qint64 insertedKey(const QSqlQuery& insert);
     // A statement with "?" placeholders prepared once on the calling thread's connection, to be
     // run for many rows with run(); raises DatabaseError when it cannot be prepared.
     QSqlQuery prepare(const QString& text);
@@ -79,8 +88,8 @@ public:
     QSqlDatabase connection(const QString& reader = {});
     // Creates the file with every table when it does not exist, leaving no connection open.
     void createIfMissing();
-    // Raises DatabaseError, naming the file and the reason, when the file cannot be opened or
-    // brought to the program's layout, or fails SQLite's quick integrity check.
+    // Raises DatabaseError, naming the database and the reason, when it cannot be opened or
+    // brought to the program's layout, or (the file) fails SQLite's quick integrity check.
     void verify();
     // Closes the calling thread's connection; the next statement opens it again.
     void close();
@@ -88,16 +97,30 @@ public:
     // ends; a reader calls it when it goes.
     void releaseThreadConnection(const QString& reader = {});
 
-    const QString& filePath() const { return filePath_; }
+    // The file's path; empty for a server's database.
+    const QString& filePath() const { return location_.filePath; }
+    const DatabaseLocation& location() const { return location_; }
+    const SqlDialect& dialect() const { return dialect_; }
+
+    // Marks the calling thread's connection as inside a transaction (see Transaction), where a
+    // dropped connection is not run around: the transaction's work is gone with it.
+    void enterTransaction(bool keepWorkBeforeError);
+    void leaveTransaction();
 
 private:
     QString connectionName(const QString& reader = {}) const;
+    QSqlDatabase addConnection(const QString& name);
     void open(QSqlDatabase& db);
+    QSqlQuery prepareOn(const QString& reader, const QString& text);
+    QSqlQuery executeOnce(const SqlText& statement, const QString& reader);
+    QVariant bound(const QVariant& value) const;
+    bool reconnectAfterDrop(QSqlQuery& failed, const QString& reader);
     static void runBound(QSqlQuery& prepared);
 
     struct Connections;
 
-    QString filePath_;
+    DatabaseLocation location_;
+    const SqlDialect& dialect_;
     QString namePrefix_;
     std::shared_ptr<Connections> connections_; // shared with the threads that hold one
     std::mutex schemaMutex_;

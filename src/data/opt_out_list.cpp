@@ -20,7 +20,8 @@ QStringList trimmedNumbers(const QStringList& numbers) {
     return kept;
 }
 
-const QString kInsertNumber = QStringLiteral("insert or ignore into optout (uid,mobno) values (?,?)");
+const QString kInsertNumber =
+    QStringLiteral("insert into optout (uid,mobno) values (?,?) on conflict do nothing");
 
 } // namespace
 

@@ -22,6 +22,11 @@ void run(QSqlDatabase& db, const QString& statement) {
         throw DatabaseError(query.lastError().text() + QStringLiteral(" [") + statement + QLatin1Char(']'));
 }
 
+void run(QSqlDatabase& db, const QStringList& statements) {
+    for (const QString& statement : statements)
+        run(db, statement);
+}
+
 QStringList column(QSqlDatabase& db, const QString& statement, int field = 0) {
     QSqlQuery query(db);
     if (!query.exec(statement))
@@ -36,8 +41,10 @@ QStringList columnsOf(QSqlDatabase& db, const QString& table, const SqlDialect& 
     return column(db, dialect.columnsOf(table), dialect.columnNameField());
 }
 
-// The columns of each table that `statements` create, on a database of their own in memory.
-QHash<QString, QStringList> createdColumns(const QStringList& statements, const SqlDialect& dialect) {
+// The columns of each table that `statements` (of the file's engine) create, on a database of
+// their own in memory.
+QHash<QString, QStringList> createdColumns(const QStringList& statements) {
+    const SqlDialect& dialect = sqliteDialect();
     static QAtomicInteger<quint64> serial;
     const QString name = QStringLiteral("parlumo-layout-%1").arg(serial.fetchAndAddRelaxed(1));
     QHash<QString, QStringList> tables;
@@ -55,9 +62,10 @@ QHash<QString, QStringList> createdColumns(const QStringList& statements, const 
     return tables;
 }
 
-// A file that records no version: every table it has must have every column of layout 1.
-void checkFirstLayoutColumns(QSqlDatabase& db, const QStringList& statements, const SqlDialect& dialect) {
-    const QHash<QString, QStringList> expected = createdColumns(statements, dialect);
+// A database that records no version: every table it has must have every column of layout 1.
+void checkFirstLayoutColumns(QSqlDatabase& db, const SqlDialect& dialect) {
+    const QHash<QString, QStringList> expected =
+        createdColumns(layoutSteps(sqliteDialect()).constFirst().statements);
     for (auto table = expected.cbegin(); table != expected.cend(); ++table) {
         QStringList present;
         for (const QString& name : columnsOf(db, table.key(), dialect))
@@ -93,6 +101,9 @@ QString layoutCopyPath(const QString& filePath, int version) {
 }
 
 int layoutVersion(QSqlDatabase& db, const SqlDialect& dialect) {
+    const QString table = dialect.layoutTable();
+    if (!table.isEmpty() && !column(db, dialect.tableNames()).contains(table))
+        return 0;
     const QStringList values = column(db, dialect.readLayoutVersion());
     return values.isEmpty() ? 0 : values.first().toInt();
 }
@@ -109,7 +120,7 @@ void migrateLayout(QSqlDatabase& db, const QString& filePath, const SqlDialect& 
         return;
     QString copy;
     try {
-        if (!column(db, dialect.tableNames()).isEmpty()) {
+        if (!dialect.copyInto().isEmpty() && !column(db, dialect.tableNames()).isEmpty()) {
             copy = layoutCopyPath(filePath, found);
             keepCopy(db, copy, dialect);
         }
@@ -129,7 +140,7 @@ void migrateLayout(QSqlDatabase& db, const QString& filePath, const SqlDialect& 
             for (const QString& statement : step.statements)
                 run(db, statement);
             if (step.version == 1)
-                checkFirstLayoutColumns(db, step.statements, dialect);
+                checkFirstLayoutColumns(db, dialect);
         }
         if (current < kLayoutVersion)
             run(db, dialect.writeLayoutVersion(kLayoutVersion));

@@ -42,8 +42,8 @@ public:
         return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=NORMAL")};
     }
     QString readLayoutVersion() const override { return QStringLiteral("PRAGMA user_version"); }
-    QString writeLayoutVersion(int version) const override {
-        return QStringLiteral("PRAGMA user_version = %1").arg(version);
+    QStringList writeLayoutVersion(int version) const override {
+        return {QStringLiteral("PRAGMA user_version = %1").arg(version)};
     }
     QString tableNames() const override {
         return QStringLiteral(
@@ -54,7 +54,7 @@ public:
     }
     int columnNameField() const override { return 1; }
     QString copyInto() const override { return QStringLiteral("VACUUM INTO ?"); }
-    QString beginWriting() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QStringList beginWriting() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
 
     // "not indexed": read by the rowid, never through an index such as the account's, which holds
     // nearly every row of a file and gives them in another order.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database_location.h"
 #include "data/sql_text.h"
 
 #include <QString>
@@ -29,19 +30,28 @@ public:
     virtual QString insertTime() const = 0;
     // Run on each new connection.
     virtual QStringList connectionSetup() const = 0;
-    // The layout version of the database (one row, one value), and the statement that sets it.
+    // The statement text as this engine reads it: where a function or operator of the common text
+    // is spelt otherwise here.
+    virtual QString adapted(const QString& statement) const { return statement; }
+    // The table that records the layout version, or empty when the engine keeps it elsewhere.
+    virtual QString layoutTable() const { return {}; }
+    // The layout version of the database (one row, one value), and the statements that set it.
     virtual QString readLayoutVersion() const = 0;
-    virtual QString writeLayoutVersion(int version) const = 0;
+    virtual QStringList writeLayoutVersion(int version) const = 0;
     // The names of the tables, one a row.
     virtual QString tableNames() const = 0;
     // The column names of `table`, one a row in the column `columnNameField()`.
     virtual QString columnsOf(const QString& table) const = 0;
     virtual int columnNameField() const = 0;
-    // A consistent copy of the whole database into the file bound to its one placeholder.
+    // A consistent copy of the whole database into the file bound to its one placeholder; empty
+    // where the engine keeps its own copies (a server's backups).
     virtual QString copyInto() const = 0;
-    // A transaction that takes the right to write at once, so that two programs that start it
-    // together run it one after the other.
-    virtual QString beginWriting() const = 0;
+    // A transaction that takes the right to change the layout at once, so that two programs that
+    // start it together run it one after the other.
+    virtual QStringList beginWriting() const = 0;
+    // The key of the row that the last insert on the connection made, the statement that reads it
+    // after the insert; empty where the driver reports it with the insert.
+    virtual QString lastInsertKey() const { return {}; }
 
     // The statements that make the substring index of a column, fill it from the rows already
     // there, and keep it in step with every insert, update and delete of the table.
@@ -59,5 +69,8 @@ public:
 
 // The local database file.
 const SqlDialect& sqliteDialect();
+// A team's PostgreSQL database.
+const SqlDialect& postgresqlDialect();
+const SqlDialect& dialectOf(DatabaseEngine engine);
 
 } // namespace parlumo

@@ -6,28 +6,32 @@
 
 namespace parlumo {
 
-Transaction::Transaction(Database& database) : connection_(database.connection()) {
+Transaction::Transaction(Database& database, WorkBeforeError before)
+    : database_(database), connection_(database.connection()) {
     if (!connection_.transaction())
         throw DatabaseError(QStringLiteral("无法开始事务: %1").arg(connection_.lastError().text()));
+    database_.enterTransaction(before == WorkBeforeError::Kept);
 }
 
 Transaction::~Transaction() {
-    if (pending_)
-        connection_.rollback();
+    if (!pending_)
+        return;
+    connection_.rollback();
+    database_.leaveTransaction();
 }
 
 void Transaction::commit() {
+    pending_ = false;
+    database_.leaveTransaction();
     if (!connection_.commit()) {
         const QString reason = connection_.lastError().text();
         connection_.rollback();
-        pending_ = false;
         throw DatabaseError(QStringLiteral("无法提交事务: %1").arg(reason));
     }
-    pending_ = false;
 }
 
 void commitWorkBeforeError(Database& database, const std::function<void()>& work) {
-    Transaction transaction(database);
+    Transaction transaction(database, Transaction::WorkBeforeError::Kept);
     try {
         work();
     } catch (const DatabaseError&) {

@@ -11,8 +11,12 @@ class Database;
 // destroyed without commit(), so a failure midway leaves the tables as they were.
 class Transaction {
 public:
+    // Whether a failed statement leaves the work before it in the transaction (as the file does)
+    // or, on a server, undoes the whole transaction.
+    enum class WorkBeforeError { Undone, Kept };
+
     // Raises DatabaseError when the transaction cannot begin.
-    explicit Transaction(Database& database);
+    explicit Transaction(Database& database, WorkBeforeError before = WorkBeforeError::Undone);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -21,6 +25,7 @@ public:
     void commit();
 
 private:
+    Database& database_;
     QSqlDatabase connection_;
     bool pending_ = true;
 };

@@ -56,7 +56,9 @@ void TForm1::prepareDatabase() {
     // The hidden mirror of the SOAP address is filled here, after the first paint: laying out its
     // Latin text loads a font that the screen's first paint does not need.
     service_url->setText(services_.account->get().service_url);
-    prepareDatabaseFiles(services_.programFolder);
+    // A server keeps its own files: compaction and the spare copy are the local file's.
+    if (!services_.database->location().onServer())
+        prepareDatabaseFiles(services_.programFolder);
     // Without a database or a spare copy the program starts on a fresh, empty database. One that
     // cannot be used is reported; the program goes on without records.
     try {

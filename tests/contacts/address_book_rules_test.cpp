@@ -31,7 +31,7 @@ TEST(ContactNumberCheckTest, DigitsWithOneInnerPointPass) {
 
 class ContactStatementsTest : public test::ProgramFolderTest {
 protected:
-    ContactStatementsTest() : db(file("db.db")) {
+    ContactStatementsTest() : db(databaseLocation()) {
         const struct {
             const char *uid, *mobno, *tname;
             int tid;
@@ -66,10 +66,11 @@ protected:
 
 // The root lists every contact of the account; a group only those filed directly in it.
 TEST_F(ContactStatementsTest, GroupListsTheAccountsContactsFiledInIt) {
-    EXPECT_EQ(numbers(AddressBook::inGroup(" abc ", 0)),
+    EXPECT_EQ(numbers(AddressBook::inGroup(db.dialect(), " abc ", 0)),
               (QStringList{"13900000001", "13800000139", "13700000002", "13600000003"}));
-    EXPECT_EQ(numbers(AddressBook::inGroup("abc", 3)), (QStringList{"13800000139", "13600000003"}));
-    EXPECT_TRUE(numbers(AddressBook::inGroup("abc", 9)).isEmpty());
+    EXPECT_EQ(numbers(AddressBook::inGroup(db.dialect(), "abc", 3)),
+              (QStringList{"13800000139", "13600000003"}));
+    EXPECT_TRUE(numbers(AddressBook::inGroup(db.dialect(), "abc", 9)).isEmpty());
 }
 
 TEST_F(ContactStatementsTest, SearchMatchesTheKeyLiterallyInAnyGroup) {
@@ -86,7 +87,8 @@ TEST_F(ContactStatementsTest, SearchMatchesTheKeyLiterallyInAnyGroup) {
         {true, "", {"13900000001", "13800000139", "13700000002", "13600000003"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(numbers(AddressBook::search("abc", c.byName, QString::fromUtf8(c.key))), c.expected)
+        EXPECT_EQ(numbers(AddressBook::search(db.dialect(), "abc", c.byName, QString::fromUtf8(c.key))),
+                  c.expected)
             << c.key;
 }
 
@@ -94,13 +96,15 @@ TEST_F(ContactStatementsTest, MoveAndDeleteTouchOnlyWhatTheyName) {
     QSqlQuery first = db.execute(SqlText("select id from telbook where mobno='13900000001'"));
     ASSERT_TRUE(first.next());
     AddressBook(db, "abc").moveToGroup(first.value(0).toLongLong(), 4);
-    EXPECT_EQ(numbers(AddressBook::inGroup("abc", 4)), (QStringList{"13900000001", "13700000002"}));
+    EXPECT_EQ(numbers(AddressBook::inGroup(db.dialect(), "abc", 4)),
+              (QStringList{"13900000001", "13700000002"}));
 
     AddressBook(db, "abc").removeGroupContents(3);
-    EXPECT_EQ(numbers(AddressBook::inGroup("abc", 0)), (QStringList{"13900000001", "13700000002"}));
+    EXPECT_EQ(numbers(AddressBook::inGroup(db.dialect(), "abc", 0)),
+              (QStringList{"13900000001", "13700000002"}));
     AddressBook(db, "xyz").removeGroupContents(0);
-    EXPECT_TRUE(numbers(AddressBook::inGroup("xyz", 0)).isEmpty());
-    EXPECT_EQ(numbers(AddressBook::inGroup("abc", 0)).size(), 2);
+    EXPECT_TRUE(numbers(AddressBook::inGroup(db.dialect(), "xyz", 0)).isEmpty());
+    EXPECT_EQ(numbers(AddressBook::inGroup(db.dialect(), "abc", 0)).size(), 2);
 }
 
 TEST_F(ContactStatementsTest, DeleteContactTakesOnlyTheAccountsOwnRow) {
@@ -108,9 +112,9 @@ TEST_F(ContactStatementsTest, DeleteContactTakesOnlyTheAccountsOwnRow) {
     ASSERT_TRUE(first.next());
     const qint64 id = first.value(0).toLongLong();
     AddressBook(db, "xyz").remove(id);
-    EXPECT_EQ(numbers(AddressBook::inGroup("abc", 0)).size(), 4);
+    EXPECT_EQ(numbers(AddressBook::inGroup(db.dialect(), "abc", 0)).size(), 4);
     AddressBook(db, " abc ").remove(id);
-    EXPECT_EQ(numbers(AddressBook::inGroup("abc", 0)),
+    EXPECT_EQ(numbers(AddressBook::inGroup(db.dialect(), "abc", 0)),
               (QStringList{"13800000139", "13700000002", "13600000003"}));
 }
 

@@ -20,7 +20,7 @@ QString number(int row) {
 
 class SheetImportTest : public test::ProgramFolderTest {
 protected:
-    SheetImportTest() : database(file("db.db")) {
+    SheetImportTest() : database(databaseLocation()) {
         database.execute(SqlText("insert into telbook (mobno,uid,tid) values ('10000','demo',0)"));
         SpreadsheetWriter sheet(file("book.xlsx"), {"手机号码", "姓名"});
         for (int row = 2; row <= kRows + 1; ++row)

@@ -11,7 +11,7 @@ namespace {
 
 class ContactRowsTest : public test::ProgramFolderTest {
 protected:
-    ContactRowsTest() : db(file("db.db")) {}
+    ContactRowsTest() : db(databaseLocation()) {}
 
     // Every contact as "mobno|tname|othertel|memo|uid|tid", NULL shown as "<null>", in key order.
     QStringList contacts() {

@@ -18,7 +18,7 @@ const QString kAccount = QStringLiteral("abc");
 
 class ContactSearchTest : public test::ProgramFolderTest {
 protected:
-    ContactSearchTest() : database(file("db.db")) {}
+    ContactSearchTest() : database(databaseLocation()) {}
 
     qint64 add(const QString& mobno, const QString& tname, const QString& uid = kAccount, qint64 tid = 0) {
         return insertContactRow(database, uid, tid, {mobno, tname, QString(), QString()});
@@ -26,7 +26,7 @@ protected:
 
     // The names (or numbers) of the contacts that the address book's search lists, in its order.
     QStringList searched(bool byName, const QString& key) {
-        return values(AddressBook::search(kAccount, byName, key), byName);
+        return values(AddressBook::search(database.dialect(), kAccount, byName, key), byName);
     }
     // The same search as a plain reading of the whole table.
     QStringList scanned(bool byName, const QString& key) {

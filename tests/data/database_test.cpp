@@ -15,7 +15,7 @@ namespace {
 
 class DatabaseTest : public test::ProgramFolderTest {
 protected:
-    DatabaseTest() : db(file("db.db")) {}
+    DatabaseTest() : db(databaseLocation()) {}
 
     QStringList column(const SqlText& statement) {
         QSqlQuery rows = db.execute(statement);

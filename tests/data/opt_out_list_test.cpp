@@ -11,7 +11,7 @@ namespace {
 
 class OptOutListTest : public test::ProgramFolderTest {
 protected:
-    OptOutListTest() : db(file("db.db")) {}
+    OptOutListTest() : db(databaseLocation()) {}
     Database db;
 };
 

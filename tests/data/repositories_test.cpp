@@ -14,7 +14,7 @@ namespace {
 
 class RepositoryTest : public test::ProgramFolderTest {
 protected:
-    RepositoryTest() : database(file("db.db")) {}
+    RepositoryTest() : database(databaseLocation()) {}
 
     // The listed fields of every row a statement selects, "a|b|...", in its order.
     QStringList listed(const SqlText& statement, const QStringList& fields) {

@@ -149,7 +149,7 @@ TEST_F(LayoutTest, ContactsOfLayout2AreFoundThroughTheNewIndexes) {
     Database database(path());
     database.verify();
     auto found = [&](bool byName, const QString& key) {
-        Rows rows = database.read(AddressBook::search("demo", byName, key));
+        Rows rows = database.read(AddressBook::search(database.dialect(), "demo", byName, key));
         QStringList numbers;
         while (rows.next())
             numbers << rows.value("mobno").toString();

@@ -13,7 +13,7 @@ namespace {
 
 class SentLogTest : public test::ProgramFolderTest {
 protected:
-    SentLogTest() : database(file("db.db")), log(database) {}
+    SentLogTest() : database(databaseLocation()), log(database) {}
 
     QStringList rows(const QString& columns) {
         QSqlQuery q = database.execute(SqlText("select " + columns + " from send order by sid"));

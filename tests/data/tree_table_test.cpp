@@ -18,7 +18,7 @@ struct Group {
 
 class TreeTableTest : public test::ProgramFolderTest {
 protected:
-    TreeTableTest() : db(file("db.db")), table(db, TreeColumns{"tel"}) {}
+    TreeTableTest() : db(databaseLocation()), table(db, TreeColumns{"tel"}) {}
 
     void add(const QList<Group>& groups, const QString& tableName = "tel") {
         for (const Group& g : groups)

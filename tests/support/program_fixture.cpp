@@ -1,5 +1,7 @@
 #include "tests/support/program_fixture.h"
 
+#include "tests/support/test_database.h"
+
 #include <QFile>
 
 namespace parlumo::test {
@@ -13,6 +15,13 @@ void ProgramFolderTest::writeBytes(const QString& name, const QByteArray& bytes)
     QFile f(file(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+DatabaseLocation ProgramFolderTest::databaseLocation() {
+    if (!database_)
+        database_ =
+            onPostgresql() ? newClusterDatabase() : DatabaseLocation::file(file(QStringLiteral("db.db")));
+    return *database_;
 }
 
 Program& ProgramTest::program() {
@@ -30,7 +39,11 @@ Program& ProgramTest::program() {
         auto c = std::make_unique<ManualClock>();
         clock = c.get();
         seams.clock = std::move(c);
-        program_ = std::make_unique<Program>(folder(), std::move(seams), build);
+        program_ =
+            std::make_unique<Program>(folder(),
+                                      std::move(seams),
+                                      build,
+                                      onPostgresql() ? std::optional(databaseLocation()) : std::nullopt);
     }
     return *program_;
 }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace parlumo::test {
 
@@ -16,11 +17,15 @@ class ProgramFolderTest : public ::testing::Test {
 protected:
     QString file(const QString& name) const { return folder_.filePath(name); }
     QString folder() const { return folder_.path(); }
+    // The test's database: "db.db" of the folder, or on the test cluster a new database of its
+    // own (the same one on every call of a test).
+    DatabaseLocation databaseLocation();
     QByteArray readBytes(const QString& name) const;
     void writeBytes(const QString& name, const QByteArray& bytes) const;
 
 private:
     QTemporaryDir folder_;
+    std::optional<DatabaseLocation> database_;
 };
 
 // A whole program on a temporary folder, with recorders in place of the seams.

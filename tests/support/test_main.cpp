@@ -1,4 +1,5 @@
 #include "service/http.h"
+#include "tests/support/test_database.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -10,5 +11,8 @@ int main(int argc, char** argv) {
     parlumo::HttpLibrary http;
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (parlumo::test::onPostgresql())
+        parlumo::test::dropClusterDatabases();
+    return result;
 }

@@ -1,0 +1,26 @@
+#include "core/database_settings.h"
+
+#include "core/program_file.h"
+#include "core/settings.h"
+
+namespace parlumo {
+
+DatabaseLocation configuredDatabase(const Settings& settings, const QString& programFolder) {
+    const QString section = QStringLiteral("database");
+    const auto read = [&](const char* key) {
+        return settings.ReadSetting(section, QLatin1String(key)).trimmed();
+    };
+    if (read("engine").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) != 0)
+        return DatabaseLocation::file(programFile(programFolder, QStringLiteral("db.db")));
+    DatabaseLocation location;
+    location.engine = DatabaseEngine::Postgresql;
+    location.service = read("service");
+    location.host = read("host");
+    location.port = read("port").toInt();
+    location.name = read("name");
+    location.user = read("user");
+    location.options = read("options");
+    return location;
+}
+
+} // namespace parlumo

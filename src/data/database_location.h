@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <variant>
+
+namespace parlumo {
+
+enum class DatabaseEngine { Sqlite, Postgresql };
+
+// Where the program's records live: the local SQLite file (the default), or a PostgreSQL database
+// that a team shares. The server's password never appears here: libpq reads it from ~/.pgpass.
+struct DatabaseLocation {
+    DatabaseEngine engine = DatabaseEngine::Sqlite;
+    QString filePath; // the SQLite file
+
+    // The PostgreSQL database: a service of pg_service.conf, or host, port, name and user; each
+    // left empty takes libpq's default. `options` go to libpq as they are ("sslmode=require").
+    QString service;
+    QString host;
+    int port = 0;
+    QString name;
+    QString user;
+    QString options;
+
+    static DatabaseLocation file(const QString& path);
+
+    bool onServer() const { return engine == DatabaseEngine::Postgresql; }
+    // How messages name the database: the file's path, or "postgresql://user@host:port/name".
+    QString describe() const;
+    // The libpq connection parameters beyond host, port, name and user, "key=value" separated
+    // by ";" as Qt's PostgreSQL driver takes them, with a connect time-out of a few seconds.
+    QString connectOptions() const;
+
+    friend bool operator==(const DatabaseLocation&, const DatabaseLocation&) = default;
+};
+
+// The seconds a connection to the server may take before it is given up.
+inline constexpr int kServerConnectTimeoutSeconds = 5;
+
+// What a "--database" option names: a "postgresql://" (or "postgres://") address, with host,
+// port, database, user and query parameters (service=, and any libpq option), or a file path.
+// A password in the address is refused, as is an address that cannot be read: the reason.
+std::variant<DatabaseLocation, QString> parseDatabaseAddress(const QString& address);
+
+} // namespace parlumo

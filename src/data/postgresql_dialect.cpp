@@ -1,0 +1,98 @@
+#include "data/conditions.h"
+#include "data/sql_dialect.h"
+
+#include <QTimeZone>
+
+namespace parlumo {
+
+namespace {
+
+// Any number the program's advisory locks share no value with: the lock that one layout change
+// at a time holds.
+constexpr qint64 kLayoutLock = 0x5061726c756d6fLL; // "Parlumo"
+
+QString substringIndexName(const SubstringIndex& index) {
+    return index.table + QLatin1Char('_') + index.column + QStringLiteral("_substrings");
+}
+
+// The time zone of this computer, so that an insert's "intime" is its local time, as on the file.
+QString localTimeZone() {
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    if (!id.isEmpty() && !id.contains('\''))
+        return QLatin1Char('\'') + QString::fromLatin1(id) + QLatin1Char('\'');
+    const int seconds = QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::currentDateTime());
+    return QStringLiteral("INTERVAL '%1 seconds'").arg(seconds);
+}
+
+class PostgresqlDialect final : public SqlDialect {
+public:
+    QString serialKey(const QString& column) const override {
+        return column + QStringLiteral(" BIGSERIAL PRIMARY KEY");
+    }
+    QString insertTime() const override {
+        return QStringLiteral("intime TEXT DEFAULT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')");
+    }
+    QStringList connectionSetup() const override {
+        return {QStringLiteral("SET TIME ZONE ") + localTimeZone(),
+                QStringLiteral("SET client_min_messages = warning")};
+    }
+    // SQLite's like folds the case of Latin letters, which ilike does here; instr is strpos.
+    QString adapted(const QString& statement) const override {
+        QString text = statement;
+        text.replace(QStringLiteral(" like "), QStringLiteral(" ilike "));
+        text.replace(QStringLiteral("instr("), QStringLiteral("strpos("));
+        return text;
+    }
+    QString layoutTable() const override { return QStringLiteral("parlumo_layout"); }
+    QString readLayoutVersion() const override {
+        return QStringLiteral("SELECT max(version) FROM parlumo_layout");
+    }
+    QStringList writeLayoutVersion(int version) const override {
+        return {QStringLiteral("CREATE TABLE IF NOT EXISTS parlumo_layout (version INTEGER NOT NULL)"),
+                QStringLiteral("DELETE FROM parlumo_layout"),
+                QStringLiteral("INSERT INTO parlumo_layout (version) VALUES (%1)").arg(version)};
+    }
+    QString tableNames() const override {
+        return QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()");
+    }
+    QString columnsOf(const QString& table) const override {
+        return QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
+                              "current_schema() AND table_name = lower('%1') ORDER BY ordinal_position")
+            .arg(table);
+    }
+    int columnNameField() const override { return 0; }
+    QString copyInto() const override { return {}; }
+    // The lock goes with the transaction: a second program waits for the first one's commit, then
+    // finds the layout done.
+    QStringList beginWriting() const override {
+        return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kLayoutLock)};
+    }
+    QString lastInsertKey() const override { return QStringLiteral("SELECT lastval()"); }
+    QString inKeyOrder(const QString& table) const override { return table; }
+
+    // A trigram index (pg_trgm) answers like and ilike with a key of three characters or more
+    // itself; the planner reads the table for a shorter key.
+    QStringList substringIndex(const SubstringIndex& index) const override {
+        return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"),
+                QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 gin_trgm_ops)")
+                    .arg(substringIndexName(index), index.table, index.column)};
+    }
+    SqlText
+    selectHolding(const QString& fields, const SubstringIndex& index, const QString& key) const override {
+        return SqlText(QStringLiteral("select %1 from %2 where ").arg(fields, index.table))
+            .add(containsCondition(index.column, key));
+    }
+};
+
+} // namespace
+
+const SqlDialect& postgresqlDialect() {
+    static const PostgresqlDialect dialect;
+    return dialect;
+}
+
+const SqlDialect& dialectOf(DatabaseEngine engine) {
+    return engine == DatabaseEngine::Postgresql ? postgresqlDialect() : sqliteDialect();
+}
+
+} // namespace parlumo

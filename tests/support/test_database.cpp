@@ -1,0 +1,107 @@
+#include "tests/support/test_database.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMutex>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace parlumo::test {
+
+namespace {
+
+QString clusterFolder() {
+    return qEnvironmentVariable("PARLUMO_TEST_POSTGRESQL");
+}
+
+int clusterPort() {
+    QFile port(clusterFolder() + QStringLiteral("/port"));
+    return port.open(QIODevice::ReadOnly) ? port.readAll().trimmed().toInt() : 0;
+}
+
+QMutex madeMutex;
+QStringList made;
+
+void runClusterScript(const char* action) {
+    const QString script = QStringLiteral(PARLUMO_SOURCE_DIR "/scripts/postgresql-cluster");
+    QProcess process;
+    process.start(script, {QString::fromLatin1(action), clusterFolder()});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+} // namespace
+
+bool onPostgresql() {
+    return !clusterFolder().isEmpty();
+}
+
+DatabaseLocation clusterDatabase(const QString& name) {
+    DatabaseLocation location;
+    location.engine = DatabaseEngine::Postgresql;
+    location.host = QStringLiteral("127.0.0.1");
+    location.port = clusterPort();
+    location.user = QStringLiteral("parlumo");
+    location.name = name;
+    return location;
+}
+
+bool onCluster(const QString& statement) {
+    static QAtomicInteger<quint64> serial;
+    const QString connection = QStringLiteral("test-cluster-%1").arg(serial.fetchAndAddRelaxed(1));
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        const DatabaseLocation maintenance = clusterDatabase(QStringLiteral("postgres"));
+        db.setHostName(maintenance.host);
+        db.setPort(maintenance.port);
+        db.setUserName(maintenance.user);
+        db.setDatabaseName(maintenance.name);
+        if (db.open()) {
+            QSqlQuery query(db);
+            done = query.exec(statement);
+            if (!done)
+                ADD_FAILURE() << statement.toStdString() << ": " << query.lastError().text().toStdString();
+        } else {
+            ADD_FAILURE() << "the test cluster: " << db.lastError().text().toStdString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return done;
+}
+
+DatabaseLocation newClusterDatabase() {
+    static QAtomicInteger<quint64> serial;
+    const QString name = QStringLiteral("test_%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(serial.fetchAndAddRelaxed(1));
+    onCluster(QStringLiteral("CREATE DATABASE %1").arg(name));
+    {
+        QMutexLocker lock(&madeMutex);
+        made << name;
+    }
+    return clusterDatabase(name);
+}
+
+void dropClusterDatabases() {
+    QMutexLocker lock(&madeMutex);
+    for (const QString& name : std::as_const(made))
+        onCluster(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    made.clear();
+}
+
+void stopCluster() {
+    runClusterScript("stop-server");
+}
+
+void startCluster() {
+    runClusterScript("start-server");
+}
+
+} // namespace parlumo::test

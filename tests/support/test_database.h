@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/database_location.h"
+
+#include <QString>
+
+namespace parlumo::test {
+
+// The tests run on the local file unless PARLUMO_TEST_POSTGRESQL names the folder of a running
+// throwaway cluster (scripts/postgresql-cluster), when the database tests run on a new database
+// of that cluster each.
+bool onPostgresql();
+
+// The cluster's database `name` (created by the caller), over loopback.
+DatabaseLocation clusterDatabase(const QString& name);
+// A new empty database on the cluster, dropped when the test program ends.
+DatabaseLocation newClusterDatabase();
+// Runs `statement` on the cluster's maintenance database; false when it fails.
+bool onCluster(const QString& statement);
+// Stops and starts the cluster again: a server that went away and came back.
+void stopCluster();
+void startCluster();
+
+// Drops the databases that newClusterDatabase() made.
+void dropClusterDatabases();
+
+} // namespace parlumo::test
