@@ -34,8 +34,15 @@ void createPrivateFile(const QString& path) {
         ::close(fd);
 }
 
-QString describe(const QSqlError& error, const QString& statement) {
-    return error.text() + QStringLiteral(" [") + statement + QLatin1Char(']');
+// SQLite's extended codes of a primary key's and a unique index's violation, and PostgreSQL's state.
+bool isKeyConflict(const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("1555") || code == QLatin1String("2067") || code == QLatin1String("23505");
+}
+
+DatabaseError statementError(const QSqlError& error, const QString& statement) {
+    return DatabaseError(error.text() + QStringLiteral(" [") + statement + QLatin1Char(']'),
+                         isKeyConflict(error));
 }
 
 } // namespace
@@ -185,7 +192,7 @@ QSqlQuery prepared(const QSqlDatabase& connection, const QString& text) {
     QSqlQuery query(connection);
     query.setForwardOnly(true);
     if (!query.prepare(text))
-        throw DatabaseError(describe(query.lastError(), text));
+        throw statementError(query.lastError(), text);
     return query;
 }
 
@@ -248,7 +255,7 @@ QSqlQuery Database::executeOnce(const SqlText& statement, const QString& reader)
                 query.setForwardOnly(true);
                 const QString text = dialect_.adapted(statement.text());
                 if (!query.exec(text))
-                    throw DatabaseError(describe(query.lastError(), text));
+                    throw statementError(query.lastError(), text);
                 return query;
             }
             query = prepareOn(reader, statement.text());
@@ -286,7 +293,7 @@ void Database::run(QSqlQuery& prepared, const QStringList& names, const QVariant
 
 void Database::runBound(QSqlQuery& prepared) {
     if (!prepared.exec())
-        throw DatabaseError(describe(prepared.lastError(), prepared.lastQuery()));
+        throw statementError(prepared.lastError(), prepared.lastQuery());
 }
 
 qint64 Database::insert(const SqlText& statement) {
@@ -298,7 +305,7 @@ qint64 Database::insertedKey(const QSqlQuery& insert) {
         return insert.lastInsertId().toLongLong();
     QSqlQuery key(connection());
     if (!key.exec(dialect_.lastInsertKey()) || !key.next())
-        throw DatabaseError(describe(key.lastError(), dialect_.lastInsertKey()));
+        throw statementError(key.lastError(), dialect_.lastInsertKey());
     return key.value(0).toLongLong();
 }
 

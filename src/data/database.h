@@ -16,6 +16,12 @@ namespace parlumo {
 class DatabaseError : public Error {
 public:
     using Error::Error;
+    DatabaseError(const QString& reason, bool keyConflict) : Error(reason), keyConflict_(keyConflict) {}
+    // The statement would have written a key (or unique pair) that a row already holds.
+    bool keyConflict() const { return keyConflict_; }
+
+private:
+    bool keyConflict_ = false;
 };
 
 // The rows of a statement, read forward one at a time: the way code outside data/ reads what a

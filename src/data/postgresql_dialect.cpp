@@ -36,10 +36,11 @@ public:
         return {QStringLiteral("SET TIME ZONE ") + localTimeZone(),
                 QStringLiteral("SET client_min_messages = warning")};
     }
-    // SQLite's like folds the case of Latin letters, which ilike does here; instr is strpos.
+    // SQLite's like folds the case of the 26 Latin letters alone, which ilike does here in the
+    // collation "C" (in the database's own it would fold every letter: É and é); instr is strpos.
     QString adapted(const QString& statement) const override {
         QString text = statement;
-        text.replace(QStringLiteral(" like "), QStringLiteral(" ilike "));
+        text.replace(QStringLiteral(" like ?"), QStringLiteral(" ilike ? COLLATE \"C\""));
         text.replace(QStringLiteral("instr("), QStringLiteral("strpos("));
         return text;
     }
@@ -70,12 +71,14 @@ public:
     QString lastInsertKey() const override { return QStringLiteral("SELECT lastval()"); }
     QString inKeyOrder(const QString& table) const override { return table; }
 
-    // A trigram index (pg_trgm) answers like and ilike with a key of three characters or more
-    // itself; the planner reads the table for a shorter key.
+    // A trigram index (pg_trgm) answers ilike itself; in the collation of the searches (see
+    // adapted()), which the planner matches. Its trigrams are folded wider than the searches
+    // fold, so it gives every row that may hold the key and the condition keeps those that do.
     QStringList substringIndex(const SubstringIndex& index) const override {
-        return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"),
-                QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 gin_trgm_ops)")
-                    .arg(substringIndexName(index), index.table, index.column)};
+        return {
+            QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 COLLATE \"C\" gin_trgm_ops)")
+                .arg(substringIndexName(index), index.table, index.column)};
     }
     SqlText
     selectHolding(const QString& fields, const SubstringIndex& index, const QString& key) const override {

@@ -3,13 +3,19 @@
 #include "data/database.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace parlumo {
 
-Transaction::Transaction(Database& database, WorkBeforeError before)
+Transaction::Transaction(Database& database, WorkBeforeError before, Lock lock)
     : database_(database), connection_(database.connection()) {
-    if (!connection_.transaction())
+    if (lock == Lock::AtOnce && !database.location().onServer()) {
+        QSqlQuery begin(connection_);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw DatabaseError(QStringLiteral("无法开始事务: %1").arg(begin.lastError().text()));
+    } else if (!connection_.transaction()) {
         throw DatabaseError(QStringLiteral("无法开始事务: %1").arg(connection_.lastError().text()));
+    }
     database_.enterTransaction(before == WorkBeforeError::Kept);
 }
 

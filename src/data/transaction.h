@@ -15,8 +15,14 @@ public:
     // or, on a server, undoes the whole transaction.
     enum class WorkBeforeError { Undone, Kept };
 
+    // When the file is locked against other writers: at the first write, or at once, for a
+    // transaction that reads what it then writes (a server locks rows, not the database).
+    enum class Lock { AtFirstWrite, AtOnce };
+
     // Raises DatabaseError when the transaction cannot begin.
-    explicit Transaction(Database& database, WorkBeforeError before = WorkBeforeError::Undone);
+    explicit Transaction(Database& database,
+                         WorkBeforeError before = WorkBeforeError::Undone,
+                         Lock lock = Lock::AtFirstWrite);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -73,6 +73,23 @@ void TreeTable::insert(int id, int parentId, const QString& caption, const QStri
     database_.execute(treeInsertStatement(columns_, id, parentId, caption, uid));
 }
 
+int TreeTable::insertNew(int atLeast, int parentId, const QString& caption, const QString& uid) {
+    constexpr int kAttempts = 20;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction transaction(
+                database_, Transaction::WorkBeforeError::Undone, Transaction::Lock::AtOnce);
+            const int id = qMax(atLeast, largestId()) + 1;
+            insert(id, parentId, caption, uid);
+            transaction.commit();
+            return id;
+        } catch (const DatabaseError& error) {
+            if (!error.keyConflict() || attempt == kAttempts)
+                throw;
+        }
+    }
+}
+
 void TreeTable::rename(int id, const QString& caption) {
     database_.execute(treeRenameStatement(columns_, id, caption));
 }

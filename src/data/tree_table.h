@@ -52,6 +52,11 @@ public:
     int largestId();
 
     void insert(int id, int parentId, const QString& caption, const QString& uid);
+    // Adds a group under `parentId` with a new number, one more than the larger of `atLeast` and
+    // the table's largest over every account, and returns it. Several programs may add groups to
+    // one database at once: the number is read and written in one transaction, and taken again
+    // when another program's group got it first.
+    int insertNew(int atLeast, int parentId, const QString& caption, const QString& uid);
     void rename(int id, const QString& caption);
     void move(int id, int newParentId);
 

@@ -243,17 +243,15 @@ bool TTreeUtils::AddChildNode(const QString& caption, QTreeWidgetItem* node) {
 
 bool TTreeUtils::addGroup(const QString& caption, QTreeWidgetItem* parentNode) {
     const int parentId = GetNodeData(parentNode).Index;
-    int largest = 0;
+    lastStatement_ = treeInsertStatement(binding_.columns, 0, parentId, caption, uid()).text();
+    int id = 0;
     try {
         // Numbers are unique over every account of the table, not only over the visible groups.
-        largest = TreeTable(database_, binding_.columns).largestId();
+        id = TreeTable(database_, binding_.columns).insertNew(MaxNodeId(), parentId, caption, uid());
     } catch (const DatabaseError& error) {
         ignoreError(widgetsLog(), "a statement of a group tree", error);
         return false;
     }
-    const int id = qMax(MaxNodeId(), largest) + 1;
-    if (!ExecSql(treeInsertStatement(binding_.columns, id, parentId, caption, uid())))
-        return false;
     const QSignalBlocker quiet(tree_);
     QTreeWidgetItem* added = makeNode(TNodeData{id, caption}, false);
     parentNode->addChild(added);

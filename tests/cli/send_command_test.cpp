@@ -2,8 +2,11 @@
 #include "core/settings.h"
 #include "data/contact_rows.h"
 #include "data/database.h"
+#include "data/schema.h"
 #include "tests/support/login_fixture.h"
+#include "tests/support/test_database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -427,6 +430,53 @@ TEST_F(SendCommandTest, HelpDescribesTheExitCodes) {
     EXPECT_EQ(run.exit, 0);
     for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  "})
         EXPECT_TRUE(run.out.contains(code)) << code;
+}
+
+// Two programs starting at once on one new team database, one named by --database and one by its
+// settings: the layout is made once, and every batch of both is recorded.
+using ServerSendCommandTest = SendCommandTest;
+
+TEST_F(ServerSendCommandTest, TwoProgramsOnOneNewDatabaseMigrateOnceAndRecordEveryBatch) {
+    const DatabaseLocation team = test::newClusterDatabase();
+    QTemporaryDir otherHome;
+    for (const QString& folder : {home.path(), otherHome.path()})
+        Settings(QDir(folder).filePath("ovarn.ini")).WriteSetting("service", "host", base());
+    Settings other(QDir(otherHome.path()).filePath("ovarn.ini"));
+    other.WriteSetting("login", "uid", "demo");
+    other.WriteSetting("login", "pwd", "demo2026");
+    other.WriteSetting("database", "engine", "postgresql");
+    other.WriteSetting("database", "host", team.host);
+    other.WriteSetting("database", "port", QString::number(team.port));
+    other.WriteSetting("database", "name", team.name);
+    other.WriteSetting("database", "user", team.user);
+    const QString address =
+        QStringLiteral("postgresql://%1@%2:%3/%4").arg(team.user, team.host).arg(team.port).arg(team.name);
+    const QString numbers = numbersFile(6000);
+
+    QList<QProcess*> programs;
+    for (const QStringList& arguments : {QStringList{"--home", home.path(), "--database", address},
+                                         QStringList{"--home", otherHome.path()}}) {
+        auto* program = new QProcess;
+        program->start(PARLUMO_SEND_EXECUTABLE, arguments + QStringList{"--to", numbers, "--text", "通知"});
+        programs << program;
+    }
+    for (QProcess* program : programs) {
+        EXPECT_TRUE(program->waitForFinished(120000));
+        EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+        delete program;
+    }
+
+    EXPECT_FALSE(QFile::exists(file("db.db")));
+    Database db(team);
+    QSqlQuery logged = db.execute(SqlText("select num, count(*) from send group by num order by num"));
+    QStringList batches;
+    while (logged.next())
+        batches << logged.value(0).toString() + "x" + logged.value(1).toString();
+    EXPECT_EQ(batches, (QStringList{"1000x2", "5000x2"}));
+    QSqlQuery layout = db.execute(SqlText("select version from parlumo_layout"));
+    ASSERT_TRUE(layout.next());
+    EXPECT_EQ(layout.value(0).toInt(), kLayoutVersion);
+    EXPECT_FALSE(layout.next());
 }
 
 } // namespace

@@ -5,8 +5,12 @@
 #include "data/conditions.h"
 #include "data/contact_rows.h"
 #include "data/database.h"
+#include "data/sql_dialect.h"
 
 #include "tests/support/program_fixture.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <iterator>
 #include <utility>
@@ -273,6 +277,42 @@ TEST_F(ContactSearchTest, TheIndexesFollowInsertsUpdatesDeletesImportsAndGroupDe
     indexesAgree("group delete");
     EXPECT_EQ(searched(true, QStringLiteral("客户12")), QStringList{});
     EXPECT_EQ(searched(true, QStringLiteral("客户2")).size(), 50);
+}
+
+// On the team's server the trigram indexes (pg_trgm) answer the literal condition itself: with
+// reading the whole table ruled out, and the account's index out of the way (on a table this small
+// it is the cheaper way), the plan of a search goes through the column's index.
+using ServerContactSearchTest = LiteralSearchTest;
+
+TEST_F(ServerContactSearchTest, KeysFromThreeCharactersAreAnsweredByTheTrigramIndex) {
+    QSqlDatabase connection = database.connection();
+    QSqlQuery(connection).exec(QStringLiteral("SET enable_seqscan = off"));
+    QSqlQuery(connection).exec(QStringLiteral("DROP INDEX telbook_uid"));
+    // The plan of the search as the server prepares it, for its values.
+    const auto plan = [&](bool byName, const QString& key) {
+        const SqlText search = AddressBook::search(database.dialect(), kAccount, byName, key);
+        QString text = database.dialect().adapted(search.text());
+        QStringList values;
+        for (int n = 1; text.contains(QLatin1Char('?')); ++n)
+            text.replace(text.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(n));
+        for (const QVariant& value : search.values())
+            values << QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
+                          QLatin1Char('\'');
+        QSqlQuery(connection).exec(QStringLiteral("DEALLOCATE ALL"));
+        QSqlQuery prepare(connection);
+        EXPECT_TRUE(prepare.exec(QStringLiteral("PREPARE search AS ") + text))
+            << prepare.lastError().text().toStdString();
+        QSqlQuery explain(connection);
+        explain.exec(QStringLiteral("EXPLAIN EXECUTE search(%1)").arg(values.join(QLatin1Char(','))));
+        QString shown;
+        while (explain.next())
+            shown += explain.value(0).toString() + QLatin1Char('\n');
+        return shown;
+    };
+    EXPECT_TRUE(plan(true, QStringLiteral("张三丰")).contains("telbook_tname_substrings"));
+    EXPECT_TRUE(plan(true, QStringLiteral("a_b")).contains("telbook_tname_substrings"));
+    EXPECT_TRUE(plan(false, QStringLiteral("0013")).contains("telbook_mobno_substrings"));
+    EXPECT_EQ(searched(true, QStringLiteral("张三丰")), QStringList{"张三丰"});
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include "tests/support/program_fixture.h"
 
+#include <QMutex>
 #include <QSqlQuery>
+#include <QThread>
+#include <algorithm>
 
 namespace parlumo {
 namespace {
@@ -185,6 +188,57 @@ TEST_F(TreeTableTest, AFailedStatementRaisesAndAFailedDeleteLeavesEveryRow) {
                        "begin select raise(abort, 'kept'); end"));
     EXPECT_THROW(table.deleteSubtree("abc", 1), DatabaseError);
     EXPECT_EQ(ids(), (QList<int>{1, 2}));
+}
+
+// A key already taken is told apart from other failures: it is what a new group's number retries.
+TEST_F(TreeTableTest, AKeyTakenTwiceIsAConflictAndOtherFailuresAreNot) {
+    table.insert(1, 0, "a", "u");
+    try {
+        table.insert(1, 0, "b", "u");
+        ADD_FAILURE() << "a second row numbered 1";
+    } catch (const DatabaseError& error) {
+        EXPECT_TRUE(error.keyConflict()) << error.reason().toStdString();
+    }
+    try {
+        db.execute(SqlText("insert into no_such_table values (1)"));
+        ADD_FAILURE() << "an insert into no table";
+    } catch (const DatabaseError& error) {
+        EXPECT_FALSE(error.keyConflict());
+    }
+}
+
+// Two programs (two databases objects, each with threads of its own) adding groups to one
+// database at once: every group gets a number of its own, above the ones the caller already knew.
+TEST_F(TreeTableTest, GroupsAddedAtOnceByTwoProgramsGetNumbersOfTheirOwn) {
+    add({{5, 0, "known", "u"}});
+    Database other(databaseLocation());
+    constexpr int kThreads = 4, kEach = 25;
+    QList<QThread*> threads;
+    QMutex mutex;
+    QList<int> numbers;
+    for (int t = 0; t < kThreads; ++t)
+        threads << QThread::create([&, t] {
+            Database& program = t % 2 ? db : other;
+            TreeTable groups(program, TreeColumns{"tel"});
+            for (int i = 0; i < kEach; ++i) {
+                const int id = groups.insertNew(3, 0, QStringLiteral("g%1-%2").arg(t).arg(i), "u");
+                QMutexLocker lock(&mutex);
+                numbers << id;
+            }
+            program.releaseThreadConnection();
+        });
+    for (QThread* thread : threads)
+        thread->start();
+    for (QThread* thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    QList<int> expected;
+    for (int id = 6; id < 6 + kThreads * kEach; ++id)
+        expected << id;
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(ids().size(), 1 + kThreads * kEach);
 }
 
 } // namespace

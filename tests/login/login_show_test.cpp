@@ -2,6 +2,7 @@
 // background picture.
 #include "main_window/main_window.h"
 #include "tests/support/login_fixture.h"
+#include "tests/support/test_database.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -134,6 +135,24 @@ using StartupDatabaseTest = test::LoginTest;
 TEST_F(StartupDatabaseTest, AUsableDatabaseIsNotReported) {
     showLogin();
     EXPECT_TRUE(messages->shown.isEmpty());
+}
+
+// A team database whose server cannot be reached is named with the driver's reason; the program
+// goes on without records, and makes no file of its own.
+TEST_F(StartupDatabaseTest, AnUnreachableServerIsNamedWithTheDriversReason) {
+    const QString port = QString::number(test::closedLoopbackPort());
+    writeSetting("database", "engine", "postgresql");
+    writeSetting("database", "host", "127.0.0.1");
+    writeSetting("database", "port", port);
+    writeSetting("database", "name", "team");
+    writeSetting("database", "user", "operator");
+    showLogin();
+    ASSERT_EQ(messages->shown.size(), 1);
+    const QString text = messages->shown[0].text;
+    EXPECT_TRUE(text.contains("postgresql://operator@127.0.0.1:" + port + "/team")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Connection refused")) << text.toStdString();
+    EXPECT_TRUE(login().isVisible());
+    EXPECT_FALSE(QFile::exists(file("db.db")));
 }
 
 using LoginPasswordTest = test::LoginTest;

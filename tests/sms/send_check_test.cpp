@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace parlumo {
@@ -194,6 +195,28 @@ TEST_F(SendCheckTest, AMergeTextOfNumbersAllInTheBookNamesNoneOutsideIt) {
     send("13800000001\n13800000002", "{姓名}您好");
     ASSERT_EQ(summaries().size(), 1);
     EXPECT_FALSE(summaries().first().contains(QStringLiteral("不在名片夹")));
+}
+
+// Two programs on one team database: a number that one put on the opt-out list is named by the
+// other's check before sending.
+using ServerSendCheckTest = SendCheckTest;
+
+TEST_F(ServerSendCheckTest, AnOptOutOfOneProgramIsNamedByTheOthersCheck) {
+    logIn();
+    QTemporaryDir otherFolder;
+    Seams seams;
+    seams.messages = std::make_unique<test::RecordingMessageBoxes>();
+    seams.fileDialogs = std::make_unique<test::RecordingFileDialogs>();
+    seams.shell = std::make_unique<test::RecordingShell>();
+    Program other(otherFolder.path(), std::move(seams), ScreenBuild::AllAtOnce, databaseLocation());
+    OptOutList(*other.services().database, "demo").add({"13900000009"});
+
+    messages->answers = {MessageButton::Cancel};
+    send(QStringLiteral("13800000001\n13900000009"));
+    ASSERT_EQ(summaries().size(), 1);
+    EXPECT_TRUE(summaries().first().contains(QStringLiteral("退订名单里的号码 1 个，如：13900000009")))
+        << summaries().first().toStdString();
+    EXPECT_TRUE(posted().isEmpty());
 }
 
 } // namespace

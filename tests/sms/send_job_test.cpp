@@ -6,6 +6,7 @@
 #include "service/http.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/test_database.h"
 #include "text/forbidden_words.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,10 @@ struct SendRow {
 
 class SendJobTest : public test::SimulatorTest {
 protected:
-    SendJobTest() : db(dir.filePath("db.db")), account(soap()) {
+    SendJobTest()
+        : db(test::onPostgresql() ? test::newClusterDatabase()
+                                  : DatabaseLocation::file(dir.filePath("db.db"))),
+          account(soap()) {
         sim::Account demo = sim::demoAccount();
         demo.balance = *sim::Money::parse("100000");
         sim.putAccount(demo);
@@ -555,6 +559,37 @@ TEST_F(SendJobTest, FormBodyBytesOfAChineseScheduledContent) {
     EXPECT_EQ(requests[0].body,
               "id=demo&pwd=demo2026&to=13800000001&content=%C4%E3%BA%C3%20%CA%C0%BD%E7%7E"
               "&time=2026-12-24%2009%3A05%3A00&ac=plorix");
+}
+
+// The team's server going away during sends: a connection that dropped is opened anew for the
+// next row; a batch accepted while the server is away is reported as accepted and not recorded,
+// with the reason; once the server is back the next send is recorded, without a restart.
+using ServerSendJobTest = SendJobTest;
+
+TEST_F(ServerSendJobTest, AServerThatGoesAwayAndComesBack) {
+    const QString notRecorded = QString::fromUtf8("第[ 1 ]次提交成功，但发送记录未能保存：");
+    run(inputs(numbers(10), 10));
+    ASSERT_EQ(rows().size(), 1);
+
+    test::stopCluster();
+    test::startCluster();
+    const JobReport afterRestart = run(inputs(numbers(10, 100), 10));
+    EXPECT_FALSE(afterRestart.lines.join('\n').contains(notRecorded))
+        << afterRestart.lines.join('\n').toStdString();
+    EXPECT_EQ(rows().size(), 2);
+
+    test::stopCluster();
+    const JobReport away = run(inputs(numbers(10, 200), 10));
+    test::startCluster();
+    ASSERT_FALSE(away.lines.isEmpty());
+    EXPECT_TRUE(away.lines.last().startsWith(notRecorded)) << away.lines.last().toStdString();
+    EXPECT_EQ(postedTo().size(), 3u);
+    EXPECT_EQ(account.get().money, QStringLiteral("997.6"));
+
+    run(inputs(numbers(10, 300), 10));
+    const QList<SendRow> logged = rows();
+    ASSERT_EQ(logged.size(), 3);
+    EXPECT_TRUE(logged.last().mobno.startsWith("13800000300"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "tests/support/exchanges.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
+#include "tests/support/test_database.h"
 #include "toolkit/picture_button.h"
 #include "widgets/number_memo_edit.h"
 
@@ -364,6 +365,27 @@ TEST_F(SentLogTest, TheCurrentBatchsNumbersGoToATextFileAndTheClipboard) {
     click("btpv");
     EXPECT_EQ(child<QPlainTextEdit>(form(), "DBMemo1")->toPlainText(),
               QStringLiteral("13800000001,13800000002"));
+}
+
+// The team's server going away while the list is open: a search says why it found nothing; once
+// the server is back, the next search lists again, without a restart.
+using ServerSentLogTest = SentLogTest;
+
+TEST_F(ServerSentLogTest, AServerThatGoesAwayIsReportedAndTheNextSearchAfterItsReturnLists) {
+    addBatch("kept");
+    form().show();
+    ASSERT_EQ(listed(kContent), QStringList{"kept"});
+    const QDate today = QDate::currentDate();
+
+    test::stopCluster();
+    search(today.addDays(-1), today.addDays(1), QString());
+    test::startCluster();
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_FALSE(messages->shown[0].text.isEmpty());
+
+    search(today.addDays(-1), today.addDays(1), QString());
+    EXPECT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(listed(kContent), QStringList{"kept"});
 }
 
 } // namespace

@@ -21,6 +21,9 @@ bool onCluster(const QString& statement);
 void stopCluster();
 void startCluster();
 
+// A loopback port that nothing listens on: a server that cannot be reached.
+int closedLoopbackPort();
+
 // Drops the databases that newClusterDatabase() made.
 void dropClusterDatabases();
 

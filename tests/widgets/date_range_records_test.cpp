@@ -21,7 +21,7 @@ namespace {
 
 class DateRangeRecordsTest : public test::ProgramFolderTest {
 protected:
-    DateRangeRecordsTest() : database(file(QStringLiteral("db.db"))), account(QString()) {
+    DateRangeRecordsTest() : database(databaseLocation()), account(QString()) {
         account.change([](AccountFields& f) { f.uid = QStringLiteral("demo"); });
         services.database = &database;
         services.workers = &workers;

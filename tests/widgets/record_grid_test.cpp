@@ -30,7 +30,7 @@ void collectModelWarnings(QtMsgType type, const QMessageLogContext& context, con
 
 class RecordGridTest : public test::ProgramFolderTest {
 protected:
-    RecordGridTest() : database(file(QStringLiteral("db.db"))) {
+    RecordGridTest() : database(databaseLocation()) {
         auto* layout = new QVBoxLayout(&screen);
         layout->addWidget(view);
         layout->addLayout(recordCountsRow(&screen, allmobno, selmobno, QStringLiteral("条")));
@@ -98,11 +98,11 @@ protected:
         database.execute(
             SqlText(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<"))
                 .value(count)
-                .add(QStringLiteral(
-                    ") insert into send(uid,mobno,num,msg,tag) select 'a','138'||printf('%08d',i-1),"
-                    "1,substr('message '||(i-1)||printf('%*s',"))
-                .value(textChars)
-                .add(QStringLiteral(",'') ,1,255),'成功' from n")));
+                .add(QStringLiteral(") insert into send(uid,mobno,num,msg,tag) select "
+                                    "'a','138'||substr(cast(100000000+i-1 as text),2),1,"
+                                    "substr('message '||(i-1)||"))
+                .value(QString(textChars, QLatin1Char(' ')))
+                .add(QStringLiteral(",1,255),'成功' from n")));
     }
     static SqlText newestOf(const QString& uid) {
         return SqlText(QStringLiteral("select * from send where uid="))

@@ -28,7 +28,7 @@ struct Group {
 
 class TreeUtilsTest : public test::ProgramFolderTest {
 protected:
-    TreeUtilsTest() : db(file("db.db")), account("") {
+    TreeUtilsTest() : db(databaseLocation()), account("") {
         logIn("abc");
         TreeBinding binding;
         binding.columns.table = "tel";
