@@ -69,12 +69,13 @@ public:
     // rows keeps its sequences as they are.
     QString continueKeys(const QString& table) const override {
         return QStringLiteral(
-                   "SELECT format('SELECT setval(%L, max(%I)) FROM %I HAVING max(%I) IS NOT NULL', sequence, "
-                   "column_name, table_name, column_name) FROM (SELECT table_name::text, column_name::text, "
+                   "SELECT format('SELECT setval(%L, max(%I)) FROM %I HAVING max(%I) IS NOT NULL', "
+                   "sequence, column_name, table_name, column_name) "
+                   "FROM (SELECT table_name::text, column_name::text, "
                    "pg_get_serial_sequence(quote_ident(table_name::text), column_name::text) AS sequence "
-                   "FROM "
-                   "information_schema.columns WHERE table_schema = current_schema() AND table_name = "
-                   "lower('%1')) serial WHERE sequence IS NOT NULL")
+                   "FROM information_schema.columns "
+                   "WHERE table_schema = current_schema() AND table_name = lower('%1')) serial "
+                   "WHERE sequence IS NOT NULL")
             .arg(table);
     }
     // The lock goes with the transaction: a second program waits for the first one's commit, then
