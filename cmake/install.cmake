@@ -1,7 +1,7 @@
 # What `cmake --install` puts where (GNUInstallDirs), and the Debian package of it (CPack).
 include(GNUInstallDirs)
 
-install(TARGETS parlumo parlumo-send parlumo-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS parlumo parlumo-send parlumo-db parlumo-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS parlumo-recording-player LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/parlumo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/net.parlumo.Parlumo.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -27,9 +27,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcurl, libxlsxwriter, minizip, the SQLite driver and the window system plugin are loaded at run
-# time: no linked library names them.
+# libcurl, libxlsxwriter, minizip, the SQLite and PostgreSQL drivers and the window system plugin are
+# loaded at run time: no linked library names them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libcurl4, libxlsxwriter4, libminizip1, libqt6sql6-sqlite, qt6-qpa-plugins, fonts-wqy-microhei | fonts-noto-cjk")
+    "libcurl4, libxlsxwriter4, libminizip1, libqt6sql6-sqlite, libqt6sql6-psql, qt6-qpa-plugins, fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.parlumo.net")
 include(CPack)

@@ -143,7 +143,7 @@ void TForm7::copyDatabaseToChosenFile() {
     const QString target = services_.fileDialogs->saveFile(this, FileDialogRequest{});
     if (target.isEmpty())
         return;
-    copyDatabase(services_.database->filePath(), target);
+    copyDatabase(services_.database->location(), target);
     services_.messages->showMessage(this, QStringLiteral("已成功备份至：") + target);
 }
 

@@ -1,5 +1,6 @@
 #include "data/database_copy.h"
 
+#include "data/database_transfer.h"
 #include "text/error.h"
 
 #include <QAtomicInteger>
@@ -23,15 +24,8 @@ bool samePath(const QString& a, const QString& b) {
     return first.absoluteFilePath() == second.absoluteFilePath();
 }
 
-} // namespace
-
-void copyDatabase(const QString& databasePath, const QString& target) {
-    if (samePath(databasePath, target))
-        throw Error(QStringLiteral("the copy would replace the database itself"));
-    const QFileInfo targetInfo(target);
-    const QString temporary = targetInfo.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.tmp").arg(targetInfo.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
-
+// SQLite's own consistent copy of the file into `temporary`.
+void vacuumInto(const QString& databasePath, const QString& temporary) {
     static QAtomicInteger<quint64> serial;
     const QString name = QStringLiteral("parlumo-copy-%1").arg(serial.fetchAndAddRelaxed(1));
     QString failure;
@@ -52,14 +46,29 @@ void copyDatabase(const QString& databasePath, const QString& target) {
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    if (failure.isEmpty()) {
+    if (!failure.isEmpty())
+        throw Error(failure);
+}
+
+} // namespace
+
+void copyDatabase(const DatabaseLocation& database, const QString& target) {
+    if (!database.onServer() && samePath(database.filePath, target))
+        throw Error(QStringLiteral("the copy would replace the database itself"));
+    const QFileInfo targetInfo(target);
+    const QString temporary = targetInfo.absoluteDir().filePath(
+        QStringLiteral(".%1.%2.tmp").arg(targetInfo.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    try {
+        if (database.onServer())
+            transferDatabase(database, DatabaseLocation::file(temporary));
+        else
+            vacuumInto(database.filePath, temporary);
         QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
-            failure = QStringLiteral("cannot replace %1").arg(target);
-    }
-    if (!failure.isEmpty()) {
+            throw Error(QStringLiteral("cannot replace %1").arg(target));
+    } catch (const Error&) {
         QFile::remove(temporary);
-        throw Error(failure);
+        throw;
     }
 }
 

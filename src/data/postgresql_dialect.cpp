@@ -63,6 +63,22 @@ public:
     }
     int columnNameField() const override { return 0; }
     QString copyInto() const override { return {}; }
+    QString readSnapshot() const override {
+        return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    }
+    // The sequence of each serial column goes on after the column's largest key; a table without
+    // rows keeps its sequences as they are.
+    QString continueKeys(const QString& table) const override {
+        return QStringLiteral(
+                   "SELECT format('SELECT setval(%L, max(%I)) FROM %I HAVING max(%I) IS NOT NULL', "
+                   "sequence, column_name, table_name, column_name) "
+                   "FROM (SELECT table_name::text, column_name::text, "
+                   "pg_get_serial_sequence(quote_ident(table_name::text), column_name::text) AS sequence "
+                   "FROM information_schema.columns "
+                   "WHERE table_schema = current_schema() AND table_name = lower('%1')) serial "
+                   "WHERE sequence IS NOT NULL")
+            .arg(table);
+    }
     // The lock goes with the transaction: a second program waits for the first one's commit, then
     // finds the layout done.
     QStringList beginWriting() const override {

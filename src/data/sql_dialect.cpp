@@ -46,8 +46,8 @@ public:
         return {QStringLiteral("PRAGMA user_version = %1").arg(version)};
     }
     QString tableNames() const override {
-        return QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'");
+        return QStringLiteral("SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'table' "
+                              "AND name NOT LIKE 'sqlite_%'");
     }
     QString columnsOf(const QString& table) const override {
         return QStringLiteral("PRAGMA table_info(\"%1\")").arg(table);

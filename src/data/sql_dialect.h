@@ -38,7 +38,8 @@ public:
     // The layout version of the database (one row, one value), and the statements that set it.
     virtual QString readLayoutVersion() const = 0;
     virtual QStringList writeLayoutVersion(int version) const = 0;
-    // The names of the tables, one a row.
+    // The names of the tables that hold rows of their own, one a row: not those the engine makes
+    // for an index and fills from the others (SQLite's virtual tables and their shadow tables).
     virtual QString tableNames() const = 0;
     // The column names of `table`, one a row in the column `columnNameField()`.
     virtual QString columnsOf(const QString& table) const = 0;
@@ -46,6 +47,13 @@ public:
     // A consistent copy of the whole database into the file bound to its one placeholder; empty
     // where the engine keeps its own copies (a server's backups).
     virtual QString copyInto() const = 0;
+    // Run first in a transaction that reads the whole database: its reads are one snapshot, and it
+    // writes nothing. Empty where a transaction's reads are one snapshot already (the file's).
+    virtual QString readSnapshot() const { return {}; }
+    // After rows came into `table` with their keys: a query whose rows are the statements (one a
+    // row) that make the numbers its columns give new rows continue after the largest there.
+    // Empty where the engine does it by itself (the file's AUTOINCREMENT).
+    virtual QString continueKeys(const QString& /*table*/) const { return {}; }
     // A transaction that takes the right to change the layout at once, so that two programs that
     // start it together run it one after the other.
     virtual QStringList beginWriting() const = 0;

@@ -258,6 +258,7 @@ int sendRows(const QString& path) {
     return rows;
 }
 
+// On a team's database too (see CMakeLists.txt): the copy is a database file all the same.
 TEST_F(MaintenanceTest, DatabaseCopyReplacesAnExistingFile) {
     services().database->execute(SqlText("insert into send (uid,msg) values ('demo','备份')"));
     ASSERT_TRUE(QDir().mkpath(file("copies")));
@@ -268,6 +269,7 @@ TEST_F(MaintenanceTest, DatabaseCopyReplacesAnExistingFile) {
     EXPECT_EQ(shown(), QStringList{test::plain("已成功备份至：" + target)});
     EXPECT_EQ(sendRows(target), 1);
     EXPECT_EQ(QDir(file("copies")).entryList(QDir::Files | QDir::Hidden), QStringList{"old.db"});
+    EXPECT_NO_THROW(Database(target).verify());
 }
 
 // Refusing the database itself, failing on a missing folder, and a cancelled dialog.

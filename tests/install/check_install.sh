@@ -13,7 +13,7 @@ prefix="$work/prefix"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for path in bin/parlumo bin/parlumo-send bin/parlumo-sim lib/parlumo/parlumo-recording-player.so \
+for path in bin/parlumo bin/parlumo-send bin/parlumo-db bin/parlumo-sim lib/parlumo/parlumo-recording-player.so \
     share/applications/net.parlumo.Parlumo.desktop share/metainfo/net.parlumo.Parlumo.metainfo.xml \
     share/icons/hicolor/scalable/apps/net.parlumo.Parlumo.svg \
     share/parlumo/keyword.txt share/parlumo/loginbg.bmp \
@@ -38,6 +38,8 @@ grep -qx 'Icon=net.parlumo.Parlumo' "$desktop" || fail "the entry names another 
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$prefix/bin/parlumo" --version)
 [[ "$version" == "Parlumo 4.4.0.0" ]] || fail "--version printed: $version"
 env -u DISPLAY "$prefix/bin/parlumo" --help | grep -q -- '--home <dir>' || fail "--help does not name --home"
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$prefix/bin/parlumo-db" --help | grep -q 'parlumo-db copy FROM TO' ||
+  fail "parlumo-db --help does not show its use"
 
 # Started as the entry says (its Exec line, from the installed bin folder on PATH).
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")

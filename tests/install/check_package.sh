@@ -8,7 +8,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 contents=$(dpkg-deb --contents "$deb")
-for path in ./usr/bin/parlumo ./usr/bin/parlumo-send ./usr/bin/parlumo-sim ./usr/lib/parlumo/parlumo-recording-player.so \
+for path in ./usr/bin/parlumo ./usr/bin/parlumo-send ./usr/bin/parlumo-db ./usr/bin/parlumo-sim ./usr/lib/parlumo/parlumo-recording-player.so \
     ./usr/share/applications/net.parlumo.Parlumo.desktop \
     ./usr/share/metainfo/net.parlumo.Parlumo.metainfo.xml \
     ./usr/share/icons/hicolor/256x256/apps/net.parlumo.Parlumo.png \
@@ -17,7 +17,7 @@ for path in ./usr/bin/parlumo ./usr/bin/parlumo-send ./usr/bin/parlumo-sim ./usr
   grep -q " $path\$" <<<"$contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libqt6widgets6 libqt6multimedia6 libcurl4 libxlsxwriter libminizip1 libqt6sql6-sqlite; do
+for library in libqt6widgets6 libqt6multimedia6 libcurl4 libxlsxwriter libminizip1 libqt6sql6-sqlite libqt6sql6-psql; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 [ "$(dpkg-deb --field "$deb" Package)" = parlumo ] || fail "the package is not named parlumo"
