@@ -11,10 +11,12 @@
 #include "tests/support/exchanges.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
+#include "tests/support/test_database.h"
 #include "widgets/number_memo_edit.h"
 #include "widgets/opt_out_dialog.h"
 #include "widgets/tree_utils.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -27,7 +29,6 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
-#include <QApplication>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -315,8 +316,7 @@ TEST_F(AddressBookTest, EditsOfAListedContactArePostedOnLeavingAndRestoredOnCanc
 TEST_F(AddressBookTest, ARefusedStoreShowsTheEntryMessageAndDropsTheNewRow) {
     addContact("13800000001");
     showLoaded();
-    services().database->execute(
-        SqlText("create trigger refuse before insert on telbook begin select raise(abort, 'refused'); end"));
+    test::refuseWrites(*services().database, "insert", "telbook", {}, "refused");
     click("btadd");
     edit(1, kNumber, "13900000001");
     QTest::keyClick(grid(), Qt::Key_Return);

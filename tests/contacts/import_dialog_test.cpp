@@ -10,6 +10,7 @@
 #include "widgets/job_progress_dialog.h"
 
 #include "tests/support/program_fixture.h"
+#include "tests/support/test_database.h"
 #include "tests/support/xlsx_parts.h"
 #include "widgets/number_memo_edit.h"
 
@@ -328,9 +329,7 @@ TEST_F(ImportDialogTest, AFileThatCannotBeReadKeepsTheDialogOpenWithItsMessage) 
 
 // The contacts go in together: when one cannot be stored, none is, and the dialog stays open.
 TEST_F(ImportDialogTest, AFailedStoreOfContactsStoresNoneAndKeepsTheDialogOpen) {
-    services().database->execute(
-        SqlText("create trigger refuse before insert on telbook "
-                "when new.mobno='13800000003' begin select raise(abort,'full'); end"));
+    test::refuseWrites(*services().database, "insert", "telbook", "new.mobno = '13800000003'", "full");
     QList<QStringList> rows;
     for (int i = 1; i <= 5; ++i)
         rows.append({QStringLiteral("1380000000%1").arg(i), "n"});

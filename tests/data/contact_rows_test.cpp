@@ -2,6 +2,7 @@
 #include "data/database.h"
 
 #include "tests/support/program_fixture.h"
+#include "tests/support/test_database.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -83,8 +84,7 @@ TEST_F(ContactRowsTest, OneRowReturnsItsKeyAndNoRowsStoreNothing) {
 
 // The refused row in the first statement, in a later one, and in the last, shorter one.
 TEST_F(ContactRowsTest, AFailingRowLeavesNoneOfTheRowsStored) {
-    db.execute(SqlText("create trigger refuse before insert on telbook when new.tname='refused' "
-                       "begin select raise(abort,'refused'); end"));
+    test::refuseWrites(db, "insert", "telbook", "new.tname = 'refused'", "refused");
     const qsizetype count = 2 * kContactsPerStatement + 5;
     for (const qsizetype refused : {qsizetype(2), kContactsPerStatement + 1, count - 1}) {
         QList<ContactRow> rows;

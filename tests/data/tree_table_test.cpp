@@ -3,6 +3,7 @@
 #include "data/database.h"
 
 #include "tests/support/program_fixture.h"
+#include "tests/support/test_database.h"
 
 #include <QMutex>
 #include <QSqlQuery>
@@ -184,8 +185,7 @@ TEST_F(TreeTableTest, AFailedStatementRaisesAndAFailedDeleteLeavesEveryRow) {
     EXPECT_THROW(missing.children("abc", 0), DatabaseError);
     EXPECT_THROW(missing.largestId(), DatabaseError);
     // The deepest delete fails on a trigger: the whole subtree delete is undone.
-    db.execute(SqlText("create trigger keep_b before delete on tel when old.ID = 2 "
-                       "begin select raise(abort, 'kept'); end"));
+    test::refuseWrites(db, "delete", "tel", "old.ID = 2", "kept");
     EXPECT_THROW(table.deleteSubtree("abc", 1), DatabaseError);
     EXPECT_EQ(ids(), (QList<int>{1, 2}));
 }

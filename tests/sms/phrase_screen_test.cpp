@@ -7,6 +7,7 @@
 #include "sms/compose_screen.h"
 #include "sms/phrase_edit_dialog.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/test_database.h"
 #include "toolkit/picture_button.h"
 #include "voice/voice_screen.h"
 #include "widgets/tree_fill.h"
@@ -312,8 +313,7 @@ TEST_F(PhraseScreenTest, TheDialogRefusesEmptyAndOverlongPhrases) {
         }
     }
     // A phrase the database refuses keeps its text and names the limit.
-    db().execute(
-        SqlText("create trigger refuse before insert on mbsms begin select raise(abort, 'no'); end"));
+    test::refuseWrites(db(), "insert", "mbsms", {}, "no");
     messages->shown.clear();
     memo->setPlainText("refused");
     child<QPushButton>(dialog(), "btadd")->click();

@@ -470,8 +470,7 @@ TEST_F(SendJobTest, ABatchReplyOverTheLimitIsANetworkFailure) {
 // A batch the gateway accepted is reported and charged even when its row cannot be written; the
 // job then ends, posting nothing more, and the numbers stay for the user to look at.
 TEST_F(SendJobTest, AnAcceptedBatchWhoseRowCannotBeWrittenIsReportedChargedAndEndsTheJob) {
-    db.execute(SqlText("CREATE TRIGGER refuse BEFORE INSERT ON send WHEN NEW.tag = '成功' "
-                       "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+    test::refuseWrites(db, "insert", "send", "new.tag = '成功'", "disk is full");
     const JobReport report = run(inputs(numbers(6000), 6000));
     EXPECT_EQ(postedTo().size(), 1u);
     EXPECT_TRUE(rows().isEmpty());
@@ -487,8 +486,7 @@ TEST_F(SendJobTest, AnAcceptedBatchWhoseRowCannotBeWrittenIsReportedChargedAndEn
 
 // A later failure that ends the job unexpectedly still charges the batches accepted before it.
 TEST_F(SendJobTest, AcceptedBatchesAreChargedWhenALaterStepFails) {
-    db.execute(SqlText("CREATE TRIGGER refuse BEFORE INSERT ON send WHEN NEW.tag = '失败' "
-                       "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+    test::refuseWrites(db, "insert", "send", "new.tag = '失败'", "disk is full");
     sim::ScriptedReply accepted;
     accepted.status = 200;
     accepted.body = "000";

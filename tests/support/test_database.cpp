@@ -1,5 +1,7 @@
 #include "tests/support/test_database.h"
 
+#include "data/database.h"
+
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QFile>
@@ -98,6 +100,32 @@ void dropClusterDatabases() {
     for (const QString& name : std::as_const(made))
         onCluster(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     made.clear();
+}
+
+void refuseWrites(Database& database,
+                  const QString& event,
+                  const QString& table,
+                  const QString& condition,
+                  const QString& reason) {
+    const QString name = QStringLiteral("refuse_%1_%2").arg(table, event);
+    if (!database.location().onServer()) {
+        database.execute(SqlText(
+            QStringLiteral("create trigger %1 before %2 on %3 %4 begin select raise(abort, '%5'); end")
+                .arg(name,
+                     event,
+                     table,
+                     condition.isEmpty() ? QString() : QStringLiteral("when ") + condition,
+                     reason)));
+        return;
+    }
+    database.execute(
+        SqlText(QStringLiteral("create function %1() returns trigger language plpgsql as $$ begin "
+                               "if %2 then raise exception '%3'; end if; "
+                               "if TG_OP = 'DELETE' then return old; end if; return new; end $$")
+                    .arg(name, condition.isEmpty() ? QStringLiteral("true") : condition, reason)));
+    database.execute(
+        SqlText(QStringLiteral("create trigger %1 before %2 on %3 for each row execute function %1()")
+                    .arg(name, event, table)));
 }
 
 int closedLoopbackPort() {

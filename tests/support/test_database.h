@@ -2,6 +2,10 @@
 
 #include "data/database_location.h"
 
+namespace parlumo {
+class Database;
+}
+
 #include <QString>
 
 namespace parlumo::test {
@@ -20,6 +24,15 @@ bool onCluster(const QString& statement);
 // Stops and starts the cluster again: a server that went away and came back.
 void stopCluster();
 void startCluster();
+
+// Makes the database refuse every `event` ("insert", "update" or "delete") on `table` for which
+// `condition` (on new.* or old.*; empty: every row) holds, raising `reason`: a write that fails, on
+// either engine.
+void refuseWrites(Database& database,
+                  const QString& event,
+                  const QString& table,
+                  const QString& condition,
+                  const QString& reason);
 
 // A loopback port that nothing listens on: a server that cannot be reached.
 int closedLoopbackPort();

@@ -6,6 +6,7 @@
 #include "widgets/tree_fill.h"
 
 #include "tests/support/program_fixture.h"
+#include "tests/support/test_database.h"
 
 #include <QAction>
 #include <QApplication>
@@ -261,7 +262,7 @@ TEST_F(TreeUtilsTest, AddingPlacesTheGroupBesideOrUnderTheSelectedNode) {
 TEST_F(TreeUtilsTest, AFailedInsertLeavesTheTreeAsItWasAndShowsNothing) {
     add({{1, 0, "top"}});
     load();
-    db.execute(SqlText("create trigger refuse before insert on tel begin select raise(abort, 'no'); end"));
+    test::refuseWrites(db, "insert", "tel", {}, "no");
     const QString before = shape();
     EXPECT_FALSE(utils->AddNode("x"));
     EXPECT_FALSE(utils->AddChildNode("x", node(1)));
@@ -300,7 +301,7 @@ TEST_F(TreeUtilsTest, EditingInPlaceRenamesTheGroup) {
     EXPECT_EQ(utils->SelectedCaption(), "new name");
 
     // A rename the table refuses keeps the edited text on screen until the next load.
-    db.execute(SqlText("create trigger refuse before update on tel begin select raise(abort, 'no'); end"));
+    test::refuseWrites(db, "update", "tel", {}, "no");
     editor = openEditor();
     ASSERT_NE(editor, nullptr);
     editor->setText("refused");
@@ -402,7 +403,7 @@ TEST_F(TreeUtilsTest, DeletingAGroupRemovesItsSubtreeRowsAndNodes) {
     }
     EXPECT_EQ(shape(), QString::fromUtf8("我的目录(0)[d(4)]"));
 
-    db.execute(SqlText("create trigger refuse before delete on tel begin select raise(abort, 'no'); end"));
+    test::refuseWrites(db, "delete", "tel", {}, "no");
     EXPECT_FALSE(utils->DeleteNode(node(4)));
     EXPECT_EQ(shape(), QString::fromUtf8("我的目录(0)[d(4)]"));
 }
