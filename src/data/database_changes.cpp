@@ -5,7 +5,6 @@
 
 #include <QLoggingCategory>
 #include <QSqlDriver>
-#include <QSqlQuery>
 #include <QTimer>
 #include <atomic>
 
@@ -47,7 +46,7 @@ void DatabaseChanges::start() {
 // often, so the connection listens soon after the server answers) or starts again.
 void DatabaseChanges::tick() {
     if (listening_) {
-        if (connected()) {
+        if (driver_ && driver_->isOpen()) {
             timer_->start(kCheckMilliseconds);
             return;
         }
@@ -73,13 +72,6 @@ void DatabaseChanges::tick() {
         timer_->start(kCheckMilliseconds);
 }
 
-// A statement of its own on the listening connection, without the run-again of Database: a
-// dropped connection fails at once.
-bool DatabaseChanges::connected() {
-    QSqlQuery probe(database_.connection(kConnection));
-    return probe.exec(QStringLiteral("SELECT 1"));
-}
-
 void DatabaseChanges::tryServer() {
     trial_ = std::make_shared<Trial>();
     offThread_([trial = trial_, &database = database_] {
@@ -97,6 +89,7 @@ void DatabaseChanges::tryServer() {
 void DatabaseChanges::listen() {
     try {
         QSqlDriver* driver = database_.connection(kConnection).driver();
+        driver_ = driver;
         for (const ChangedTables& family : changedTables())
             if (!driver->subscribeToNotification(family.channel))
                 throw DatabaseError(QStringLiteral("无法订阅 %1").arg(family.channel));

@@ -3,9 +3,11 @@
 #include "data/change_families.h"
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
+class QSqlDriver;
 class QTimer;
 
 namespace parlumo {
@@ -16,10 +18,12 @@ class Database;
 // of the window's thread ("changes") listens on the channels of change_families.h, which the
 // layout's triggers notify once per changing statement at its commit, whichever program (or
 // psql) runs it; each notice comes out as changed() on the window's thread, the program's own
-// changes included. The connection is checked every few seconds; when it has dropped, a worker
-// tries the server every few seconds, and once the server answers the connection listens again
-// and every family is announced as changed (notices may have been missed meanwhile). Nothing
-// that waits on the server runs on the window's thread while it is away. On the local file
+// changes included. Every few seconds the connection is looked at (the driver reads the socket as
+// data comes, so a connection that the server ended or lost shows as closed, without a statement
+// that could wait on the network); when it has dropped, a worker tries the server every few
+// seconds, and once the server answers the connection listens again and every family is
+// announced as changed (notices may have been missed meanwhile). Nothing that waits on the
+// server runs on the window's thread while it is away. On the local file
 // nothing is announced: each program reads the file when its user asks.
 class DatabaseChanges : public QObject {
     Q_OBJECT
@@ -49,13 +53,14 @@ private:
     struct Trial;
 
     void tick();
-    bool connected();
     void tryServer();
     void listen();
 
     Database& database_;
     OffThread offThread_;
     QTimer* timer_ = nullptr;
+    // The listening connection's driver; gone with the connection.
+    QPointer<QSqlDriver> driver_;
     // The worker's try of the server while the connection is away; it outlives this object when
     // the program goes while the server keeps it waiting.
     std::shared_ptr<Trial> trial_;

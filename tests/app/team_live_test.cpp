@@ -15,6 +15,7 @@
 #include "widgets/tree_utils.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
@@ -41,9 +42,9 @@ protected:
         if (!test::onPostgresql())
             GTEST_SKIP() << "changes are announced on a team's database alone";
         Seams seams;
-        seams.messages = std::make_unique<RecordingMessageBoxes>();
-        seams.fileDialogs = std::make_unique<RecordingFileDialogs>();
-        seams.shell = std::make_unique<RecordingShell>();
+        seams.messages = std::make_unique<test::RecordingMessageBoxes>();
+        seams.fileDialogs = std::make_unique<test::RecordingFileDialogs>();
+        seams.shell = std::make_unique<test::RecordingShell>();
         seams.clock = std::make_unique<test::ManualClock>();
         other_ = std::make_unique<Program>(otherFolder_.path(), std::move(seams), build, databaseLocation());
         for (Services* s : {&services(), &other_->services()})
