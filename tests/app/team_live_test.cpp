@@ -6,6 +6,7 @@
 #include "data/database_changes.h"
 #include "data/opt_out_list.h"
 #include "data/reply_log.h"
+#include "sms/phrase_screen.h"
 #include "sms/replies_screen.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/record_lists.h"
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -173,6 +175,23 @@ TEST_F(TeamLiveTest, AContactAddedByOneProgramShowsInTheOthersAddressBookAfterTh
     QSqlQuery stored = services().database->execute(SqlText("select tid from telbook where tname='王芳'"));
     ASSERT_TRUE(stored.next());
     EXPECT_EQ(stored.value(0).toInt(), 1);
+}
+
+// A phrase that one program adds shows in the other's library; the phrase current there stays
+// current.
+TEST_F(TeamLiveTest, APhraseAddedByOneProgramShowsInTheOthersLibraryKeepingTheCurrentPhrase) {
+    services().database->execute(
+        SqlText("insert into mbsms (msg,tid,uid) values ('早上好',0,'demo'),('晚上好',0,'demo')"));
+    TForm5& library = *other().screens().Form5;
+    library.show();
+    auto* list = child<QTableWidget>(library, "DBGrid1");
+    ASSERT_EQ(list->rowCount(), 2);
+    list->setCurrentCell(1, 0);
+    const QString current = list->item(1, 0)->text();
+
+    services().database->execute(SqlText("insert into mbsms (msg,tid,uid) values ('周末愉快',0,'demo')"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->rowCount() == 3; }, kBound));
+    EXPECT_EQ(list->item(list->currentRow(), 0)->text(), current);
 }
 
 } // namespace
