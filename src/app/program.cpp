@@ -6,6 +6,7 @@
 #include "contacts/address_book_screen.h"
 #include "contacts/import_dialog.h"
 #include "core/database_settings.h"
+#include "core/operator_name.h"
 #include "core/program_file.h"
 #include "core/service_config.h"
 #include "fax/fax_progress_dialog.h"
@@ -42,15 +43,18 @@ Program::Program(const QString& programFolder,
                  const std::optional<DatabaseLocation>& database)
     : seams_(std::move(seams)), clock_(seams_.clock ? *seams_.clock : Clock::system()),
       workers_(Workers::kThreads, clock_), settings_(programFile(programFolder, QStringLiteral("ovarn.ini"))),
-      database_(database ? *database : configuredDatabase(settings_, programFolder)) {
+      database_(database ? *database : configuredDatabase(settings_, programFolder)),
+      changes_(database_, [this](std::function<void()> task) { workers_.run(std::move(task)); }) {
     const ServiceAddresses addresses = readServiceAddresses(settings_);
     account_ = std::make_unique<AccountState>(addresses.soap);
     Services& services = services_;
     services.programFolder = programFolder;
     services.settings = &settings_;
     services.database = &database_;
+    services.changes = &changes_;
     services.account = account_.get();
     services.addresses = addresses;
+    services.operatorName = localOperator();
     services.messages = seams_.messages.get();
     services.fileDialogs = seams_.fileDialogs.get();
     services.shell = seams_.shell.get();
@@ -73,6 +77,7 @@ void Program::buildRemainingScreens() {
     QObject::disconnect(bannerHolder_);
     // The database is ready before any other screen uses it.
     screens_.Form1->prepareDatabase();
+    changes_.start();
     screens_.Form2 = create<TForm2>();
     screens_.Form3 = create<TForm3>();
     screens_.Form5 = create<TForm5>();

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/workers.h"
 #include "data/database.h"
+#include "data/database_changes.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
 #include "toolkit/shell.h"
@@ -71,6 +72,7 @@ private:
     Workers workers_;
     Settings settings_;
     Database database_;
+    DatabaseChanges changes_;
     std::unique_ptr<AccountState> account_;
     Services services_;
     Screens screens_;

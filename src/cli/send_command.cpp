@@ -3,6 +3,7 @@
 #include "cli/stop_signals.h"
 #include "core/account_state.h"
 #include "core/database_settings.h"
+#include "core/operator_name.h"
 #include "core/service_config.h"
 #include "core/settings.h"
 #include "data/database.h"
@@ -213,6 +214,7 @@ SendJobInputs SendCommand::jobInputs() const {
     if (args_.at)
         inputs.time = scheduledTime(args_.at->day, args_.at->time);
     inputs.gatewayUrl = gatewayUrl(addresses_.host);
+    inputs.operatorName = localOperator();
     return inputs;
 }
 

@@ -8,6 +8,7 @@
 #include "text/ignored_error.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
+#include "widgets/live_refresh.h"
 #include "widgets/opt_out_actions.h"
 #include "widgets/record_grid.h"
 #include "widgets/spreadsheet_export.h"
@@ -73,6 +74,20 @@ TForm4::TForm4(Services& services, QWidget* parent) : QWidget(parent), services_
     buildTreeBinding();
     optOut_ = new OptOutActions(this, services_, *grid_, optOutRow_);
     connectHandlers();
+    // Contacts and groups that another program changed show here once no row or group is being
+    // edited or dragged: the selected group, the ticks and the current contact stay.
+    new LiveRefresh(
+        this,
+        services_.changes,
+        {ChangeFamily::Contacts},
+        [this] {
+            return grid_->model().pendingRow() >= 0 || LiveRefresh::editingIn(wwDBGrid1) ||
+                   LiveRefresh::editingIn(TreeView1);
+        },
+        [this] {
+            tree_->ReloadTree();
+            grid_->reopenQuietly();
+        });
 }
 
 QWidget* TForm4::buildTree() {

@@ -31,7 +31,8 @@ class TTreeUtils;
 
 // "名片夹": the address book in its tree of groups. Lists the account's contacts by group or
 // search, adds and deletes them, files ticked ones into a group by dragging them onto it,
-// exports and imports them, and hands the ticked numbers to the SMS and MMS screens.
+// exports and imports them, and hands the ticked numbers to the SMS and MMS screens. On a team's
+// database, what other programs change in the address book shows as it happens.
 class TForm4 : public QWidget, public ContactStore {
     Q_OBJECT
 public:

@@ -9,6 +9,7 @@ namespace parlumo {
 class AccountState;
 class Clock;
 class Database;
+class DatabaseChanges;
 class FileDialogs;
 class MessageBoxes;
 class Settings;
@@ -22,10 +23,14 @@ struct Services {
     QString programFolder;
     Settings* settings = nullptr;
     Database* database = nullptr;
+    // What other programs change on a team's database, as it happens (nothing on the file).
+    DatabaseChanges* changes = nullptr;
     AccountState* account = nullptr;
     ServiceAddresses addresses;
     // The installation's agent code, read from the settings when the login screen is shown.
     QString agentcode = QStringLiteral("OVARN");
+    // Who sends from this program ("user@host"), written with every record of a send.
+    QString operatorName;
     MessageBoxes* messages = nullptr;
     FileDialogs* fileDialogs = nullptr;
     Shell* shell = nullptr;

@@ -32,7 +32,7 @@ ListTable tableOf(MediaTaskKind kind) {
 void MediaTaskLists::add(const MmsTask& task) {
     database_.execute(
         SqlText(QStringLiteral("insert into mms_list(uid,snum,mobcount,mobno,title,coutent,mmsfiles,"
-                               "tag,cost) values("))
+                               "tag,cost,operator) values("))
             .valueList({task.uid.trimmed(),
                         task.taskNumber.trimmed(),
                         task.numberCount,
@@ -41,13 +41,15 @@ void MediaTaskLists::add(const MmsTask& task) {
                         task.content,
                         task.pictureName,
                         task.tag,
-                        task.cost})
+                        task.cost,
+                        task.operatorName})
             .add(QStringLiteral(")")));
 }
 
 void MediaTaskLists::add(const VoiceTask& task) {
     database_.execute(
-        SqlText(QStringLiteral("insert into vlist(uid,snum,mode,fcount,vno,tmoney,vtxt,vfile,tag)values("))
+        SqlText(QStringLiteral(
+                    "insert into vlist(uid,snum,mode,fcount,vno,tmoney,vtxt,vfile,tag,operator)values("))
             .valueList({trimControls(task.uid),
                         trimControls(task.snum),
                         trimControls(task.mode),
@@ -56,21 +58,25 @@ void MediaTaskLists::add(const VoiceTask& task) {
                         QStringLiteral("0"),
                         trimControls(task.vtxt),
                         trimControls(task.vfile),
-                        QStringLiteral("成功")})
+                        QStringLiteral("成功"),
+                        task.operatorName})
             .add(QStringLiteral(")")));
 }
 
 void MediaTaskLists::add(const FaxTask& task) {
     database_.execute(
         SqlText(QStringLiteral(
-                    "insert into Faxlist(uid,snum,fcount,tmoney,faxno,linkman,subject,faxfile,tag)values("))
+                    "insert into "
+                    "Faxlist(uid,snum,fcount,tmoney,faxno,linkman,subject,faxfile,tag,operator)values("))
             .valueList({trimControls(task.uid), trimControls(task.snum), trimControls(task.fcount)})
             .add(QStringLiteral(",'0',"))
             .valueList({task.numberString.left(kStoredFaxNumbersLength),
                         trimControls(task.linkman),
                         trimControls(task.subject),
                         trimControls(task.faxfile)})
-            .add(QStringLiteral(",'成功')")));
+            .add(QStringLiteral(",'成功',"))
+            .value(task.operatorName)
+            .add(QStringLiteral(")")));
 }
 
 SqlText

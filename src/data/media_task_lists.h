@@ -19,7 +19,8 @@ struct MmsTask {
     QString content;
     QString pictureName;
     QString tag;
-    QString cost; // what the task was charged
+    QString cost;         // what the task was charged
+    QString operatorName; // who sent it, "user@host"
 };
 
 // One accepted voice task or direct call. Its texts are stored without surrounding blanks and
@@ -32,6 +33,7 @@ struct VoiceTask {
     QString vno;
     QString vtxt;
     QString vfile;
+    QString operatorName;
 };
 
 // One accepted fax task: identifier, task number, count, title, recipient and file name are
@@ -44,12 +46,13 @@ struct FaxTask {
     QString linkman;
     QString subject;
     QString faxfile;
+    QString operatorName;
 };
 
 enum class MediaTaskKind { Mms, Voice, Fax };
 
-// The task lists of the media screens: `mms_list`, `vlist` and `Faxlist`. Adds raise
-// DatabaseError.
+// The task lists of the media screens: `mms_list`, `vlist` and `Faxlist`. Each task keeps who sent
+// it (`operator`). Adds raise DatabaseError.
 class MediaTaskLists {
 public:
     explicit MediaTaskLists(Database& database) : database_(database) {}

@@ -85,6 +85,21 @@ public:
         return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kLayoutLock)};
     }
     QString lastInsertKey() const override { return QStringLiteral("SELECT lastval()"); }
+
+    // A statement-level trigger per table: NOTIFY is sent at commit, and the server folds the
+    // notices of one transaction on one channel into one, so a batch of rows announces once.
+    QStringList changeNotices(const QList<ChangedTables>& families) const override {
+        QStringList statements{QStringLiteral(
+            "CREATE OR REPLACE FUNCTION parlumo_announce_change() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$ BEGIN PERFORM pg_notify(TG_ARGV[0], ''); RETURN NULL; END $$")};
+        for (const ChangedTables& family : families)
+            for (const QString& table : family.tables)
+                statements << QStringLiteral("CREATE TRIGGER %1_changes AFTER INSERT OR UPDATE OR DELETE "
+                                             "ON %1 FOR EACH STATEMENT EXECUTE FUNCTION "
+                                             "parlumo_announce_change('%2')")
+                                  .arg(table, family.channel);
+        return statements;
+    }
     QString inKeyOrder(const QString& table) const override { return table; }
 
     // A trigram index (pg_trgm) answers ilike itself; in the collation of the searches (see

@@ -63,10 +63,20 @@ QStringList contactSearchIndexes(const SqlDialect& d) {
     return d.substringIndex(kContactNameIndex) + d.substringIndex(kContactNumberIndex);
 }
 
+QStringList operatorsAndChangeNotices(const SqlDialect& d) {
+    QStringList statements;
+    for (const char* table : {"send", "mms_list", "vlist", "Faxlist"})
+        statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN operator TEXT").arg(QLatin1String(table));
+    return statements + d.changeNotices(changedTables());
+}
+
 } // namespace
 
 QList<LayoutStep> layoutSteps(const SqlDialect& dialect) {
-    return {{1, firstLayout(dialect)}, {2, statisticsColumns()}, {3, contactSearchIndexes(dialect)}};
+    return {{1, firstLayout(dialect)},
+            {2, statisticsColumns()},
+            {3, contactSearchIndexes(dialect)},
+            {4, operatorsAndChangeNotices(dialect)}};
 }
 
 } // namespace parlumo

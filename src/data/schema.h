@@ -15,8 +15,11 @@ namespace parlumo {
 //      of the text (`parts`) and the batch's cost (`cost`), in `mms_list` the task's cost
 //      (`cost`). Rows written before keep them empty;
 //   3  substring indexes of the contacts' names and numbers, which the address book's search
-//      reads (filled from the contacts already there, kept in step with every change).
-inline constexpr int kLayoutVersion = 3;
+//      reads (filled from the contacts already there, kept in step with every change);
+//   4  who sent (`operator`, "user@host") in `send`, `mms_list`, `vlist` and `Faxlist`, written by
+//      every send from then on (rows written before keep it empty); on a server, the notices
+//      that the replies, the opt-out list, the address book and the phrase library changed.
+inline constexpr int kLayoutVersion = 4;
 
 // The contact columns that the address book searches for a part of their text.
 inline const SubstringIndex kContactNameIndex{

@@ -19,7 +19,8 @@ void SentLog::add(const SentBatch& batch) {
     // The numbers go in as their UTF-8 bytes cast to text in the database's encoding, UTF-8: the
     // same text as binding them as a string, without SQLite converting 60 kB of UTF-16 a batch.
     database_.execute(
-        SqlText(QStringLiteral("insert into send (uid, mobno, num, msg, tag, parts, cost) values ("))
+        SqlText(
+            QStringLiteral("insert into send (uid, mobno, num, msg, tag, parts, cost, operator) values ("))
             .value(batch.uid.trimmed())
             .add(QStringLiteral(", cast("))
             .value(batch.numbers.toUtf8())
@@ -28,7 +29,8 @@ void SentLog::add(const SentBatch& batch) {
                         batch.text.left(255),
                         batch.tag,
                         batch.parts,
-                        batch.cost.isEmpty() ? QVariant() : QVariant(batch.cost)})
+                        batch.cost.isEmpty() ? QVariant() : QVariant(batch.cost),
+                        batch.operatorName})
             .add(QStringLiteral(")")));
 }
 

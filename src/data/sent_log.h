@@ -14,10 +14,11 @@ struct SentBatch {
     QString uid;
     QString numbers; // the batch's numbers, joined by ","
     int count = 0;
-    QString text;  // cut to 255 characters when stored
-    QString tag;   // "成功", "失败", ...
-    int parts = 0; // billed parts of the text
-    QString cost;  // the batch's cost; empty when it cannot be told
+    QString text;         // cut to 255 characters when stored
+    QString tag;          // "成功", "失败", ...
+    int parts = 0;        // billed parts of the text
+    QString cost;         // the batch's cost; empty when it cannot be told
+    QString operatorName; // who sent it, "user@host"
 };
 
 // The sent log, `send`: every statement that reads or writes it. The lists of the sent log

@@ -55,6 +55,8 @@ public:
     int columnNameField() const override { return 1; }
     QString copyInto() const override { return QStringLiteral("VACUUM INTO ?"); }
     QStringList beginWriting() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
+    // The file has no listeners: each program reads it when its user asks.
+    QStringList changeNotices(const QList<ChangedTables>&) const override { return {}; }
 
     // "not indexed": read by the rowid, never through an index such as the account's, which holds
     // nearly every row of a file and gives them in another order.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/change_families.h"
 #include "data/database_location.h"
 #include "data/sql_text.h"
 
@@ -60,6 +61,10 @@ public:
     // The key of the row that the last insert on the connection made, the statement that reads it
     // after the insert; empty where the driver reports it with the insert.
     virtual QString lastInsertKey() const { return {}; }
+
+    // The statements that have every statement changing one of the tables announce it, once, on
+    // its family's channel when its transaction commits; none where the engine cannot announce.
+    virtual QStringList changeNotices(const QList<ChangedTables>& families) const = 0;
 
     // The statements that make the substring index of a column, fill it from the rows already
     // there, and keep it in step with every insert, update and delete of the table.

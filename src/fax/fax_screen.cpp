@@ -50,7 +50,8 @@ DateRangeRecordsConfig recordsConfig() {
                  {QStringLiteral("linkman"), QStringLiteral("收件人"), 10},
                  {QStringLiteral("subject"), QStringLiteral("文档名"), 12},
                  {QStringLiteral("faxfile"), QStringLiteral("传真文档"), 16},
-                 {QStringLiteral("intime"), QStringLiteral("时间"), 18}};
+                 {QStringLiteral("intime"), QStringLiteral("时间"), 18},
+                 {QStringLiteral("operator"), QStringLiteral("操作员"), 16}};
     c.exportColumns = {{QStringLiteral("编号"), QStringLiteral("snum")},
                        {QStringLiteral("数量"), QStringLiteral("fcount")},
                        {QStringLiteral("接收号码"), QStringLiteral("faxno")},

@@ -112,7 +112,8 @@ void Tf_fax::sendAnswered(const QString& reply) {
                          sending_.numberString,
                          sending_.linkman,
                          sending_.subject,
-                         sending_.faxfile});
+                         sending_.faxfile,
+                         services_.operatorName});
     } catch (const DatabaseError& error) {
         // The service took the task and charged for it: the balance says so, the numbers stay.
         lowerBalance(sending_.cost);

@@ -11,7 +11,8 @@ DateRangeRecordsConfig mmsRecordsConfig() {
                  {QStringLiteral("title"), QStringLiteral("标题"), 16},
                  {QStringLiteral("mmsfiles"), QStringLiteral("彩信文件"), 14},
                  {QStringLiteral("intime"), QStringLiteral("发送时间"), 18},
-                 {QStringLiteral("tag"), QStringLiteral("状态"), 5}};
+                 {QStringLiteral("tag"), QStringLiteral("状态"), 5},
+                 {QStringLiteral("operator"), QStringLiteral("操作员"), 16}};
     c.carriedFields = {QStringLiteral("mobno"), QStringLiteral("coutent")};
     c.exportColumns = {{QStringLiteral("编号"), QStringLiteral("snum")},
                        {QStringLiteral("数量"), QStringLiteral("mobcount")},

@@ -134,7 +134,7 @@ void TForm14::acceptTask(const QString& taskNumber) {
     lowerBalance();
     try {
         MediaTaskLists(*services_.database)
-            .add(mmsTaskRecord(services_.account->get().uid, taskNumber, sending_));
+            .add(mmsTaskRecord(services_.account->get().uid, taskNumber, sending_, services_.operatorName));
     } catch (const DatabaseError& error) {
         inform(unrecordedTaskMessage(taskNumber, error.reason()));
         return;

@@ -66,7 +66,10 @@ QString mmsResultMessage(const QString& reply) {
     return QString();
 }
 
-MmsTask mmsTaskRecord(const QString& uid, const QString& taskNumber, const MmsSend& send) {
+MmsTask mmsTaskRecord(const QString& uid,
+                      const QString& taskNumber,
+                      const MmsSend& send,
+                      const QString& operatorName) {
     return MmsTask{uid,
                    taskNumber,
                    send.numberCount,
@@ -75,7 +78,8 @@ MmsTask mmsTaskRecord(const QString& uid, const QString& taskNumber, const MmsSe
                    send.content,
                    send.pictureName,
                    QStringLiteral("成功"),
-                   send.cost.toString()};
+                   send.cost.toString(),
+                   operatorName};
 }
 
 } // namespace parlumo

@@ -61,7 +61,10 @@ std::variant<MmsRefusal, MmsSend> prepareMmsSend(const MmsDraft& draft);
 // The message that a result code of the service shows; empty for a code without one.
 QString mmsResultMessage(const QString& reply);
 
-// The record of an accepted MMS in its task list, with what it was charged.
-MmsTask mmsTaskRecord(const QString& uid, const QString& taskNumber, const MmsSend& send);
+// The record of an accepted MMS in its task list, with what it was charged and who sent it.
+MmsTask mmsTaskRecord(const QString& uid,
+                      const QString& taskNumber,
+                      const MmsSend& send,
+                      const QString& operatorName);
 
 } // namespace parlumo

@@ -443,6 +443,7 @@ SendJobInputs TForm3::jobInputs() const {
     inputs.gatewayUrl = gatewayUrl(services_.addresses.host);
     inputs.pause = batchPause;
     inputs.forbiddenWords = forbiddenWords_->words();
+    inputs.operatorName = services_.operatorName;
     return inputs;
 }
 

@@ -5,8 +5,11 @@
 #include "core/services.h"
 #include "data/database.h"
 #include "data/phrase_book.h"
+#include "sms/logging.h"
+#include "text/ignored_error.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
+#include "widgets/live_refresh.h"
 #include "widgets/tree_utils.h"
 
 #include <QApplication>
@@ -58,6 +61,17 @@ TForm5::TForm5(Services& services, QWidget* parent) : QWidget(parent), services_
     tree_->setPopupMenu(PopupMenu1);
     tree_->setDeleteContents([this](const TNodeData& group) { deleteCategoryContents(group); });
     connectHandlers();
+    // Phrases and categories that another program changed show here once no category is being
+    // named and no click is about to open the phrase menu.
+    new LiveRefresh(
+        this,
+        services_.changes,
+        {ChangeFamily::Phrases},
+        [this] { return menuDelay_->isActive() || LiveRefresh::editingIn(TreeView1); },
+        [this] {
+            tree_->ReloadTree();
+            reloadList();
+        });
 }
 
 QWidget* TForm5::buildTree() {
@@ -192,6 +206,23 @@ void TForm5::showList(const PhraseList& list) {
 
 void TForm5::refreshList() {
     showList(lastList_);
+}
+
+// The list's last query again, the current phrase kept current when it is still listed.
+void TForm5::reloadList() {
+    if (!lastList_)
+        return;
+    const QTableWidgetItem* current = DBGrid1->item(DBGrid1->currentRow(), 0);
+    const QVariant id = current ? current->data(kPhraseIdRole) : QVariant();
+    try {
+        runList(lastList_);
+    } catch (const DatabaseError& error) {
+        ignoreError(smsLog(), "reading the phrases again", error);
+        return;
+    }
+    for (int row = 0; row < DBGrid1->rowCount(); ++row)
+        if (DBGrid1->item(row, 0)->data(kPhraseIdRole) == id)
+            DBGrid1->setCurrentCell(row, 0);
 }
 
 void TForm5::TreeView1Change(const TNodeData& node, const TNodeData& parent) {

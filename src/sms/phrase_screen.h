@@ -26,6 +26,7 @@ class TTreeUtils;
 
 // "短语管理": the phrase library in its tree of categories. Lists, searches, adds and deletes
 // phrases, manages the categories, and hands a chosen phrase to the SMS, MMS or voice screen.
+// On a team's database, what other programs change in the library shows as it happens.
 class TForm5 : public QWidget {
     Q_OBJECT
 public:
@@ -69,6 +70,7 @@ private:
     void runList(const PhraseList& list);
     // Reads a list for a user's action; a failure is shown and leaves the list empty.
     void showList(const PhraseList& list);
+    void reloadList();
     void deleteCategoryContents(const TNodeData& group);
     QString selectedPhrase() const;
     QString uid() const;

@@ -13,6 +13,7 @@
 #include "text/ignored_error.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
+#include "widgets/live_refresh.h"
 #include "widgets/opt_out_actions.h"
 #include "widgets/record_grid.h"
 #include "widgets/service_call.h"
@@ -88,6 +89,9 @@ TForm6::TForm6(Services& services, QWidget* parent) : QWidget(parent), services_
     optOut_ = new OptOutActions(this, services_, *grid_, optOutRow_);
     fetch_ = new ServiceCall(*services_.workers, this);
     connectHandlers();
+    // Replies that another program fetched show as they are stored, the ticks and the current
+    // reply kept.
+    new LiveRefresh(this, services_.changes, {ChangeFamily::Replies}, {}, [this] { grid_->reopenQuietly(); });
 }
 
 TForm6::~TForm6() {

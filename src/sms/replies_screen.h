@@ -26,7 +26,8 @@ class ServiceCall;
 
 // "接收回复短信": fetches the replies from the service's reply box, stores them and lists the
 // account's replies with the names of its address book. Once shown it polls every 8 seconds
-// until a fetch brings replies or fails. The exchange runs on a worker; its answer is stored on
+// until a fetch brings replies or fails. On a team's database the replies that other programs
+// store show at once. The exchange runs on a worker; its answer is stored on
 // this thread.
 class TForm6 : public QWidget {
     Q_OBJECT

@@ -316,8 +316,14 @@ void SendsmsThread::logBatch(const Batch& batch,
                              const SendGroup& group,
                              const QString& tag,
                              const QString& cost) {
-    SentLog(database_).add(
-        SentBatch{account_.get().uid, batch.numbers, batch.count, group.text, tag, group.parts, cost});
+    SentLog(database_).add(SentBatch{account_.get().uid,
+                                     batch.numbers,
+                                     batch.count,
+                                     group.text,
+                                     tag,
+                                     group.parts,
+                                     cost,
+                                     inputs_.operatorName});
 }
 
 // What an accepted batch costs at the account's SMS price; empty when the price is no amount

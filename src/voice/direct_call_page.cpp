@@ -207,7 +207,8 @@ void DirectCallPage::LbSpeedButton4Click() {
                       QStringLiteral("1"),
                       QStringLiteral("无"),
                       to_tel->text(),
-                      QString()};
+                      QString(),
+                      services_.operatorName};
     const QString url =
         superphoneUrl(services_.addresses.host, account.uid, account.pwd, from_tel->text(), to_tel->text());
     call_->start([url](const SoapCallControl& control) {

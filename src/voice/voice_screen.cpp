@@ -38,7 +38,8 @@ DateRangeRecordsConfig recordsConfig() {
                  {QStringLiteral("fcount"), QStringLiteral("数量"), 8},
                  {QStringLiteral("vfile"), QStringLiteral("语音文件"), 20},
                  {QStringLiteral("tag"), QStringLiteral("状态"), 8},
-                 {QStringLiteral("intime"), QStringLiteral("时间"), 20}};
+                 {QStringLiteral("intime"), QStringLiteral("时间"), 20},
+                 {QStringLiteral("operator"), QStringLiteral("操作员"), 16}};
     c.exportColumns = {{QStringLiteral("编号"), QStringLiteral("snum")},
                        {QStringLiteral("数量"), QStringLiteral("fcount")},
                        {QStringLiteral("语音文件"), QStringLiteral("vfile")},

@@ -384,8 +384,14 @@ void VoiceTaskPage::taskAccepted(const QString& reply) {
         this, QStringLiteral("登录提示"), QStringLiteral("任务发送成功！任务号：") + excerpt(reply));
     try {
         MediaTaskLists(*services_.database)
-            .add(VoiceTask{
-                task_.uid, reply, task_.mode, task_.count, task_.vto, task_.storedText, task_.fileName});
+            .add(VoiceTask{task_.uid,
+                           reply,
+                           task_.mode,
+                           task_.count,
+                           task_.vto,
+                           task_.storedText,
+                           task_.fileName,
+                           services_.operatorName});
     } catch (const DatabaseError& error) {
         services_.messages->inform(
             this, QStringLiteral("提示"), unrecordedTaskMessage(reply, error.reason()), MessageIcon::Warning);

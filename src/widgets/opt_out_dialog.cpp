@@ -4,8 +4,11 @@
 #include "core/services.h"
 #include "data/database.h"
 #include "data/opt_out_list.h"
+#include "text/ignored_error.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
+#include "widgets/live_refresh.h"
+#include "widgets/logging.h"
 #include "widgets/number_memo.h"
 #include "widgets/number_memo_edit.h"
 
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace parlumo {
@@ -72,14 +76,37 @@ OptOutDialog::OptOutDialog(Services& services, QWidget* parent) : QDialog(parent
     connect(btsave, &QPushButton::clicked, this, &OptOutDialog::btsaveClick);
     connect(btclose, &QPushButton::clicked, this, &QDialog::reject);
     load();
+    new LiveRefresh(
+        this,
+        services_.changes,
+        {ChangeFamily::OptOuts},
+        [this] { return edited(); },
+        [this] {
+            const int scrolled = mob->verticalScrollBar()->value();
+            try {
+                showStored(OptOutList(*services_.database, services_.account->get().uid).orderedNumbers());
+            } catch (const DatabaseError& error) {
+                ignoreError(widgetsLog(), "reading the opt-out list again", error);
+            }
+            mob->verticalScrollBar()->setValue(scrolled);
+        });
 }
 
 void OptOutDialog::load() {
     try {
-        numbers_->setNumbers(OptOutList(*services_.database, services_.account->get().uid).orderedNumbers());
+        showStored(OptOutList(*services_.database, services_.account->get().uid).orderedNumbers());
     } catch (const DatabaseError& error) {
         services_.messages->showMessage(this, error.reason());
     }
+}
+
+void OptOutDialog::showStored(const QStringList& numbers) {
+    numbers_->setNumbers(numbers);
+    stored_ = mob->toPlainText();
+}
+
+bool OptOutDialog::edited() const {
+    return mob->toPlainText() != stored_ || !inmob->text().isEmpty();
 }
 
 void OptOutDialog::btsaveClick() {
@@ -87,7 +114,7 @@ void OptOutDialog::btsaveClick() {
     try {
         list.replace(memoLines(mob->toPlainText()));
         const QStringList saved = list.orderedNumbers();
-        numbers_->setNumbers(saved);
+        showStored(saved);
         services_.messages->inform(
             this, QStringLiteral("提示"), QStringLiteral("退订名单已保存，共 %1 个号码。").arg(saved.size()));
     } catch (const DatabaseError& error) {

@@ -13,7 +13,8 @@ struct Services;
 
 // The account's opt-out list as a number memo: numbers are added, loaded from a text file,
 // exported to a spreadsheet, deduplicated and removed like any number list, and "保存" makes the
-// stored list exactly the memo's numbers.
+// stored list exactly the memo's numbers. When another program changes the list, the memo shows
+// it, unless the user has changed the memo or is typing a number: then "保存" decides.
 class OptOutDialog : public QDialog {
     Q_OBJECT
 public:
@@ -35,9 +36,13 @@ public:
 
 private:
     void load();
+    void showStored(const QStringList& numbers);
+    bool edited() const;
 
     Services& services_;
     NumberMemo* numbers_ = nullptr;
+    // The memo's text as the stored list last filled it.
+    QString stored_;
 };
 
 } // namespace parlumo

@@ -106,6 +106,7 @@ QString TTreeUtils::uid() const {
 // Loading
 
 void TTreeUtils::LoadTree() {
+    reselect_ = -1;
     ++currentLoad_;
     if (currentFill_)
         currentFill_->stop();
@@ -143,6 +144,27 @@ void TTreeUtils::addLevel(quint64 load, int parentId, const QList<TreeRow>& chil
         parent->addChild(node);
         loadedNodes_.insert(row.id, node);
     }
+    reselect();
+}
+
+void TTreeUtils::ReloadTree() {
+    const int selected = SelectedId();
+    LoadTree();
+    reselect_ = selected;
+    reselect();
+}
+
+// Unless the user has selected a node meanwhile.
+void TTreeUtils::reselect() {
+    QTreeWidgetItem* node = reselect_ < 0 ? nullptr : loadedNodes_.value(reselect_);
+    if (!node)
+        return;
+    reselect_ = -1;
+    if (selectedNode())
+        return;
+    const QSignalBlocker quiet(tree_);
+    tree_->setCurrentItem(node);
+    node->setSelected(true);
 }
 
 void TTreeUtils::endLoad(quint64 load) {

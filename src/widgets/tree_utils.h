@@ -74,6 +74,10 @@ public:
     // them, then everything expanded and loaded() emitted. A newer LoadTree drops whatever an
     // older one still delivers.
     void LoadTree();
+    // The same, when another program changed the groups: the group selected now is selected again
+    // as soon as its node is back (when it still exists), without nodeSelected, so the screen's
+    // list stays as it is.
+    void ReloadTree();
     // Stops every running load and waits for it (the tree goes).
     void stopLoads();
 
@@ -192,6 +196,10 @@ private:
     // The node that was already selected when the left button went down on it, else null.
     QTreeWidgetItem* pressedSelected_ = nullptr;
 
+    void reselect();
+
+    // The group that ReloadTree selects again once its node is loaded, or -1.
+    int reselect_ = -1;
     // The load whose levels are applied; levels of older loads are dropped.
     quint64 currentLoad_ = 0;
     QPointer<TTreeFill> currentFill_;

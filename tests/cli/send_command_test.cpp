@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 namespace parlumo {
@@ -27,6 +28,7 @@ struct SendRow {
     int num;
     QString tag;
     QString msg;
+    QString operatorName;
 };
 
 class SendCommandTest : public test::SimulatorTest {
@@ -81,10 +83,11 @@ protected:
         if (!QFile::exists(file("db.db")))
             return {};
         Database db(file("db.db"));
-        QSqlQuery q = db.execute(SqlText("select num, tag, msg from send order by sid"));
+        QSqlQuery q = db.execute(SqlText("select num, tag, msg, operator from send order by sid"));
         QList<SendRow> result;
         while (q.next())
-            result.append(SendRow{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+            result.append(SendRow{
+                q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
         return result;
     }
 
@@ -101,8 +104,14 @@ protected:
     QTemporaryDir home;
 };
 
+// Each batch is logged with who sent it: the system's user and the computer's name.
 TEST_F(SendCommandTest, SendsTwelveThousandAndOneNumbersInThreeLoggedBatches) {
-    const CommandResult run = send({"--to", numbersFile(12001), "--text", "会议改到明天上午九点"});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("USER", "lin");
+    const CommandResult run =
+        this->run({"--home", home.path(), "--to", numbersFile(12001), "--text", "会议改到明天上午九点"},
+                  {},
+                  environment);
 
     EXPECT_EQ(run.exit, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, "");
@@ -126,6 +135,7 @@ TEST_F(SendCommandTest, SendsTwelveThousandAndOneNumbersInThreeLoggedBatches) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(logged[i].num, sizes[i]);
         EXPECT_EQ(logged[i].tag, QString::fromUtf8("成功"));
+        EXPECT_EQ(logged[i].operatorName, "lin@" + QSysInfo::machineHostName());
     }
     EXPECT_EQ(sim.account("demo")->balance, *sim::Money::parse("39.92"));
 }

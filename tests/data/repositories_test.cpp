@@ -95,11 +95,12 @@ TEST_F(RepositoryTest, PhrasesOfTheAccountAndTheGuest) {
 // "0" and "成功"; the date-range list holds the account's tasks strictly inside the days.
 TEST_F(RepositoryTest, VoiceTasksAndTheirDateRange) {
     MediaTaskLists lists(database);
-    lists.add(VoiceTask{" demo ", " V1\r\n", "1", " 2", "13800000001,13800000002", " 您好 ", " a.wav "});
+    lists.add(VoiceTask{
+        " demo ", " V1\r\n", "1", " 2", "13800000001,13800000002", " 您好 ", " a.wav ", "lin@desk-7"});
     lists.add(VoiceTask{"other", "V2", "1", "1", "13800000003", "", ""});
-    EXPECT_EQ(
-        listed(SqlText("select * from vlist"), {"uid", "snum", "fcount", "tmoney", "vtxt", "vfile", "tag"}),
-        (QStringList{"demo|V1|2|0|您好|a.wav|成功", "other|V2|1|0|||成功"}));
+    EXPECT_EQ(listed(SqlText("select * from vlist"),
+                     {"uid", "snum", "fcount", "tmoney", "vtxt", "vfile", "tag", "operator"}),
+              (QStringList{"demo|V1|2|0|您好|a.wav|成功|lin@desk-7", "other|V2|1|0|||成功|"}));
     const QDate today = QDate::currentDate();
     EXPECT_EQ(
         listed(MediaTaskLists::inDays(MediaTaskKind::Voice, "demo", today.addDays(-1), today), {"snum"}),

@@ -87,10 +87,11 @@ TEST_P(EarlierLayoutTest, MigratesKeepingEveryRowAndACopy) {
         EXPECT_EQ(value("select count(*) from " + table), table == "optout" ? "0" : "1")
             << table.toStdString();
     EXPECT_EQ(value("select intime from send"), "2026-01-02 03:04:05");
-    EXPECT_EQ(columnsOf(path(), "send"), "sid,uid,mobno,num,msg,tag,intime,parts,cost");
+    EXPECT_EQ(columnsOf(path(), "send"), "sid,uid,mobno,num,msg,tag,intime,parts,cost,operator");
     EXPECT_EQ(columnsOf(path(), "mms_list"),
-              "id,uid,snum,mobcount,mobno,title,coutent,mmsfiles,tag,intime,cost");
-    EXPECT_EQ(value("select count(*) from send where parts is null and cost is null"), "1");
+              "id,uid,snum,mobcount,mobno,title,coutent,mmsfiles,tag,intime,cost,operator");
+    EXPECT_EQ(value("select count(*) from send where parts is null and cost is null and operator is null"),
+              "1");
     EXPECT_EQ(value("select count(*) from sqlite_master where type='index' and name='send_uid'"), "1");
 
     const QString copy = file("db.db.v0.bak");
@@ -118,7 +119,7 @@ TEST_F(LayoutTest, ANewFileGetsTheWholeLayoutAndNoCopy) {
     Database database(path());
     database.verify();
     EXPECT_EQ(value("PRAGMA user_version"), QString::number(kLayoutVersion));
-    EXPECT_EQ(columnsOf(path(), "send"), "sid,uid,mobno,num,msg,tag,intime,parts,cost");
+    EXPECT_EQ(columnsOf(path(), "send"), "sid,uid,mobno,num,msg,tag,intime,parts,cost,operator");
     EXPECT_FALSE(QFile::exists(file("db.db.v0.bak")));
 }
 
@@ -172,6 +173,31 @@ TEST_F(LayoutTest, ContactsOfLayout2AreFoundThroughTheNewIndexes) {
               "1,2,3");
     EXPECT_EQ(value(file("db.db.v2.bak"), "PRAGMA user_version"), "2");
     EXPECT_EQ(value(file("db.db.v2.bak"), "select count(*) from telbook"), "3");
+}
+
+// A file of layout 3 gains who sent in the sent log and the three task lists, empty on the rows
+// it holds; its contact indexes go on following changes.
+TEST_F(LayoutTest, AFileOfLayout3GainsTheOperatorColumns) {
+    test::writeEarlierFile(path(), test::contactIndexLayout() + oneRowEach());
+    Database database(path());
+    database.verify();
+    database.execute(SqlText("update telbook set tname='李小龙'"));
+    Rows found = database.read(AddressBook::search(database.dialect(), "demo", true, "李小龙"));
+    EXPECT_TRUE(found.next());
+    found.finish();
+    database.close();
+
+    EXPECT_EQ(value("PRAGMA user_version"), QString::number(kLayoutVersion));
+    EXPECT_EQ(columnsOf(path(), "send"), "sid,uid,mobno,num,msg,tag,intime,parts,cost,operator");
+    EXPECT_EQ(columnsOf(path(), "vlist"),
+              "vid,uid,snum,mode,fcount,vno,tmoney,vtxt,vfile,tag,intime,operator");
+    EXPECT_EQ(columnsOf(path(), "Faxlist"),
+              "fid,uid,snum,fcount,tmoney,faxno,linkman,subject,faxfile,tag,intime,operator");
+    for (const char* table : {"send", "mms_list", "vlist", "Faxlist"})
+        EXPECT_EQ(value(QStringLiteral("select count(*) from %1 where operator is null").arg(table)), "1")
+            << table;
+    EXPECT_EQ(value(file("db.db.v3.bak"), "PRAGMA user_version"), "3");
+    EXPECT_EQ(columnsOf(file("db.db.v3.bak"), "send"), "sid,uid,mobno,num,msg,tag,intime,parts,cost");
 }
 
 // The index step failing after the first of its indexes is made and filled (a table already has

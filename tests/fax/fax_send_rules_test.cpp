@@ -111,9 +111,10 @@ TEST_F(FaxRecordTest, TheRecordStoresTrimmedValuesIntactAndTheFirstFiftyCharacte
                                          numbers,
                                          QStringLiteral(" O'Brien "),
                                          QStringLiteral("Q'4 报价"),
-                                         QStringLiteral("offer's.pdf ")});
+                                         QStringLiteral("offer's.pdf "),
+                                         QStringLiteral("lin@desk-7")});
     QSqlQuery row = database.execute(SqlText(QStringLiteral(
-        "select uid,snum,fcount,tmoney,faxno,linkman,subject,faxfile,tag,intime from Faxlist")));
+        "select uid,snum,fcount,tmoney,faxno,linkman,subject,faxfile,tag,intime,operator from Faxlist")));
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.value(0).toString(), QStringLiteral("demo"));
     EXPECT_EQ(row.value(1).toString(), QStringLiteral("F2026"));
@@ -125,6 +126,7 @@ TEST_F(FaxRecordTest, TheRecordStoresTrimmedValuesIntactAndTheFirstFiftyCharacte
     EXPECT_EQ(row.value(7).toString(), QStringLiteral("offer's.pdf"));
     EXPECT_EQ(row.value(8).toString(), QStringLiteral("成功"));
     EXPECT_FALSE(row.value(9).toString().isEmpty());
+    EXPECT_EQ(row.value(10).toString(), QStringLiteral("lin@desk-7"));
     EXPECT_FALSE(row.next());
 }
 

@@ -211,13 +211,14 @@ TEST_F(MmsSendRulesTest, TheRecordBindsEveryValueSoQuotesAreStoredIntact) {
     d.title = QStringLiteral("it's");
     d.text = QStringLiteral("'); drop table mms_list; --");
     const MmsSend send = std::get<MmsSend>(prepareMmsSend(d));
-    MediaTaskLists(database).add(mmsTaskRecord(QStringLiteral(" demo "), QStringLiteral(" 20261211 "), send));
+    MediaTaskLists(database).add(mmsTaskRecord(
+        QStringLiteral(" demo "), QStringLiteral(" 20261211 "), send, QStringLiteral("o'hara@desk")));
 
-    QSqlQuery row = database.execute(SqlText(
-        "select uid,snum,mobcount,typeof(mobcount),mobno,title,coutent,mmsfiles,tag,cost from mms_list"));
+    QSqlQuery row = database.execute(SqlText("select uid,snum,mobcount,typeof(mobcount),mobno,title,coutent,"
+                                             "mmsfiles,tag,cost,operator from mms_list"));
     ASSERT_TRUE(row.next());
     QStringList values;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 11; ++i)
         values << row.value(i).toString();
     EXPECT_EQ(values,
               (QStringList{"demo",
@@ -229,7 +230,8 @@ TEST_F(MmsSendRulesTest, TheRecordBindsEveryValueSoQuotesAreStoredIntact) {
                            "'); drop table mms_list; --",
                            "p.gif",
                            QStringLiteral("成功"),
-                           send.cost.toString()}));
+                           send.cost.toString(),
+                           "o'hara@desk"}));
     EXPECT_FALSE(send.cost.toString().isEmpty());
 }
 

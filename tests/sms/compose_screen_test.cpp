@@ -9,10 +9,12 @@
 #include "service/http.h"
 #include "sms/news_fetch.h"
 #include "sms/phrase_screen.h"
+#include "sms/sent_log_screen.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/marked_ranges.h"
+#include "tests/support/record_lists.h"
 #include "tests/support/sim_fixture.h"
 #include "text/gbk.h"
 #include "toolkit/picture_button.h"
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <gmock/gmock.h>
@@ -150,8 +153,10 @@ TEST_F(ComposeScreenTest, LongMessageAsksAndCancelStartsNothing) {
     EXPECT_TRUE(requestsTo("/sys_port/gateway/index.asp").empty());
 }
 
+// The batch is logged with who sent it, which the sent log lists.
 TEST_F(ComposeScreenTest, SendFromTheScreenLogsLowersTheBalanceAndClearsTheNumbers) {
     logIn();
+    services().operatorName = QStringLiteral("lin@desk-7");
     TForm3& f = form();
     child<QPlainTextEdit>(f, "txt")->setPlainText(QString::fromUtf8("你好"));
     child<NumberMemoEdit>(f, "mob")->setPlainText("13800000001\n13800000002");
@@ -173,6 +178,11 @@ TEST_F(ComposeScreenTest, SendFromTheScreenLogsLowersTheBalanceAndClearsTheNumbe
     child<QPushButton>(f, "LbSpeedButton4")->click();
     EXPECT_TRUE(child<QWidget>(f, "Panel2")->isHidden());
     EXPECT_TRUE(child<QPlainTextEdit>(f, "sendlog")->toPlainText().isEmpty());
+
+    screens().Form8->show();
+    auto* sentLog = child<QTableView>(*screens().Form8, "wwDBGrid1");
+    EXPECT_EQ(sentLog->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("操作员"));
+    EXPECT_EQ(test::listedColumn(sentLog, 4), QStringList{"lin@desk-7"});
 }
 
 // The job's own checks keep their messages first; the words stop the send before anything is posted.

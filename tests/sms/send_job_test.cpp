@@ -57,6 +57,7 @@ protected:
         in.billingSize = 60;
         in.gatewayUrl = base() + "/sys_port/gateway/index.asp";
         in.pause = std::chrono::milliseconds(0);
+        in.operatorName = QStringLiteral("lin@desk-7");
         return in;
     }
 
@@ -81,6 +82,15 @@ protected:
         job.wait();
         QCoreApplication::processEvents();
         return report;
+    }
+
+    // Each row's operator, in order.
+    QStringList operators() {
+        QSqlQuery q = db.execute(SqlText("select operator from send order by sid"));
+        QStringList result;
+        while (q.next())
+            result << q.value(0).toString();
+        return result;
     }
 
     QList<SendRow> rows() {
@@ -155,6 +165,7 @@ TEST_F(SendJobTest, PostsBatchesOf5000ByPosition) {
     EXPECT_EQ(logged[2].num, 2001);
     EXPECT_EQ(logged[0].tag, QString::fromUtf8("成功"));
     EXPECT_EQ(logged[0].uid, QStringLiteral("demo"));
+    EXPECT_EQ(operators(), QStringList(3, QStringLiteral("lin@desk-7")));
     EXPECT_EQ(report.lines,
               (QStringList{QString::fromUtf8("正在始初化.."),
                            QString::fromUtf8("正在发送...请勿退出软件..."),
@@ -442,8 +453,9 @@ TEST_F(SendJobTest, ANetworkFailureLogsTheBatchAsFailedAndGoesOn) {
     EXPECT_TRUE(report.lines.contains(QString::fromUtf8("成功发送 [5001] 条  消费 [400.08] 元。")));
     EXPECT_EQ(report.balance, QStringLiteral("599.92"));
     EXPECT_TRUE(report.numbersSent);
-    // The failed batch was not charged.
+    // The failed batch was not charged; every batch names who sent it.
     EXPECT_EQ(partsAndCosts(), (QStringList{"1|400", "1|0", "1|0.08"}));
+    EXPECT_EQ(operators(), QStringList(3, QStringLiteral("lin@desk-7")));
 }
 
 // A batch reply is read up to the gateway's limit; a larger one is that batch's network failure.

@@ -30,10 +30,10 @@
 namespace parlumo {
 namespace {
 
-// Columns of the list: tick, "状态", "数量", "发送时间", "短信内容".
+// Columns of the list: tick, "状态", "数量", "发送时间", "操作员", "短信内容".
 constexpr int kTag = 1;
 constexpr int kTime = 3;
-constexpr int kContent = 4;
+constexpr int kContent = 5;
 
 class SentLogTest : public test::ProgramTest {
 protected:

@@ -71,6 +71,32 @@ inline QStringList statisticsLayout() {
            };
 }
 
+// The trigram index of one contact column as layout 3 made it: the FTS5 table, filled, and its
+// triggers.
+inline QStringList contactSubstringIndex(const QString& column) {
+    const QString table = "telbook_" + column + "_substrings";
+    const QString insertNew =
+        QString("INSERT INTO %1(rowid, %2) VALUES (new.id, new.%2);").arg(table, column);
+    const QString deleteOld =
+        QString("INSERT INTO %1(%1, rowid, %2) VALUES ('delete', old.id, old.%2);").arg(table, column);
+    return {
+        QString("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='telbook', content_rowid='id', "
+                "tokenize='trigram', detail=none, columnsize=0)")
+            .arg(table, column),
+        QString("INSERT INTO %1(%1) VALUES ('rebuild')").arg(table),
+        QString("CREATE TRIGGER %1_insert AFTER INSERT ON telbook BEGIN %2 END").arg(table, insertNew),
+        QString("CREATE TRIGGER %1_delete AFTER DELETE ON telbook BEGIN %2 END").arg(table, deleteOld),
+        QString("CREATE TRIGGER %1_update AFTER UPDATE OF id, %2 ON telbook BEGIN %3 %4 END")
+            .arg(table, column, deleteOld, insertNew),
+    };
+}
+
+// A file of layout 3: layout 2 with the substring indexes of the contacts' names and numbers.
+inline QStringList contactIndexLayout() {
+    return statisticsLayout() + contactSubstringIndex("tname") + contactSubstringIndex("mobno") +
+           QStringList{"PRAGMA user_version = 3"};
+}
+
 // Runs the statements on the file at `path` through a connection of its own, as an earlier
 // program would have (no version recorded, the rollback journal).
 inline void writeEarlierFile(const QString& path, const QStringList& statements) {
