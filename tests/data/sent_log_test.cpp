@@ -32,16 +32,17 @@ protected:
 };
 
 TEST_F(SentLogTest, AddKeepsTheBatchWithItsPartsAndCostOrAnUnknownCost) {
-    log.add({" demo ", "13800000001,13800000002", 2, QString(300, QChar(u'字')), "成功", 5, "0.8"});
-    log.add({"demo", "13800000003", 1, "hi", "失败", 1, ""});
-    EXPECT_EQ(
-        rows("uid, mobno, num, length(msg), tag, parts, cost"),
-        (QStringList{"demo|13800000001,13800000002|2|255|成功|5|0.8", "demo|13800000003|1|2|失败|1|NULL"}));
+    log.add(
+        {" demo ", "13800000001,13800000002", 2, QString(300, QChar(u'字')), "成功", 5, "0.8", "lin@pc1"});
+    log.add({"demo", "13800000003", 1, "hi", "失败", 1, "", "zhang@pc2"});
+    EXPECT_EQ(rows("uid, mobno, num, length(msg), tag, parts, cost, operator"),
+              (QStringList{"demo|13800000001,13800000002|2|255|成功|5|0.8|lin@pc1",
+                           "demo|13800000003|1|2|失败|1|NULL|zhang@pc2"}));
 }
 
 TEST_F(SentLogTest, NumbersOfABatchAndItsRemoval) {
-    log.add({"demo", "13800000001,13800000002", 2, "a", "成功", 1, "0.16"});
-    log.add({"demo", "13800000003", 1, "b", "成功", 1, "0.08"});
+    log.add({"demo", "13800000001,13800000002", 2, "a", "成功", 1, "0.16", "lin@pc1"});
+    log.add({"demo", "13800000003", 1, "b", "成功", 1, "0.08", "lin@pc1"});
     const qint64 first = rows("sid").first().toLongLong();
     EXPECT_EQ(log.numbersOf(first), "13800000001,13800000002");
     log.remove(first);
@@ -51,8 +52,8 @@ TEST_F(SentLogTest, NumbersOfABatchAndItsRemoval) {
 
 // What ran before the error is committed, the error raised again; what follows it never ran.
 TEST_F(SentLogTest, WorkBeforeAnErrorIsCommittedAndTheErrorRaised) {
-    log.add({"demo", "1", 1, "kept", "成功", 1, "0.08"});
-    log.add({"demo", "2", 1, "deleted", "成功", 1, "0.08"});
+    log.add({"demo", "1", 1, "kept", "成功", 1, "0.08", "lin@pc1"});
+    log.add({"demo", "2", 1, "deleted", "成功", 1, "0.08", "lin@pc1"});
     const QStringList keys = rows("sid");
     EXPECT_THROW(commitWorkBeforeError(database,
                                        [&] {
