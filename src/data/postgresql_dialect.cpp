@@ -70,6 +70,10 @@ public:
     QString lastInsertKey() const override { return QStringLiteral("SELECT lastval()"); }
     QString inKeyOrder(const QString& table) const override { return table; }
 
+    QStringList uncompressed(const QString& table, const QString& column) const override {
+        return {QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET STORAGE EXTERNAL").arg(table, column)};
+    }
+
     // A trigram index (pg_trgm) answers like and ilike with a key of three characters or more
     // itself; the planner reads the table for a shorter key.
     QStringList substringIndex(const SubstringIndex& index) const override {
