@@ -34,9 +34,11 @@ void onMaintenanceDatabase(const QString& statement) {
         db.setPort(maintenance.port);
         db.setUserName(maintenance.user);
         db.setDatabaseName(maintenance.name);
+        // Without the notice of a database not there to drop.
         if (!db.open())
             failure = db.lastError().text();
-        else if (QSqlQuery query(db); !query.exec(statement))
+        else if (QSqlQuery query(db);
+                 !query.exec(QStringLiteral("SET client_min_messages = warning")) || !query.exec(statement))
             failure = query.lastError().text();
         db.close();
     }
@@ -114,7 +116,10 @@ void copyIntoCluster(const QString& filePath, const QString& name, bool withSent
             copyTable(file, server, QStringLiteral("send"), QStringLiteral("sid"));
         transaction.commit();
     }
-    server.execute(SqlText(QStringLiteral("analyze")));
+    // What the server's autovacuum and checkpoints would do after such a load is done before the
+    // measurements, not while they run.
+    server.execute(SqlText(QStringLiteral("vacuum (analyze)")));
+    server.execute(SqlText(QStringLiteral("checkpoint")));
 }
 
 } // namespace

@@ -26,8 +26,8 @@ inline const QString kClusterMillionContacts = QStringLiteral("million_contacts"
 
 // Copies the records file (contacts and sent log) and the million contacts' file into new
 // cluster databases (kClusterRecords, kClusterMillionContacts) in the program's layout, with the
-// same keys, in statements of many rows each, then gathers the planner's statistics as the
-// server's autovacuum would.
+// same keys, in statements of many rows each, then vacuums them and gathers the planner's
+// statistics as the server's autovacuum would, and writes them out with a checkpoint.
 void writeClusterFixtures(const QString& recordsFile, const QString& millionContactsFile);
 
 } // namespace parlumo::bench

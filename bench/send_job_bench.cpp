@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <sys/resource.h>
 
 namespace parlumo::bench {
@@ -66,20 +67,28 @@ void sendJob(benchmark::State& state, const DatabaseLocation& location) {
 
     QStringList lines;
     Workers workers;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto newJob = [&] {
         gateway.forgetRequests();
         lines.clear();
-        SendsmsThread job(workers, inputs, account, database);
+        auto job = std::make_unique<SendsmsThread>(workers, inputs, account, database);
         QObject::connect(
-            &job,
+            job.get(),
             &SendsmsThread::lineAdded,
-            &job,
+            job.get(),
             [&](const QString& line) { lines << line; },
             Qt::DirectConnection);
+        return job;
+    };
+    // A first job, not timed, opens the worker's connection, as a program that has sent before has it.
+    const auto first = newJob();
+    first->start();
+    first->wait();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto job = newJob();
         state.ResumeTiming();
-        job.start();
-        job.wait();
+        job->start();
+        job->wait();
     }
     if (lines.size() < 2 || !lines[lines.size() - 2].startsWith(kAllSent) ||
         lines.last() != QStringLiteral("任务完成。"))
