@@ -54,10 +54,14 @@ BENCHMARK_CAPTURE(BM_OpenList, contacts_by_name, RecordList::ContactsByName, kFi
 BENCHMARK_CAPTURE(BM_OpenList, contacts_by_number, RecordList::ContactsByNumber, kFile)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenList, sent_log, RecordList::SentLog, kFile)->Unit(benchmark::kMillisecond);
+// A census of the server's 100 000 keys takes a tenth of a second or more, and Google Benchmark
+// would run it for each of a thousand openings: a fixed number of them.
 BENCHMARK_CAPTURE(BM_OpenList, all_contacts_on_postgresql, RecordList::AllContacts, kServer)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 BENCHMARK_CAPTURE(BM_OpenList, sent_log_on_postgresql, RecordList::SentLog, kServer)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 void BM_SentLogTickAllAndReadNumbers(benchmark::State& state) {
     const ListCase list = listCase(RecordList::SentLog);
