@@ -44,14 +44,13 @@ QString describe(const QSqlError& error, const QString& statement) {
 // written as the server's driver writes the values of a prepared statement's EXECUTE (its
 // escaping of quotes and backslashes): the server gives the literal the type its place asks for,
 // as it does a parameter. NULL for a null value.
-QString withValuesWritten(const QSqlDriver& driver, const SqlText& statement) {
-    const QVariantList& values = statement.values();
+QString withValuesWritten(const QSqlDriver& driver, const QString& statement, const QVariantList& values) {
     QString text;
-    text.reserve(statement.text().size());
+    text.reserve(statement.size());
     QSqlField field(QString(), QMetaType::fromType<QString>());
     qsizetype next = 0;
     QChar quote;
-    for (const QChar c : statement.text()) {
+    for (const QChar c : statement) {
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
@@ -73,9 +72,8 @@ QString withValuesWritten(const QSqlDriver& driver, const SqlText& statement) {
         text += c;
     }
     if (next != values.size())
-        throw DatabaseError(QStringLiteral("%1 values for the placeholders of [%2]")
-                                .arg(values.size())
-                                .arg(statement.text()));
+        throw DatabaseError(
+            QStringLiteral("%1 values for the placeholders of [%2]").arg(values.size()).arg(statement));
     return text;
 }
 
@@ -288,9 +286,11 @@ QSqlQuery Database::executeOnce(const SqlText& statement, const QString& reader)
                 const QSqlDatabase db = connection(reader);
                 query = QSqlQuery(db);
                 query.setForwardOnly(true);
-                const QString text = dialect_.adapted(statement.values().isEmpty()
-                                                          ? statement.text()
-                                                          : withValuesWritten(*db.driver(), statement));
+                // The engine's spelling is the statement's, never its values'.
+                const QString adapted = dialect_.adapted(statement.text());
+                const QString text = statement.values().isEmpty()
+                                         ? adapted
+                                         : withValuesWritten(*db.driver(), adapted, statement.values());
                 if (!query.exec(text))
                     throw DatabaseError(describe(query.lastError(), text));
                 return query;

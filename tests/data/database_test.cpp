@@ -94,20 +94,22 @@ TEST_F(DatabaseTest, ValuesFullOfQuotesAndSqlAreStoredIntact) {
 }
 
 // A null text, an empty one, a number, bytes cast to text, each beside a "?" of the statement's own
-// quoted text, which is no placeholder.
+// quoted text, which is no placeholder; a value is never respelt for the engine as the statement is.
 TEST_F(DatabaseTest, BoundValuesKeepTheirKindAndAQuotedQuestionMarkIsNoPlaceholder) {
+    const QString text = QString::fromUtf8("字节 like instr(?");
     db.execute(SqlText("insert into send (uid,mobno,num,msg,tag) values (")
                    .valueList({QString(), QString(""), 7})
                    .add(",cast(")
-                   .value(QByteArray("字节?"))
+                   .value(text.toUtf8())
                    .add(" as text),'why?')"));
     EXPECT_EQ(column(SqlText("select count(*) from send where uid is null and tag='why?' and mobno=")
                          .value(QString(""))
                          .add(" and num=")
                          .value(7)
                          .add(" and msg=")
-                         .value(QString::fromUtf8("字节?"))),
+                         .value(text)),
               QStringList{"1"});
+    EXPECT_EQ(column(SqlText("select msg from send")), QStringList{text});
 }
 
 TEST_F(DatabaseTest, SubstringSearchMatchesTheKeyLiterally) {
