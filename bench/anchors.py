@@ -241,8 +241,8 @@ def grid_figures(what, benchmark):
 # Each figure: what, how ours is measured, its anchor (described, measured), the goal as
 # (kind, bound): "at most" ours/anchor, "faster" anchor/ours at least, "above" ours at most the bound
 # (MB above the idle program), "within" ours at most the bound in ms (a time, or the longest the
-# window's thread took). A figure at 1 000 000 with the same at 100 000 as its anchor is the growth
-# for ten times the data.
+# window's thread took), or None: beside its anchor without a goal. A figure at 1 000 000 with the
+# same at 100 000 as its anchor is the growth for ten times the data.
 FIGURES = [
     ("Whole SMS job, 100 000 numbers, pause 0, against parlumo-sim",
      lambda r: r.benchmark("BM_SendJob/iterations:5/process_time/real_time"),
