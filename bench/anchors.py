@@ -13,6 +13,10 @@ The benchmark binary writes the fixtures (the memo's 100 000 numbers, a 100 000-
 records database, one .sql file a list) into a temporary folder that every measurement shares.
 Each repetition runs the program's benchmark in a process of its own and then its anchor, so that
 the machine's load falls on both alike; every figure is the median of the repetitions.
+
+The figures on PostgreSQL (their names say "on PostgreSQL") run on a throwaway cluster
+(scripts/postgresql-cluster) started for the run and stopped at its end, also on failure; the
+fixtures' databases are copied there (PARLUMO_BENCH_POSTGRESQL names its folder).
 """
 import datetime
 import json
@@ -27,6 +31,11 @@ import subprocess
 import sys
 import tempfile
 import time
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+PSQL = "/usr/lib/postgresql/15/bin/psql"
+# The mark of a figure taken on the PostgreSQL cluster.
+ON_SERVER = "on PostgreSQL"
 
 
 class Figure:
@@ -55,9 +64,11 @@ def run_timed(command, env=None):
 
 
 class Run:
-    def __init__(self, build, folder):
-        self.build, self.folder = build, folder
+    def __init__(self, build, folder, cluster=None):
+        self.build, self.folder, self.cluster = build, folder, cluster
         self.env = {**os.environ, "PARLUMO_BENCH_FIXTURES": str(folder), "QT_QPA_PLATFORM": "offscreen"}
+        if cluster:
+            self.env["PARLUMO_BENCH_POSTGRESQL"] = str(cluster)
 
     def benchmark(self, name, value="time", child_cpu=None, unit="ms"):
         """One run of a benchmark of parlumo_bench: its time, its peak memory above its base, or
@@ -93,6 +104,20 @@ class Run:
         timings = re.findall(r"real ([\d.]+) user ([\d.]+) sys ([\d.]+)", done.stdout)
         real, user, system = (sum(float(t[i]) for t in timings) / runs for i in range(3))
         return Figure(real * 1000, (user + system) * 1000)
+
+    def psql_list(self, name, database, runs=1):
+        """The statement of a list or search as the server runs it, in psql, rows to /dev/null,
+        timed by its \\timing (wall alone: the work is the server's); the mean of `runs` runs in one
+        session, after a first statement that warms the session up (as the program's connection is)."""
+        statement = (self.folder / f"{name}.postgresql.sql").read_text()
+        port = (self.cluster / "port").read_text().strip()
+        done = subprocess.run([PSQL, "-X", "-q", "-h", "127.0.0.1", "-p", port, "-U", "parlumo", "-d", database],
+                              input=f"\\o /dev/null\nselect 1;\n\\timing on\n{statement * runs}",
+                              capture_output=True, text=True, check=True)
+        timings = [float(t) for t in re.findall(r"^Time: ([\d.]+) ms", done.stdout, re.M)]
+        if len(timings) != runs:
+            sys.exit(f"psql ran {len(timings)} of {runs} statements: {done.stderr}")
+        return Figure(sum(timings) / runs, unit="ms")
 
     def python(self, *arguments):
         """This script in a process of its own as an openpyxl anchor; it prints wall and CPU ms."""
@@ -216,8 +241,8 @@ def grid_figures(what, benchmark):
 # Each figure: what, how ours is measured, its anchor (described, measured), the goal as
 # (kind, bound): "at most" ours/anchor, "faster" anchor/ours at least, "above" ours at most the bound
 # (MB above the idle program), "within" ours at most the bound in ms (a time, or the longest the
-# window's thread took). A figure at 1 000 000 with the same at 100 000 as its anchor is the growth
-# for ten times the data.
+# window's thread took), or None: beside its anchor without a goal. A figure at 1 000 000 with the
+# same at 100 000 as its anchor is the growth for ten times the data.
 FIGURES = [
     ("Whole SMS job, 100 000 numbers, pause 0, against parlumo-sim",
      lambda r: r.benchmark("BM_SendJob/iterations:5/process_time/real_time"),
@@ -231,6 +256,19 @@ FIGURES = [
      lambda r: r.benchmark("BM_CurlPostAndSqlite3Log/iterations:5/process_time/real_time",
                            child_cpu="sqlite3_cpu_ms"),
      ("at most", 1.1)),
+    ("Whole SMS job, 100 000 numbers, pause 0, against parlumo-sim, logged on PostgreSQL",
+     lambda r: r.benchmark("BM_SendJobOnPostgresql/iterations:5/process_time/real_time"),
+     "the same job logged in the database file (SQLite)",
+     lambda r: r.benchmark("BM_SendJob/iterations:5/process_time/real_time"),
+     ("at most", 1.3)),
+    ("Four programs (processes) storing 10 000 replies each at once into one database on PostgreSQL, "
+     "every reply stored once",
+     lambda r: r.benchmark("BM_StoreReplies/programs:4/iterations:1/process_time/real_time",
+                           child_cpu="programs_cpu_ms"),
+     "one program storing the same 40 000 replies alone",
+     lambda r: r.benchmark("BM_StoreReplies/programs:1/iterations:1/process_time/real_time",
+                           child_cpu="programs_cpu_ms"),
+     None),
     ("Duplicates removal of 100 000 numbers (the memo's rule, text to text)",
      lambda r: r.benchmark("BM_RemoveDuplicateLines"),
      "`sort -u` of the same lines (LC_ALL=C, a process of its own)", Run.sort_unique,
@@ -308,9 +346,24 @@ FIGURES = [
      lambda r: r.benchmark("BM_OpenList/all_contacts"),
      "sqlite3 shell selecting the same rows", lambda r: r.sqlite_list("all_contacts"),
      ("at most", 2.0)),
+    ("Sent log opening on 100 000 batches on PostgreSQL",
+     lambda r: r.benchmark("BM_OpenList/sent_log_on_postgresql/iterations:50"),
+     "psql selecting the same rows (mean of 5 runs)", lambda r: r.psql_list("sent_log", "records", runs=5),
+     ("at most", 1.5)),
+    ("Address book opening on 100 000 contacts (all groups) on PostgreSQL",
+     lambda r: r.benchmark("BM_OpenList/all_contacts_on_postgresql/iterations:50"),
+     "psql selecting the same rows (mean of 5 runs)", lambda r: r.psql_list("all_contacts", "records", runs=5),
+     ("at most", 1.5)),
     *contact_search("by_name", "by a full name of three characters", ("within", 50.0)),
     *contact_search("by_number", "by four digits of a number", ("within", 50.0)),
     *contact_search("by_two_characters", "by two characters of a name (reads the table)", ("at most", 2.0)),
+    *[(f"Contact search {what}, 1 000 000 contacts on PostgreSQL",
+       lambda r, s=search: r.benchmark(f"BM_SearchContacts/{s}_on_postgresql/1000000"),
+       "psql running the same statement (mean of 20 runs)",
+       lambda r, s=search: r.psql_list(f"search_{s}", "million_contacts", runs=20),
+       ("within", 50.0))
+      for search, what in (("by_name", "by a full name of three characters"),
+                           ("by_number", "by four digits of a number"))],
     ("Start-up to the login screen shown (offscreen)",
      lambda r: r.startup("parlumo", "--home", "{home}"),
      "a bare Qt window of ours shown (offscreen)", lambda r: r.startup("parlumo_bare_window"),
@@ -347,7 +400,13 @@ def time_text(figure):
 
 
 def verdict(ours, anchor, goal):
-    """The ratio cell and whether the goal is met, judged on wall time and on CPU time."""
+    """The ratio cell and whether the goal is met, judged on wall time and on CPU time; a figure
+    without a goal is set beside its anchor alone."""
+    if goal is None:
+        cells = f"{ours.wall / anchor.wall:.2f}×"
+        if ours.cpu is not None and anchor.cpu:
+            cells += f" ({ours.cpu / anchor.cpu:.2f})"
+        return cells, "—", "—"
     kind, bound = goal
     if kind == "above":
         return f"+{ours.wall:.0f} MB", f"≤ +{bound:.0f} MB", "yes" if ours.wall <= bound else "**no**"
@@ -360,6 +419,8 @@ def verdict(ours, anchor, goal):
         ratio = "—"
         if anchor is not None and ours.cpu is not None and anchor.cpu:
             ratio = f"{ours.wall / anchor.wall:.2f}× ({ours.cpu / anchor.cpu:.2f})"
+        elif anchor is not None and anchor.cpu is None:
+            ratio = f"{ours.wall / anchor.wall:.2f}×"
         return ratio, f"≤ {bound:g} {unit}", verdicts
 
     def ratio(a, b):
@@ -383,20 +444,42 @@ def cpu_model():
     return platform.processor() or "unknown"
 
 
+class Cluster:
+    """A throwaway PostgreSQL cluster for the run when `wanted` (its folder, else None), stopped and
+    removed when the run ends, however it ends."""
+
+    def __init__(self, wanted):
+        self.folder = pathlib.Path(tempfile.mkdtemp(prefix="parlumo-bench-pg-")) if wanted else None
+
+    def __enter__(self):
+        if self.folder:
+            try:
+                self.script("start")
+            except BaseException:
+                self.script("stop")
+                raise
+        return self.folder
+
+    def __exit__(self, *_):
+        if self.folder:
+            self.script("stop")
+
+    def script(self, action):
+        subprocess.run([str(ROOT / "scripts/postgresql-cluster"), action, str(self.folder)], check=True)
+
+
 def measure(build, repetitions, only):
     lines = ["| Figure | Ours, wall (CPU) | Anchor | Anchor, wall (CPU) | Ratio, wall (CPU) | Goal | Met |",
              "|---|---:|---|---:|---:|---|---|"]
-    with tempfile.TemporaryDirectory() as name:
+    figures = [figure for figure in FIGURES if not only or re.search(only, figure[0])]
+    with tempfile.TemporaryDirectory() as name, Cluster(any(ON_SERVER in f[0] for f in figures)) as cluster:
         folder = pathlib.Path(name)
-        subprocess.run([str(build / "parlumo_bench"), f"--write-fixtures={folder}"], check=True,
-                       env={**os.environ, "QT_QPA_PLATFORM": "offscreen"})
-        run = Run(build, folder)
-        for what, ours_of, anchor_text, anchor_of, goal in FIGURES:
-            if only and not re.search(only, what):
-                continue
+        run = Run(build, folder, cluster)
+        subprocess.run([str(build / "parlumo_bench"), f"--write-fixtures={folder}"], check=True, env=run.env)
+        for what, ours_of, anchor_text, anchor_of, goal in figures:
             ours, anchors = [], []
             for _ in range(repetitions):
-                ours.append(ours_of(run)[0] if goal[0] == "above" else ours_of(run))
+                ours.append(ours_of(run)[0] if goal and goal[0] == "above" else ours_of(run))
                 if anchor_of:
                     anchors.append(anchor_of(run))
             ours = Figure.median(ours)

@@ -1,6 +1,7 @@
 // Searching the address book of 100 000 and of 1 000 000 contacts by a full name, by four digits
 // of a number and by a name of two characters: every row of the search's statement read, all that the list's
 // count, keys and pages read of it.
+#include "bench/cluster_fixtures.h"
 #include "bench/peak_memory.h"
 #include "bench/record_fixtures.h"
 #include "data/address_book.h"
@@ -24,12 +25,14 @@ qint64 readAll(Database& database, const SqlText& statement) {
     return read;
 }
 
-void BM_SearchContacts(benchmark::State& state, ContactSearch which) {
+void BM_SearchContacts(benchmark::State& state, ContactSearch which, DatabaseEngine engine) {
+    if (skippedWithoutCluster(state, engine))
+        return;
     const qint64 contacts = state.range(0);
-    Database database(contacts == kMillionContacts ? sharedMillionContactsDatabase()
-                                                   : sharedRecordsDatabase());
-    const SqlText statement = searchCase(which).statement;
-    // Opens the connection, which checks the file's layout once.
+    Database database(contacts == kMillionContacts ? sharedMillionContactsDatabase(engine)
+                                                   : sharedRecordsDatabase(engine));
+    const SqlText statement = searchCase(which, database.dialect()).statement;
+    // Opens the connection, which checks the database's layout once.
     readAll(database, statement);
     const PeakMemory peak;
     qint64 found = 0;
@@ -40,16 +43,25 @@ void BM_SearchContacts(benchmark::State& state, ContactSearch which) {
     if (found == 0)
         state.SkipWithError("the search found nothing");
 }
-BENCHMARK_CAPTURE(BM_SearchContacts, by_name, ContactSearch::ByName)
+constexpr DatabaseEngine kFile = DatabaseEngine::Sqlite;
+constexpr DatabaseEngine kServer = DatabaseEngine::Postgresql;
+BENCHMARK_CAPTURE(BM_SearchContacts, by_name, ContactSearch::ByName, kFile)
     ->Arg(kFixtureRows)
     ->Arg(kMillionContacts)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchContacts, by_number, ContactSearch::ByNumber)
+BENCHMARK_CAPTURE(BM_SearchContacts, by_number, ContactSearch::ByNumber, kFile)
     ->Arg(kFixtureRows)
     ->Arg(kMillionContacts)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchContacts, by_two_characters, ContactSearch::ByTwoCharacters)
+BENCHMARK_CAPTURE(BM_SearchContacts, by_two_characters, ContactSearch::ByTwoCharacters, kFile)
     ->Arg(kFixtureRows)
+    ->Arg(kMillionContacts)
+    ->Unit(benchmark::kMillisecond);
+// On the million contacts' copy on a PostgreSQL server, through its trigram indexes.
+BENCHMARK_CAPTURE(BM_SearchContacts, by_name_on_postgresql, ContactSearch::ByName, kServer)
+    ->Arg(kMillionContacts)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchContacts, by_number_on_postgresql, ContactSearch::ByNumber, kServer)
     ->Arg(kMillionContacts)
     ->Unit(benchmark::kMillisecond);
 

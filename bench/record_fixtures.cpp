@@ -1,5 +1,6 @@
 #include "bench/record_fixtures.h"
 
+#include "bench/cluster_fixtures.h"
 #include "contacts/address_book_rules.h"
 #include "data/database.h"
 #include "data/sent_log.h"
@@ -126,46 +127,53 @@ QString sharedMillionContactsDatabase() {
     return sharedFile(kMillionContactsFile, writeMillionContactsDatabase);
 }
 
-ListCase listCase(RecordList which) {
+DatabaseLocation sharedRecordsDatabase(DatabaseEngine engine) {
+    return engine == DatabaseEngine::Postgresql ? clusterDatabase(kClusterRecords)
+                                                : DatabaseLocation::file(sharedRecordsDatabase());
+}
+
+DatabaseLocation sharedMillionContactsDatabase(DatabaseEngine engine) {
+    return engine == DatabaseEngine::Postgresql ? clusterDatabase(kClusterMillionContacts)
+                                                : DatabaseLocation::file(sharedMillionContactsDatabase());
+}
+
+ListCase listCase(RecordList which, const SqlDialect& dialect) {
     switch (which) {
     case RecordList::ContactsOfGroup:
         return {QStringLiteral("contacts_of_group"),
                 contactList(),
-                AddressBook::inGroup(sqliteDialect(), kAccount, kImportGroup)};
+                AddressBook::inGroup(dialect, kAccount, kImportGroup)};
     case RecordList::AllContacts:
-        return {QStringLiteral("all_contacts"),
-                contactList(),
-                AddressBook::inGroup(sqliteDialect(), kAccount, 0)};
+        return {QStringLiteral("all_contacts"), contactList(), AddressBook::inGroup(dialect, kAccount, 0)};
     case RecordList::ContactsByName:
         return {QStringLiteral("contacts_by_name"),
                 contactList(),
-                AddressBook::search(sqliteDialect(), kAccount, true, kNameKey)};
+                AddressBook::search(dialect, kAccount, true, kNameKey)};
     case RecordList::ContactsByNumber:
         return {QStringLiteral("contacts_by_number"),
                 contactList(),
-                AddressBook::search(sqliteDialect(), kAccount, false, kNumberKey)};
+                AddressBook::search(dialect, kAccount, false, kNumberKey)};
     case RecordList::SentLog:
         return {QStringLiteral("sent_log"), sentLogList(), SentLog::withStatus(kAccount, QString())};
     }
     return {};
 }
 
-SearchCase searchCase(ContactSearch which) {
+SearchCase searchCase(ContactSearch which, const SqlDialect& dialect) {
     switch (which) {
     case ContactSearch::ByName:
-        return {QStringLiteral("search_by_name"),
-                AddressBook::search(sqliteDialect(), kAccount, true, kFullNameKey)};
+        return {QStringLiteral("search_by_name"), AddressBook::search(dialect, kAccount, true, kFullNameKey)};
     case ContactSearch::ByNumber:
         return {QStringLiteral("search_by_number"),
-                AddressBook::search(sqliteDialect(), kAccount, false, kDigitsKey)};
+                AddressBook::search(dialect, kAccount, false, kDigitsKey)};
     case ContactSearch::ByTwoCharacters:
         return {QStringLiteral("search_by_two_characters"),
-                AddressBook::search(sqliteDialect(), kAccount, true, kNameKey)};
+                AddressBook::search(dialect, kAccount, true, kNameKey)};
     }
     return {};
 }
 
-QString literalStatement(const SqlText& statement) {
+QString literalStatement(const SqlText& statement, const SqlDialect& dialect) {
     QString text;
     qsizetype next = 0;
     for (const QChar c : statement.text()) {
@@ -180,7 +188,7 @@ QString literalStatement(const SqlText& statement) {
         else
             text += value.toString();
     }
-    return text;
+    return dialect.adapted(text);
 }
 
 void writeFixtures(const QString& folder) {
@@ -190,15 +198,22 @@ void writeFixtures(const QString& folder) {
     writeContactsWorkbook(dir.filePath(kFullSheetWorkbookFile), kFullSheetContacts);
     writeRecordsDatabase(dir.filePath(kDatabaseFile));
     writeMillionContactsDatabase(dir.filePath(kMillionContactsFile));
-    for (RecordList which : kRecordLists) {
-        const ListCase list = listCase(which);
-        writeText(dir.filePath(list.name + QStringLiteral(".sql")), literalStatement(list.statement) + ";\n");
-    }
-    for (ContactSearch which : kContactSearches) {
-        const SearchCase search = searchCase(which);
-        writeText(dir.filePath(search.name + QStringLiteral(".sql")),
-                  literalStatement(search.statement) + ";\n");
-    }
+    if (onCluster())
+        writeClusterFixtures(dir.filePath(kDatabaseFile), dir.filePath(kMillionContactsFile));
+    const auto writeStatements = [&dir](const SqlDialect& dialect, const QString& suffix) {
+        for (RecordList which : kRecordLists) {
+            const ListCase list = listCase(which, dialect);
+            writeText(dir.filePath(list.name + suffix), literalStatement(list.statement, dialect) + ";\n");
+        }
+        for (ContactSearch which : kContactSearches) {
+            const SearchCase search = searchCase(which, dialect);
+            writeText(dir.filePath(search.name + suffix),
+                      literalStatement(search.statement, dialect) + ";\n");
+        }
+    };
+    writeStatements(sqliteDialect(), QStringLiteral(".sql"));
+    if (onCluster())
+        writeStatements(postgresqlDialect(), QStringLiteral(".postgresql.sql"));
 }
 
 } // namespace parlumo::bench

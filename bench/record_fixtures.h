@@ -2,6 +2,7 @@
 
 #include "bench/number_fixtures.h"
 #include "data/contact_rows.h"
+#include "data/sql_dialect.h"
 #include "data/sql_text.h"
 #include "widgets/record_list_model.h"
 
@@ -42,6 +43,10 @@ QString sharedWorkbook();
 QString sharedFullSheetWorkbook();
 QString sharedRecordsDatabase(int rows = kFixtureRows);
 QString sharedMillionContactsDatabase();
+// The records database and the million contacts on an engine: the shared files, or their copies
+// on the benchmark cluster.
+DatabaseLocation sharedRecordsDatabase(DatabaseEngine engine);
+DatabaseLocation sharedMillionContactsDatabase(DatabaseEngine engine);
 
 // The lists measured on the records database, as the screens open them.
 enum class RecordList { ContactsOfGroup, AllContacts, ContactsByName, ContactsByNumber, SentLog };
@@ -56,7 +61,8 @@ struct ListCase {
     RecordListConfig config;
     SqlText statement;
 };
-ListCase listCase(RecordList which);
+// The statements as the screens run them on the engine of `dialect`.
+ListCase listCase(RecordList which, const SqlDialect& dialect = sqliteDialect());
 
 // The address book's searches measured on 100 000 and on 1 000 000 contacts: a full name of
 // three characters and four digits of a number (through the indexes), a name of two characters
@@ -69,14 +75,17 @@ struct SearchCase {
     QString name; // as the benchmark and its anchor's statement file are named
     SqlText statement;
 };
-SearchCase searchCase(ContactSearch which);
+SearchCase searchCase(ContactSearch which, const SqlDialect& dialect = sqliteDialect());
 
-// The statement with its bound values written in as SQL literals, as the sqlite3 shell takes it.
-QString literalStatement(const SqlText& statement);
+// The statement with its bound values written in as SQL literals, as the sqlite3 shell (or, in
+// the server's spelling, psql) takes it.
+QString literalStatement(const SqlText& statement, const SqlDialect& dialect = sqliteDialect());
 
 // Writes numbers.txt (the memo's numbers, one a line), contacts.xlsx, records.db,
 // million-contacts.db, one "<list>.sql" a list and one "<search>.sql" a search into `folder`, for
-// the anchors.
+// the anchors. With a benchmark cluster (cluster_fixtures.h), also the databases' copies there and
+// the same statements as the server runs them, "<list>.postgresql.sql" and
+// "<search>.postgresql.sql".
 void writeFixtures(const QString& folder);
 
 } // namespace parlumo::bench

@@ -4,6 +4,7 @@
 // measured on a shown view at 100 000 and 1 000 000 rows: opening and searching (the window's
 // thread alone, and until every row is listed), Ctrl+End to the last row's data, and the memory
 // a grid holds once every row has been scrolled to.
+#include "bench/cluster_fixtures.h"
 #include "bench/peak_memory.h"
 #include "bench/record_fixtures.h"
 #include "core/workers.h"
@@ -23,10 +24,12 @@ namespace parlumo::bench {
 namespace {
 
 // The window's thread's part of opening: the first page is read and the census started; the
-// census is waited for outside the timing.
-void BM_OpenList(benchmark::State& state, RecordList which) {
-    const ListCase list = listCase(which);
-    Database database(sharedRecordsDatabase());
+// census is waited for outside the timing. On the file, or on its copy on a PostgreSQL server.
+void BM_OpenList(benchmark::State& state, RecordList which, DatabaseEngine engine) {
+    if (skippedWithoutCluster(state, engine))
+        return;
+    Database database(sharedRecordsDatabase(engine));
+    const ListCase list = listCase(which, database.dialect());
     Workers workers(1);
     RecordListModel model(database, workers, list.config);
     const PeakMemory peak;
@@ -41,12 +44,24 @@ void BM_OpenList(benchmark::State& state, RecordList which) {
     if (model.totalRows() == 0)
         state.SkipWithError("the list is empty");
 }
-BENCHMARK_CAPTURE(BM_OpenList, contacts_of_group, RecordList::ContactsOfGroup)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenList, all_contacts, RecordList::AllContacts)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenList, contacts_by_name, RecordList::ContactsByName)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenList, contacts_by_number, RecordList::ContactsByNumber)
+constexpr DatabaseEngine kFile = DatabaseEngine::Sqlite;
+constexpr DatabaseEngine kServer = DatabaseEngine::Postgresql;
+BENCHMARK_CAPTURE(BM_OpenList, contacts_of_group, RecordList::ContactsOfGroup, kFile)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenList, sent_log, RecordList::SentLog)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenList, all_contacts, RecordList::AllContacts, kFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenList, contacts_by_name, RecordList::ContactsByName, kFile)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenList, contacts_by_number, RecordList::ContactsByNumber, kFile)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenList, sent_log, RecordList::SentLog, kFile)->Unit(benchmark::kMillisecond);
+// A census of the server's 100 000 keys takes a tenth of a second or more, and Google Benchmark
+// would run it for each of a thousand openings: a fixed number of them.
+BENCHMARK_CAPTURE(BM_OpenList, all_contacts_on_postgresql, RecordList::AllContacts, kServer)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+BENCHMARK_CAPTURE(BM_OpenList, sent_log_on_postgresql, RecordList::SentLog, kServer)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 void BM_SentLogTickAllAndReadNumbers(benchmark::State& state) {
     const ListCase list = listCase(RecordList::SentLog);

@@ -1,7 +1,8 @@
-// A whole send job of 100 000 numbers against parlumo-sim in a process of its own, beside posting
-// the same 20 gateway bodies with libcurl alone, and with libcurl while a sqlite3 process logs
-// each batch; the CPU time is this process's, all threads (and the sqlite3 process's, for that
-// anchor).
+// A whole send job of 100 000 numbers against parlumo-sim in a process of its own, logged in a
+// database file or on a PostgreSQL server, beside posting the same 20 gateway bodies with libcurl
+// alone, and with libcurl while a sqlite3 process logs each batch; the CPU time is this process's,
+// all threads (and the sqlite3 process's, for that anchor; not the server's).
+#include "bench/cluster_fixtures.h"
 #include "bench/curl_post.h"
 #include "bench/number_fixtures.h"
 #include "bench/sim_process.h"
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <sys/resource.h>
 
 namespace parlumo::bench {
@@ -43,10 +45,9 @@ struct Gateway {
 // The job's last lines when every number of the fixture was accepted.
 const QString kAllSent = QStringLiteral("成功发送 [%1] 条").arg(kFixtureRows);
 
-void BM_SendJob(benchmark::State& state) {
+void sendJob(benchmark::State& state, const DatabaseLocation& location) {
     Gateway gateway;
-    const QTemporaryDir folder;
-    Database database(folder.filePath(QStringLiteral("bench.db")));
+    Database database(location);
     // The user-interface thread's connection stays open all along, as the program's does.
     database.connection();
     AccountState account(gateway.sim.soapUrl());
@@ -66,27 +67,52 @@ void BM_SendJob(benchmark::State& state) {
 
     QStringList lines;
     Workers workers;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto newJob = [&] {
         gateway.forgetRequests();
         lines.clear();
-        SendsmsThread job(workers, inputs, account, database);
+        auto job = std::make_unique<SendsmsThread>(workers, inputs, account, database);
         QObject::connect(
-            &job,
+            job.get(),
             &SendsmsThread::lineAdded,
-            &job,
+            job.get(),
             [&](const QString& line) { lines << line; },
             Qt::DirectConnection);
+        return job;
+    };
+    // A first job, not timed, opens the worker's connection, as a program that has sent before has it.
+    const auto first = newJob();
+    first->start();
+    first->wait();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto job = newJob();
         state.ResumeTiming();
-        job.start();
-        job.wait();
+        job->start();
+        job->wait();
     }
     if (lines.size() < 2 || !lines[lines.size() - 2].startsWith(kAllSent) ||
         lines.last() != QStringLiteral("任务完成。"))
         state.SkipWithError("the job did not send every number and complete");
     state.SetItemsProcessed(state.iterations() * kFixtureRows);
 }
+
+void BM_SendJob(benchmark::State& state) {
+    const QTemporaryDir folder;
+    sendJob(state, DatabaseLocation::file(folder.filePath(QStringLiteral("bench.db"))));
+}
 BENCHMARK(BM_SendJob)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
+
+// The same job logged in a new database on the benchmark cluster.
+void BM_SendJobOnPostgresql(benchmark::State& state) {
+    if (skippedWithoutCluster(state, DatabaseEngine::Postgresql))
+        return;
+    sendJob(state, newClusterDatabase(QStringLiteral("send_job")));
+}
+BENCHMARK(BM_SendJobOnPostgresql)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(5);
 
 // The job's 20 gateway bodies, as the job posts them.
 QList<QByteArray> gatewayBodies() {

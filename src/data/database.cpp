@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QThreadStorage>
 #include <fcntl.h>
 #include <functional>
@@ -43,6 +45,43 @@ bool isKeyConflict(const QSqlError& error) {
 DatabaseError statementError(const QSqlError& error, const QString& statement) {
     return DatabaseError(error.text() + QStringLiteral(" [") + statement + QLatin1Char(']'),
                          isKeyConflict(error));
+}
+
+// The statement with each "?" outside quotes replaced by its value as a literal of unknown type,
+// written as the server's driver writes the values of a prepared statement's EXECUTE (its
+// escaping of quotes and backslashes): the server gives the literal the type its place asks for,
+// as it does a parameter. NULL for a null value.
+QString withValuesWritten(const QSqlDriver& driver, const QString& statement, const QVariantList& values) {
+    QString text;
+    text.reserve(statement.size());
+    QSqlField field(QString(), QMetaType::fromType<QString>());
+    qsizetype next = 0;
+    QChar quote;
+    for (const QChar c : statement) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?') && next < values.size()) {
+            const QVariant& value = values.at(next++);
+            const QString written = value.typeId() == QMetaType::QByteArray
+                                        ? QString::fromUtf8(value.toByteArray())
+                                        : value.toString();
+            if (!value.isValid() || value.isNull() || written.isNull()) {
+                text += QStringLiteral("NULL");
+            } else {
+                field.setValue(written);
+                text += driver.formatValue(field);
+            }
+            continue;
+        }
+        text += c;
+    }
+    if (next != values.size())
+        throw DatabaseError(
+            QStringLiteral("%1 values for the placeholders of [%2]").arg(values.size()).arg(statement));
+    return text;
 }
 
 } // namespace
@@ -248,12 +287,17 @@ QSqlQuery Database::executeOnce(const SqlText& statement, const QString& reader)
     for (bool retried = false;; retried = true) {
         QSqlQuery query;
         try {
-            // The server prepares no statement that changes the layout: one without values runs as
-            // it is.
-            if (location_.onServer() && statement.values().isEmpty()) {
-                query = QSqlQuery(connection(reader));
+            // On the server a statement runs in one exchange, its values written in: the driver
+            // would prepare it, execute it and let it go, three round trips to run it once.
+            if (location_.onServer()) {
+                const QSqlDatabase db = connection(reader);
+                query = QSqlQuery(db);
                 query.setForwardOnly(true);
-                const QString text = dialect_.adapted(statement.text());
+                // The engine's spelling is the statement's, never its values'.
+                const QString adapted = dialect_.adapted(statement.text());
+                const QString text = statement.values().isEmpty()
+                                         ? adapted
+                                         : withValuesWritten(*db.driver(), adapted, statement.values());
                 if (!query.exec(text))
                     throw statementError(query.lastError(), text);
                 return query;

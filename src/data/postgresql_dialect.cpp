@@ -102,6 +102,10 @@ public:
     }
     QString inKeyOrder(const QString& table) const override { return table; }
 
+    QStringList uncompressed(const QString& table, const QString& column) const override {
+        return {QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET STORAGE EXTERNAL").arg(table, column)};
+    }
+
     // A trigram index (pg_trgm) answers ilike itself; in the collation of the searches (see
     // adapted()), which the planner matches. Its trigrams are folded wider than the searches
     // fold, so it gives every row that may hold the key and the condition keeps those that do.

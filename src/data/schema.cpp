@@ -10,7 +10,7 @@ namespace {
 // opt-out list and the indexes, and gains them.
 QStringList firstLayout(const SqlDialect& d) {
     const QString intime = d.insertTime();
-    return {
+    QStringList statements{
         "CREATE TABLE IF NOT EXISTS telbook (" + d.serialKey("id") +
             ", mobno TEXT, tname TEXT, othertel TEXT, memo TEXT, " + intime +
             ", uid TEXT, tid INTEGER DEFAULT 0)",
@@ -22,6 +22,10 @@ QStringList firstLayout(const SqlDialect& d) {
             ", msg TEXT, tid INTEGER DEFAULT 0, uid TEXT)",
         "CREATE TABLE IF NOT EXISTS send (" + d.serialKey("sid") +
             ", uid TEXT, mobno TEXT, num INTEGER, msg TEXT, tag TEXT, " + intime + ")",
+    };
+    // The numbers of a sent batch, up to 5000 of them, are stored as they come.
+    statements += d.uncompressed(QStringLiteral("send"), QStringLiteral("mobno"));
+    statements += {
         "CREATE TABLE IF NOT EXISTS backsms (" + d.serialKey("bid") +
             ", uid TEXT, mobno TEXT, msg TEXT, msp TEXT, " + intime + ")",
         "CREATE TABLE IF NOT EXISTS mms_list (" + d.serialKey("id") +
@@ -49,6 +53,7 @@ QStringList firstLayout(const SqlDialect& d) {
         "CREATE INDEX IF NOT EXISTS vlog_snum ON vlog (snum)",
         "CREATE INDEX IF NOT EXISTS faxlog_snum ON faxlog (snum)",
     };
+    return statements;
 }
 
 QStringList statisticsColumns() {

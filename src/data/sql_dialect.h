@@ -65,6 +65,14 @@ public:
     // The statements that have every statement changing one of the tables announce it, once, on
     // its family's channel when its transaction commits; none where the engine cannot announce.
     virtual QStringList changeNotices(const QList<ChangedTables>& families) const = 0;
+    // The statements that store a column's long values apart from their rows and uncompressed:
+    // numbers of a batch, which the server's compression takes milliseconds to shrink by a third;
+    // none where the engine stores long values as they come.
+    virtual QStringList uncompressed(const QString& table, const QString& column) const {
+        Q_UNUSED(table);
+        Q_UNUSED(column);
+        return {};
+    }
 
     // The statements that make the substring index of a column, fill it from the rows already
     // there, and keep it in step with every insert, update and delete of the table.

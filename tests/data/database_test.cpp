@@ -93,6 +93,25 @@ TEST_F(DatabaseTest, ValuesFullOfQuotesAndSqlAreStoredIntact) {
     EXPECT_EQ(column(SqlText("select count(*) from send")), QStringList{"2"});
 }
 
+// A null text, an empty one, a number, bytes cast to text, each beside a "?" of the statement's own
+// quoted text, which is no placeholder; a value is never respelt for the engine as the statement is.
+TEST_F(DatabaseTest, BoundValuesKeepTheirKindAndAQuotedQuestionMarkIsNoPlaceholder) {
+    const QString text = QString::fromUtf8("字节 like instr(?");
+    db.execute(SqlText("insert into send (uid,mobno,num,msg,tag) values (")
+                   .valueList({QString(), QString(""), 7})
+                   .add(",cast(")
+                   .value(text.toUtf8())
+                   .add(" as text),'why?')"));
+    EXPECT_EQ(column(SqlText("select count(*) from send where uid is null and tag='why?' and mobno=")
+                         .value(QString(""))
+                         .add(" and num=")
+                         .value(7)
+                         .add(" and msg=")
+                         .value(text)),
+              QStringList{"1"});
+    EXPECT_EQ(column(SqlText("select msg from send")), QStringList{text});
+}
+
 TEST_F(DatabaseTest, SubstringSearchMatchesTheKeyLiterally) {
     for (const char* msg : {"50% off", "500 off", "a_b", "axb", "back\\slash", "Hello"})
         db.execute(SqlText("insert into send (uid,msg) values ('u',").value(msg).add(")"));
