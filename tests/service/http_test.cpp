@@ -2,12 +2,8 @@
 
 #include "service/query.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/test_database.h"
 #include "text/url_encode.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace parlumo {
 namespace {
@@ -21,19 +17,6 @@ ScriptedReply body(int status, const std::string& text) {
     reply.status = status;
     reply.body = text;
     return reply;
-}
-
-// A loopback port on which nothing listens: bound once, then released.
-int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 TEST_F(HttpTest, GetTextGivesTheTrimmedBodyOfA200AndEmptyTextOtherwise) {
@@ -63,7 +46,7 @@ TEST_F(HttpTest, GetTextGivesTheTrimmedBodyOfA200AndEmptyTextOtherwise) {
         {"stalled past the time-out", stalled, {}, HttpLimits{2000, 300, limits::kAccount.maxReplyBytes}, ""},
         {"refused",
          std::nullopt,
-         QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort()),
+         QStringLiteral("http://127.0.0.1:%1/x").arg(test::closedLoopbackPort()),
          limits::kAccount,
          ""},
         {"no such host", std::nullopt, QStringLiteral("http://no-such-host.invalid/x"), limits::kAccount, ""},
@@ -119,7 +102,9 @@ TEST_F(HttpTest, PostRaisesOnErrorStatusAndOnEveryNetworkFailure) {
     EXPECT_THROW(
         HttpPostForm(base() + "/form.asp", {"a=1"}, HttpLimits{2000, 300, limits::kAccount.maxReplyBytes}),
         HttpError);
-    EXPECT_THROW(HttpPostForm(QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort()), {"a=1"}), HttpError);
+    EXPECT_THROW(
+        HttpPostForm(QStringLiteral("http://127.0.0.1:%1/x").arg(test::closedLoopbackPort()), {"a=1"}),
+        HttpError);
     // An empty list posts an empty body.
     HttpPostForm(base() + "/sys_port/Gateway/mo.asp?uid=demo&pwd=demo2026", {});
     EXPECT_EQ(requestsTo("/sys_port/Gateway/mo.asp").at(0).body, "");
