@@ -298,8 +298,9 @@ QSqlQuery Database::executeOnce(const SqlText& statement, const QString& reader)
                 const QString text = statement.values().isEmpty()
                                          ? adapted
                                          : withValuesWritten(*db.driver(), adapted, statement.values());
+                // The reason names the statement, not its values (a batch's numbers, say).
                 if (!query.exec(text))
-                    throw statementError(query.lastError(), text);
+                    throw statementError(query.lastError(), adapted);
                 return query;
             }
             query = prepareOn(reader, statement.text());
