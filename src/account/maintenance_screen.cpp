@@ -139,12 +139,21 @@ void TForm7::showBalance() {
                      report);
 }
 
+// A team's database can take long to copy: the copy runs on the workers, the window waiting as
+// it does for an exchange.
 void TForm7::copyDatabaseToChosenFile() {
     const QString target = services_.fileDialogs->saveFile(this, FileDialogRequest{});
     if (target.isEmpty())
         return;
-    copyDatabase(services_.database->location(), target);
-    services_.messages->showMessage(this, QStringLiteral("已成功备份至：") + target);
+    exchange_->start(
+        [source = services_.database->location(), target](const SoapCallControl&) {
+            copyDatabase(source, target);
+            return QString();
+        },
+        [this, target](const QString&) {
+            services_.messages->showMessage(this, QStringLiteral("已成功备份至：") + target);
+        },
+        [this](const QString&) { services_.messages->showMessage(this, kCopyFailed); });
 }
 
 void TForm7::LbSpeedButton1Click() {

@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "main_window/main_window.h"
 #include "service/http.h"
+#include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
 #include "tests/support/login_fixture.h"
 #include "text/excerpt.h"
@@ -266,6 +267,7 @@ TEST_F(MaintenanceTest, DatabaseCopyReplacesAnExistingFile) {
     writeBytes("copies/old.db", "not a database");
     fileDialogs->answers = {target};
     choose("备份数据");
+    test::waitForExchanges();
     EXPECT_EQ(shown(), QStringList{test::plain("已成功备份至：" + target)});
     EXPECT_EQ(sendRows(target), 1);
     EXPECT_EQ(QDir(file("copies")).entryList(QDir::Files | QDir::Hidden), QStringList{"old.db"});
@@ -289,6 +291,7 @@ TEST_F(MaintenanceTest, DatabaseCopyFailuresAndCancel) {
         fileDialogs->answers = {c.target};
         choose("系统维护");
         choose("备份数据");
+        test::waitForExchanges();
         EXPECT_EQ(shown(), c.messages);
         EXPECT_EQ(sendRows(file("db.db")), 1);
     }
