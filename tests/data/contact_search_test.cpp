@@ -9,9 +9,6 @@
 
 #include "tests/support/program_fixture.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include <iterator>
 #include <utility>
 
@@ -285,28 +282,15 @@ TEST_F(ContactSearchTest, TheIndexesFollowInsertsUpdatesDeletesImportsAndGroupDe
 using ServerContactSearchTest = LiteralSearchTest;
 
 TEST_F(ServerContactSearchTest, KeysFromThreeCharactersAreAnsweredByTheTrigramIndex) {
-    QSqlDatabase connection = database.connection();
-    QSqlQuery(connection).exec(QStringLiteral("SET enable_seqscan = off"));
-    QSqlQuery(connection).exec(QStringLiteral("DROP INDEX telbook_uid"));
-    // The plan of the search as the server prepares it, for its values.
+    database.execute(SqlText(QStringLiteral("SET enable_seqscan = off")));
+    database.execute(SqlText(QStringLiteral("DROP INDEX telbook_uid")));
+    // The plan of the search as the program sends it, values and all.
     const auto plan = [&](bool byName, const QString& key) {
-        const SqlText search = AddressBook::search(database.dialect(), kAccount, byName, key);
-        QString text = database.dialect().adapted(search.text());
-        QStringList values;
-        for (int n = 1; text.contains(QLatin1Char('?')); ++n)
-            text.replace(text.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(n));
-        for (const QVariant& value : search.values())
-            values << QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
-                          QLatin1Char('\'');
-        QSqlQuery(connection).exec(QStringLiteral("DEALLOCATE ALL"));
-        QSqlQuery prepare(connection);
-        EXPECT_TRUE(prepare.exec(QStringLiteral("PREPARE search AS ") + text))
-            << prepare.lastError().text().toStdString();
-        QSqlQuery explain(connection);
-        explain.exec(QStringLiteral("EXPLAIN EXECUTE search(%1)").arg(values.join(QLatin1Char(','))));
+        Rows rows = database.read(SqlText(QStringLiteral("EXPLAIN "))
+                                      .add(AddressBook::search(database.dialect(), kAccount, byName, key)));
         QString shown;
-        while (explain.next())
-            shown += explain.value(0).toString() + QLatin1Char('\n');
+        while (rows.next())
+            shown += rows.value(0).toString() + QLatin1Char('\n');
         return shown;
     };
     EXPECT_TRUE(plan(true, QStringLiteral("张三丰")).contains("telbook_tname_substrings"));
