@@ -126,13 +126,19 @@ TEST_P(MediaSendCheckTest, CancelPostsNothingAndCleaningLeavesTheValidNumbersOnc
     EXPECT_EQ(memo()->toPlainText(), QStringLiteral("13800000001\n\n13800000001\n12345\n13800000002"));
     EXPECT_EQ(serviceCalls(), 0);
 
+    // The task goes on its way while the test looks, and an accepted one empties the box, so the
+    // test records what the box held whenever its count changed.
+    QStringList counted;
+    QObject::connect(child<QLineEdit>(screen(), "hm"), &QLineEdit::textChanged, [&](const QString& count) {
+        counted << count + QLatin1Char(':') + memo()->toPlainText();
+    });
     messages->shown.clear();
     messages->answers = {MessageButton::Yes};
     send();
-    EXPECT_EQ(memo()->toPlainText(), QStringLiteral("13800000001\n13800000002"));
-    EXPECT_EQ(child<QLineEdit>(screen(), "hm")->text(), QStringLiteral("2"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return serviceCalls() == 1; }, 30000));
     EXPECT_NE(sim.requests().back().body.find("13800000001,13800000002"), std::string::npos);
+    ASSERT_FALSE(counted.isEmpty());
+    EXPECT_EQ(counted.first(), QStringLiteral("2:13800000001\n13800000002"));
 }
 
 // The screen's own checks come first: a send they refuse shows no summary and leaves the numbers;
