@@ -129,9 +129,11 @@ TEST_P(MediaSendCheckTest, CancelPostsNothingAndCleaningLeavesTheValidNumbersOnc
     // The task goes on its way while the test looks, and an accepted one empties the box, so the
     // test records what the box held whenever its count changed.
     QStringList counted;
-    QObject::connect(child<QLineEdit>(screen(), "hm"), &QLineEdit::textChanged, [&](const QString& count) {
-        counted << count + QLatin1Char(':') + memo()->toPlainText();
-    });
+    const QObject recorder;
+    QObject::connect(
+        child<QLineEdit>(screen(), "hm"), &QLineEdit::textChanged, &recorder, [&](const QString& count) {
+            counted << count + QLatin1Char(':') + memo()->toPlainText();
+        });
     messages->shown.clear();
     messages->answers = {MessageButton::Yes};
     send();
