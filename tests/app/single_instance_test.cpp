@@ -73,10 +73,13 @@ TEST(SingleInstance, SecondStartOfTheProgramShowsTheMessageAndTouchesNothing) {
     first.setProcessEnvironment(env);
     first.start(PARLUMO_EXECUTABLE, {});
     ASSERT_TRUE(first.waitForStarted());
+    // The first is up once it holds the lock and has opened its database.
     const QString lockFile = QDir(runtime).filePath("VezAvuz.lock");
-    for (int i = 0; i < 1500 && !QFileInfo::exists(lockFile); ++i)
+    const QString firstDatabase = QDir(dir.filePath("home1")).filePath("db.db");
+    for (int i = 0; i < 1500 && !(QFileInfo::exists(lockFile) && QFileInfo::exists(firstDatabase)); ++i)
         QThread::msleep(20);
     ASSERT_TRUE(QFileInfo::exists(lockFile));
+    ASSERT_TRUE(QFileInfo::exists(firstDatabase));
 
     QProcess second;
     env.insert("PARLUMO_HOME", dir.filePath("home2"));
@@ -101,7 +104,6 @@ TEST(SingleInstance, SecondStartOfTheProgramShowsTheMessageAndTouchesNothing) {
     if (!first.waitForFinished(10000))
         first.kill();
     first.waitForFinished();
-    EXPECT_TRUE(QFileInfo::exists(QDir(dir.filePath("home1")).filePath("db.db")));
 }
 
 } // namespace
