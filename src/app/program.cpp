@@ -19,6 +19,7 @@
 #include "sms/phrase_screen.h"
 #include "sms/replies_screen.h"
 #include "sms/sent_log_screen.h"
+#include "statistics/statistics_screen.h"
 #include "voice/voice_progress_dialog.h"
 #include "voice/voice_screen.h"
 
@@ -93,6 +94,7 @@ void Program::buildRemainingScreens() {
     screens_.Form12 = create<TForm12>();
     screens_.Form13 = create<TForm13>();
     screens_.Form14 = create<TForm14>();
+    screens_.Statistics = create<StatisticsScreen>();
     wireScreens(screens_, services_);
     if (heldBanner_)
         Q_EMIT screens_.Form1->bannerRead(*heldBanner_);

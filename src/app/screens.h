@@ -18,6 +18,7 @@ class TForm13;
 class TForm14;
 class Tf_fax;
 class TFAX_log;
+class StatisticsScreen;
 class ApplicationTray;
 
 // Every screen of one program, created once at start-up in the program's fixed order.
@@ -38,6 +39,7 @@ struct Screens {
     TForm12* Form12 = nullptr;
     TForm13* Form13 = nullptr;
     TForm14* Form14 = nullptr;
+    StatisticsScreen* Statistics = nullptr;
 };
 
 } // namespace parlumo

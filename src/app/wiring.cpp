@@ -17,6 +17,7 @@
 #include "sms/phrase_screen.h"
 #include "sms/replies_screen.h"
 #include "sms/sent_log_screen.h"
+#include "statistics/statistics_screen.h"
 #include "voice/voice_progress_dialog.h"
 #include "voice/voice_screen.h"
 
@@ -34,6 +35,7 @@ void wireMainWindow(const Screens& s) {
     main->setButtonScreen(QStringLiteral("Image27"), s.Form8);
     main->setButtonScreen(QStringLiteral("Image26"), s.Form5);
     main->setButtonScreen(QStringLiteral("Image25"), s.Form6);
+    main->setButtonScreen(QStringLiteral("Image60"), s.Statistics);
     main->setButtonScreen(QStringLiteral("Image24"), s.Form7);
     // Leaving the program saves the message text of the send-SMS screen.
     TForm3* compose = s.Form3;

@@ -75,13 +75,28 @@ QStringList operatorsAndChangeNotices(const SqlDialect& d) {
     return statements + d.changeNotices(changedTables());
 }
 
+// The statistics count a period's rows of an account day by day: each of these indexes holds, in
+// that order, every column that its count reads, so the count walks one range of it and never the
+// table. Rows written before the parts were recorded are read apart, through an index of their own.
+QStringList statisticsIndexes() {
+    return {
+        "CREATE INDEX IF NOT EXISTS send_day ON send (uid, substr(intime,1,10), operator, tag, cost, num, "
+        "parts, "
+        "intime)",
+        "CREATE INDEX IF NOT EXISTS send_without_parts ON send (uid, intime) WHERE parts IS NULL",
+        "CREATE INDEX IF NOT EXISTS backsms_day ON backsms (uid, substr(intime,1,10), intime)",
+        "CREATE INDEX IF NOT EXISTS optout_day ON optout (uid, substr(intime,1,10), intime)",
+    };
+}
+
 } // namespace
 
 QList<LayoutStep> layoutSteps(const SqlDialect& dialect) {
     return {{1, firstLayout(dialect)},
             {2, statisticsColumns()},
             {3, contactSearchIndexes(dialect)},
-            {4, operatorsAndChangeNotices(dialect)}};
+            {4, operatorsAndChangeNotices(dialect)},
+            {5, statisticsIndexes()}};
 }
 
 } // namespace parlumo

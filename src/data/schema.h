@@ -18,8 +18,10 @@ namespace parlumo {
 //      reads (filled from the contacts already there, kept in step with every change);
 //   4  who sent (`operator`, "user@host") in `send`, `mms_list`, `vlist` and `Faxlist`, written by
 //      every send from then on (rows written before keep it empty); on a server, the notices
-//      that the replies, the opt-out list, the address book and the phrase library changed.
-inline constexpr int kLayoutVersion = 4;
+//      that the replies, the opt-out list, the address book and the phrase library changed;
+//   5  indexes by account and day of the sent log, the replies and the opt-out list, which the
+//      statistics count.
+inline constexpr int kLayoutVersion = 5;
 
 // The contact columns that the address book searches for a part of their text.
 inline const SubstringIndex kContactNameIndex{

@@ -25,6 +25,7 @@ constexpr int kHeaderHeight = 56;
 constexpr int kNavigationTop = kHeaderHeight;
 constexpr int kNavigationHeight = 86;
 constexpr int kTileSize = 46;
+// The navigation buttons are this far apart, closer when the window is too narrow for them all.
 constexpr int kButtonPitch = 84;
 constexpr int kFirstButtonX = 18;
 constexpr int kEdge = 4;
@@ -87,7 +88,7 @@ void TForm2::buildHeader() {
 
 // A navigation picture with its caption under it: the caption lets clicks through to the picture,
 // which screen readers name after it.
-PictureButton* TForm2::navigationButton(const QString& name, int tile, const QString& caption) {
+PictureButton* TForm2::navigationButton(const QString& name, artwork::Feature tile, const QString& caption) {
     auto* b = new PictureButton(name, this);
     b->setPixmap(artwork::navigationTile(tile, QSize(kTileSize, kTileSize), devicePixelRatioF()));
     b->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -106,19 +107,22 @@ void TForm2::buildNavigation() {
     const struct {
         const char* name;
         const char* caption;
+        artwork::Feature tile;
     } map[] = {
-        {"Image30", "发送短信"},
-        {"Image5", "彩信"},
-        {"Image29", "传真"},
-        {"Image59", "语音服务"},
-        {"Image28", "名片夹"},
-        {"Image27", "发送记录"},
-        {"Image26", "短语管理"},
-        {"Image25", "接收回复短信"},
-        {"Image24", "系统维护"},
+        {"Image30", "发送短信", artwork::Feature::Sms},
+        {"Image5", "彩信", artwork::Feature::Mms},
+        {"Image29", "传真", artwork::Feature::Fax},
+        {"Image59", "语音服务", artwork::Feature::Voice},
+        {"Image28", "名片夹", artwork::Feature::AddressBook},
+        {"Image27", "发送记录", artwork::Feature::SentLog},
+        {"Image26", "短语管理", artwork::Feature::Phrases},
+        {"Image25", "接收回复短信", artwork::Feature::Replies},
+        {"Image60", "统计报表", artwork::Feature::Statistics},
+        {"Image24", "系统维护", artwork::Feature::Maintenance},
     };
-    for (int i = 0; i < 9; ++i) {
-        auto* b = navigationButton(QString::fromLatin1(map[i].name), i, QString::fromUtf8(map[i].caption));
+    for (int i = 0; i < static_cast<int>(std::size(map)); ++i) {
+        auto* b = navigationButton(
+            QString::fromLatin1(map[i].name), map[i].tile, QString::fromUtf8(map[i].caption));
         navigation_.append(Navigation{b, nullptr});
         connect(b, &PictureButton::clicked, this, [this, i] {
             if (!navigation_[i].screen)
@@ -127,7 +131,7 @@ void TForm2::buildNavigation() {
             ShowInMainWindow(navigation_[i].screen, navigation_[i].button);
         });
     }
-    Image22 = navigationButton(QStringLiteral("Image22"), 9, QStringLiteral("退出"));
+    Image22 = navigationButton(QStringLiteral("Image22"), artwork::Feature::Leave, QStringLiteral("退出"));
     connect(Image22, &PictureButton::clicked, this, &TForm2::exitProgram);
 
     Image1 = new PictureButton(QStringLiteral("Image1"), this, PictureRole::FramePart);
@@ -182,14 +186,17 @@ void TForm2::layoutChildren() {
     for (PictureButton* b : {Image9, Image10, Image7})
         b->raise();
 
-    for (qsizetype i = 0; i <= navigation_.size(); ++i) {
+    const int buttons = static_cast<int>(navigation_.size()) + 1;
+    const int pitch = qMin(kButtonPitch, qMax(kTileSize + 8, (w - kFirstButtonX) / buttons));
+    for (int i = 0; i < buttons; ++i) {
         PictureButton* b = i < navigation_.size() ? navigation_[i].button : Image22;
         // The button takes its picture and the caption under it, so a click on either is its click.
-        const int x = kFirstButtonX + static_cast<int>(i) * kButtonPitch - 6;
-        b->setGeometry(x, kNavigationTop + 8, kButtonPitch, kTileSize + 24);
-        navigationCaptions_[i]->setGeometry(x, kNavigationTop + kTileSize + 14, kButtonPitch, 18);
+        const int x = kFirstButtonX + i * pitch - 6;
+        b->setGeometry(x, kNavigationTop + 8, pitch, kTileSize + 24);
+        navigationCaptions_[i]->setGeometry(x, kNavigationTop + kTileSize + 14, pitch, 18);
     }
-    Image1->move(Image1->x(), kNavigationTop + kNavigationHeight - 6);
+    Image1->setGeometry(
+        marked_ ? marked_->x() : kFirstButtonX - 6, kNavigationTop + kNavigationHeight - 6, pitch, 4);
     bt_chat->setGeometry(w - 110, kNavigationTop + 24, 92, 30);
 
     const int top = kNavigationTop + kNavigationHeight;
@@ -238,7 +245,7 @@ void TForm2::showAfterLogin(const QString& typedIdentifier) {
 
 void TForm2::ShowInMainWindow(QWidget* screen, QWidget* button) {
     if (button)
-        Image1->move(button->x(), Image1->y());
+        markButton(button);
     screen->setParent(Panel1);
     screen->setWindowFlags(Qt::Widget);
     // Screens lie over each other: each paints its whole area so the one below never shows through.
@@ -274,8 +281,13 @@ void TForm2::toggleSize() {
         move(s->availableGeometry().center() - rect().center());
 }
 
+void TForm2::markButton(QWidget* button) {
+    marked_ = button;
+    Image1->move(button->x(), Image1->y());
+}
+
 void TForm2::exitProgram() {
-    Image1->move(Image22->x(), Image1->y());
+    markButton(Image22);
     try {
         services_.settings->WriteSetting(QStringLiteral("config"),
                                          QStringLiteral("lasttxt"),

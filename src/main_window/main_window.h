@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/artwork.h"
+
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -68,9 +70,10 @@ private:
     };
     void buildHeader();
     void buildNavigation();
-    PictureButton* navigationButton(const QString& name, int tile, const QString& caption);
+    PictureButton* navigationButton(const QString& name, artwork::Feature tile, const QString& caption);
     void buildFrame();
     void layoutChildren();
+    void markButton(QWidget* button);
     void fillScreen();
 
     QLabel* softname;
@@ -80,6 +83,8 @@ private:
     PictureButton* Image1;
     QWidget* Panel1;
     QWidget* topScreen_ = nullptr;
+    // The navigation button that Image1 marks: the last one clicked.
+    QWidget* marked_ = nullptr;
     PictureButton* Image22;
     PictureButton* Image7;
     PictureButton* Image9;

@@ -6,8 +6,6 @@ namespace parlumo {
 
 namespace {
 
-constexpr int kLongMessagePart = 67;
-
 QString dropLineBreaks(QString text) {
     text.remove(QLatin1Char('\n'));
     text.remove(QLatin1Char('\r'));
@@ -30,16 +28,6 @@ int cleanedCaretPosition(const QString& text, int caret, int cleanedLength) {
     return qMin(static_cast<int>(dropLineBreaks(before.mid(start)).size()), cleanedLength);
 }
 
-int charsPerSms(const QString& MaxSmsChars) {
-    bool ok = false;
-    const int n = MaxSmsChars.trimmed().toInt(&ok);
-    return ok && n > 0 ? n : 60;
-}
-
-int billingSize(int charsPerSms, int length) {
-    return length > charsPerSms && charsPerSms > kLongMessagePart ? kLongMessagePart : charsPerSms;
-}
-
 QString billingCaption(int charsPerSms) {
     if (charsPerSms >= kLongMessagePart)
         return QString();
@@ -52,10 +40,6 @@ QString longMessageQuestion(int charsPerSms, long long total, long long parts) {
         .arg(total)
         .arg(parts)
         .arg(total * parts);
-}
-
-int partsPerNumber(int length, int billingSize) {
-    return length == 0 ? 0 : (length - 1) / billingSize + 1;
 }
 
 } // namespace parlumo

@@ -18,50 +18,50 @@ QPixmap canvas(QSize size, qreal dpr) {
 }
 
 // A simple line glyph for each feature, drawn in a 24 x 24 box.
-void drawFeatureGlyph(QPainter& p, int index) {
+void drawFeatureGlyph(QPainter& p, Feature feature) {
     p.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    switch (index) {
-    case 0: // SMS: a speech bubble
+    switch (feature) {
+    case Feature::Sms: // SMS: a speech bubble
         p.drawRoundedRect(QRectF(3, 4, 18, 13), 3, 3);
         p.drawLine(QPointF(8, 17), QPointF(6, 21));
         p.drawLine(QPointF(6, 21), QPointF(12, 17));
         break;
-    case 1: // MMS: a picture
+    case Feature::Mms: // MMS: a picture
         p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
         p.drawPolyline(
             QPolygonF({QPointF(5, 17), QPointF(10, 11), QPointF(14, 15), QPointF(16, 13), QPointF(19, 17)}));
         p.drawEllipse(QPointF(16, 9), 1.5, 1.5);
         break;
-    case 2: // fax: a sheet coming out of a machine
+    case Feature::Fax: // fax: a sheet coming out of a machine
         p.drawRect(QRectF(4, 10, 16, 9));
         p.drawPolyline(QPolygonF({QPointF(7, 10), QPointF(7, 4), QPointF(17, 4), QPointF(17, 10)}));
         p.drawLine(QPointF(8, 14), QPointF(16, 14));
         break;
-    case 3: // voice: a handset
+    case Feature::Voice: // voice: a handset
         p.drawArc(QRectF(4, 4, 16, 16), 200 * 16, 140 * 16);
         p.drawRoundedRect(QRectF(3, 11, 5, 8), 2, 2);
         p.drawRoundedRect(QRectF(16, 11, 5, 8), 2, 2);
         break;
-    case 4: // address book: a person
+    case Feature::AddressBook: // address book: a person
         p.drawEllipse(QPointF(12, 8), 4, 4);
         p.drawArc(QRectF(4, 13, 16, 14), 0, 180 * 16);
         break;
-    case 5: // sent log: a list
+    case Feature::SentLog: // sent log: a list
         for (int row = 0; row < 3; ++row) {
             p.drawPoint(QPointF(5, 7 + row * 5));
             p.drawLine(QPointF(9, 7 + row * 5), QPointF(20, 7 + row * 5));
         }
         break;
-    case 6: // phrases: a pen on a line
+    case Feature::Phrases: // phrases: a pen on a line
         p.drawLine(QPointF(6, 18), QPointF(18, 6));
         p.drawLine(QPointF(4, 20), QPointF(20, 20));
         break;
-    case 7: // received replies: an envelope
+    case Feature::Replies: // received replies: an envelope
         p.drawRect(QRectF(3, 6, 18, 13));
         p.drawPolyline(QPolygonF({QPointF(3, 6), QPointF(12, 13), QPointF(21, 6)}));
         break;
-    case 8: // maintenance: a gear
+    case Feature::Maintenance: // maintenance: a gear
         p.drawEllipse(QPointF(12, 12), 4, 4);
         for (int spoke = 0; spoke < 8; ++spoke) {
             p.save();
@@ -71,7 +71,13 @@ void drawFeatureGlyph(QPainter& p, int index) {
             p.restore();
         }
         break;
-    default: // leave: a door with an arrow
+    case Feature::Statistics: // statistics: bars of three heights on a base line
+        p.drawLine(QPointF(3, 21), QPointF(21, 21));
+        p.drawLine(QPointF(6, 18), QPointF(6, 13));
+        p.drawLine(QPointF(12, 18), QPointF(12, 5));
+        p.drawLine(QPointF(18, 18), QPointF(18, 9));
+        break;
+    case Feature::Leave: // leave: a door with an arrow
         p.drawPolyline(QPolygonF({QPointF(13, 4), QPointF(5, 4), QPointF(5, 20), QPointF(13, 20)}));
         p.drawLine(QPointF(10, 12), QPointF(21, 12));
         p.drawPolyline(QPolygonF({QPointF(17, 8), QPointF(21, 12), QPointF(17, 16)}));
@@ -88,7 +94,7 @@ void paintApplicationIcon(QPainter& painter, qreal side) {
     painter.setBrush(kBrand);
     painter.drawRoundedRect(QRectF(0, 0, side, side), side * 0.22, side * 0.22);
     painter.scale(side / 24.0, side / 24.0);
-    drawFeatureGlyph(painter, 0);
+    drawFeatureGlyph(painter, Feature::Sms);
     painter.restore();
 }
 
@@ -159,7 +165,7 @@ QPixmap loginBackground(QSize size, qreal dpr) {
     p.setBrush(QColor(255, 255, 255, 40));
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(QRectF(0, 0, 24, 24), 5, 5);
-    drawFeatureGlyph(p, 0);
+    drawFeatureGlyph(p, Feature::Sms);
     p.restore();
     QFont title = p.font();
     title.setPixelSize(26);
@@ -200,7 +206,7 @@ QPixmap frameGlyph(char glyph, QSize size, qreal dpr, QColor color) {
     return pixmap;
 }
 
-QPixmap navigationTile(int index, QSize size, qreal dpr) {
+QPixmap navigationTile(Feature feature, QSize size, qreal dpr) {
     static const QColor colours[] = {{0x1f, 0x6f, 0xd1},
                                      {0xd9, 0x5b, 0x8a},
                                      {0x5a, 0x6b, 0x7d},
@@ -210,11 +216,12 @@ QPixmap navigationTile(int index, QSize size, qreal dpr) {
                                      {0x8e, 0x5b, 0xc9},
                                      {0x1a, 0x9c, 0xb0},
                                      {0x6b, 0x75, 0x80},
-                                     {0xc9, 0x4a, 0x4a}};
+                                     {0xc9, 0x4a, 0x4a},
+                                     {0x2f, 0x8f, 0x4e}};
     QPixmap pixmap = canvas(size, dpr);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor base = colours[qBound(0, index, 9)];
+    const QColor base = colours[static_cast<int>(feature)];
     QLinearGradient fill(0, 0, 0, size.height());
     fill.setColorAt(0, base.lighter(118));
     fill.setColorAt(1, base);
@@ -225,7 +232,7 @@ QPixmap navigationTile(int index, QSize size, qreal dpr) {
         QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side), side * 0.22, side * 0.22);
     p.translate((size.width() - side) / 2 + side * 0.2, (size.height() - side) / 2 + side * 0.2);
     p.scale(side * 0.6 / 24.0, side * 0.6 / 24.0);
-    drawFeatureGlyph(p, index);
+    drawFeatureGlyph(p, feature);
     return pixmap;
 }
 

@@ -89,4 +89,14 @@ void SpreadsheetExport::exportNumbers(const QString& memoText, const QString& ca
     });
 }
 
+void SpreadsheetExport::exportTable(const QStringList& header, const QList<QStringList>& rows) {
+    const QString path = askForFile();
+    if (path.isEmpty())
+        return;
+    write(path, header, [rows](SpreadsheetWriter& writer) {
+        for (const QStringList& row : rows)
+            writer.appendRow(row);
+    });
+}
+
 } // namespace parlumo

@@ -40,6 +40,8 @@ public:
     void exportRecords(Database& database, const SqlText& query, const QList<ExportColumn>& columns);
     // Exports a number memo's items under one header caption; an empty memo does nothing.
     void exportNumbers(const QString& memoText, const QString& caption);
+    // Exports a table of figures that the screen has already worked out, under its header.
+    void exportTable(const QStringList& header, const QList<QStringList>& rows);
     bool running() const;
 
 private:

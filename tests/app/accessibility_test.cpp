@@ -133,6 +133,7 @@ const char* const kNavigation[][2] = {
     {"Image27", "发送记录"},
     {"Image26", "短语管理"},
     {"Image25", "接收回复短信"},
+    {"Image60", "统计报表"},
     {"Image24", "系统维护"},
 };
 

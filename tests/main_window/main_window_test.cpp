@@ -8,6 +8,7 @@
 #include "sms/phrase_screen.h"
 #include "sms/replies_screen.h"
 #include "sms/sent_log_screen.h"
+#include "statistics/statistics_screen.h"
 #include "tests/support/login_fixture.h"
 #include "toolkit/picture_button.h"
 #include "voice/voice_screen.h"
@@ -74,6 +75,7 @@ TEST_F(MainWindowTest, NavigationButtonsShowTheirScreensOverThePreviousOnes) {
         {child<PictureButton>(main(), "Image27"), s.Form8},
         {child<PictureButton>(main(), "Image26"), s.Form5},
         {child<PictureButton>(main(), "Image25"), s.Form6},
+        {child<PictureButton>(main(), "Image60"), s.Statistics},
         {child<PictureButton>(main(), "Image24"), s.Form7},
         {child<PictureButton>(main(), "Image30"), s.Form3},
     };
@@ -94,7 +96,7 @@ TEST_F(MainWindowTest, NavigationButtonsShowTheirScreensOverThePreviousOnes) {
         }
         previous = entry.screen;
     }
-    EXPECT_EQ(hosted().size(), 9);
+    EXPECT_EQ(hosted().size(), 10);
     EXPECT_TRUE(messages->shown.isEmpty());
 }
 
@@ -105,7 +107,7 @@ TEST_F(MainWindowTest, EveryScreenFitsTheFullWindowOfA1366By768Screen) {
     main().setGeometry(0, 0, 1366, 768);
     Screens& s = screens();
     const QList<QWidget*> hostedScreens{
-        s.Form3, s.Form14, s.f_fax, s.Form12, s.Form4, s.Form8, s.Form5, s.Form6, s.Form7};
+        s.Form3, s.Form14, s.f_fax, s.Form12, s.Form4, s.Form8, s.Form5, s.Form6, s.Statistics, s.Form7};
     for (QWidget* screen : hostedScreens) {
         main().showScreen(screen);
         QCoreApplication::processEvents();

@@ -1,0 +1,221 @@
+#include "statistics/statistics_charts.h"
+
+#include "toolkit/screen_setup.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QStackedBarSeries>
+#include <QToolTip>
+#include <QValueAxis>
+
+namespace parlumo {
+
+namespace {
+
+// Past this many groups the category labels would overlap: the bars and the tooltips remain.
+constexpr int kMostLabelledGroups = 40;
+
+struct Stack {
+    const char* caption;
+    QColor colour;
+    qint64 (*value)(const GroupFigures&);
+};
+
+const Stack kStacks[] = {
+    {"短信成功", QColor(0x1f, 0x6f, 0xd1), [](const GroupFigures& g) { return g.of(Channel::Sms).numbers; }},
+    {"短信失败", QColor(0xc9, 0x4a, 0x4a), [](const GroupFigures& g) { return g.of(Channel::Sms).failed; }},
+    {"彩信", QColor(0xd9, 0x5b, 0x8a), [](const GroupFigures& g) { return g.of(Channel::Mms).numbers; }},
+    {"语音任务",
+     QColor(0x2e, 0x9e, 0x6b),
+     [](const GroupFigures& g) { return g.of(Channel::Voice).numbers; }},
+    {"语音呼叫", QColor(0x1a, 0x9c, 0xb0), [](const GroupFigures& g) { return g.of(Channel::Call).numbers; }},
+    {"传真", QColor(0x5a, 0x6b, 0x7d), [](const GroupFigures& g) { return g.of(Channel::Fax).numbers; }},
+};
+
+struct Share {
+    const char* caption;
+    QColor colour;
+    QList<Channel> channels;
+};
+
+const Share kShares[] = {
+    {"短信", QColor(0x1f, 0x6f, 0xd1), {Channel::Sms}},
+    {"彩信", QColor(0xd9, 0x5b, 0x8a), {Channel::Mms}},
+    {"语音", QColor(0x2e, 0x9e, 0x6b), {Channel::Voice, Channel::Call}},
+    {"传真", QColor(0x5a, 0x6b, 0x7d), {Channel::Fax}},
+};
+
+QChartView* chartView(const QString& name, QWidget* parent) {
+    auto* view = named(new QChartView(parent), name);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumSize(200, 160);
+    return view;
+}
+
+// Replaces the chart of `view`, so that no series, axis or handler of the figures before is kept.
+QChart* freshChart(QChartView* view, const QString& title) {
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    QChart* previous = view->chart();
+    view->setChart(chart);
+    delete previous;
+    return chart;
+}
+
+QBarCategoryAxis* groupAxis(const StatisticsFigures& figures) {
+    auto* axis = new QBarCategoryAxis;
+    for (const GroupFigures& group : figures.groups)
+        axis->append(group.label);
+    axis->setLabelsAngle(figures.groups.size() > 7 ? -90 : 0);
+    axis->setLabelsVisible(figures.groups.size() <= kMostLabelledGroups);
+    return axis;
+}
+
+void showTip(bool shown, const QString& text) {
+    if (shown)
+        QToolTip::showText(QCursor::pos(), text);
+    else
+        QToolTip::hideText();
+}
+
+double plotted(const Decimal& amount) {
+    return amount.toString().toDouble();
+}
+
+} // namespace
+
+QString groupTooltip(const GroupFigures& group) {
+    const ChannelFigures& sms = group.of(Channel::Sms);
+    QStringList lines{group.label,
+                      QStringLiteral("短信：成功 %1 个号码，失败 %2 个，计费 %3 条，费用 %4")
+                          .arg(sms.numbers)
+                          .arg(sms.failed)
+                          .arg(sms.billed)
+                          .arg(sms.cost.text())};
+    const struct {
+        const char* caption;
+        Channel channel;
+    } media[] = {{"彩信", Channel::Mms},
+                 {"语音任务", Channel::Voice},
+                 {"语音呼叫", Channel::Call},
+                 {"传真", Channel::Fax}};
+    for (const auto& m : media) {
+        const ChannelFigures& figures = group.of(m.channel);
+        if (figures.tasks == 0)
+            continue;
+        QString line = QStringLiteral("%1：%2 个任务，%3 个号码，费用 %4")
+                           .arg(QString::fromUtf8(m.caption))
+                           .arg(figures.tasks)
+                           .arg(figures.numbers)
+                           .arg(figures.cost.text());
+        if (!figures.outcomes.isEmpty())
+            line += QStringLiteral("（") + figures.outcomesText() + QStringLiteral("）");
+        lines << line;
+    }
+    lines << QStringLiteral("费用合计：%1").arg(group.totalCost().text());
+    QString replies = QStringLiteral("回复：%1 条").arg(group.replies);
+    if (const QString ratio = group.repliesPerHundred(); !ratio.isEmpty())
+        replies += QStringLiteral("（每百号码 %1 条）").arg(ratio);
+    lines << replies << QStringLiteral("退订：%1 个号码").arg(group.optOuts);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString shareTooltip(const QString& channel, const CostFigure& cost, const CostFigure& total) {
+    QString text = QStringLiteral("%1：%2 元").arg(channel, cost.text());
+    if (total.known > Decimal() && cost.known > Decimal())
+        text += QStringLiteral("，占已知费用的 %1%")
+                    .arg(100.0 * plotted(cost.known) / plotted(total.known), 0, 'f', 1);
+    if (cost.unknownRecords > 0)
+        text += QStringLiteral("\n另有 %1 条记录的费用未记录").arg(cost.unknownRecords);
+    return text;
+}
+
+StatisticsCharts::StatisticsCharts(QWidget* parent)
+    : QWidget(parent), numbers_(chartView(QStringLiteral("numbersChart"), this)),
+      cost_(chartView(QStringLiteral("costChart"), this)),
+      share_(chartView(QStringLiteral("shareChart"), this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(numbers_, 5);
+    row->addWidget(cost_, 3);
+    row->addWidget(share_, 3);
+}
+
+void StatisticsCharts::show(const StatisticsFigures& figures) {
+    QChart* numbers = freshChart(numbers_, QStringLiteral("发送号码数"));
+    auto* stacks = new QStackedBarSeries(numbers);
+    for (const Stack& stack : kStacks) {
+        auto* set = new QBarSet(QString::fromUtf8(stack.caption), stacks);
+        set->setColor(stack.colour);
+        set->setBorderColor(stack.colour);
+        for (const GroupFigures& group : figures.groups)
+            set->append(static_cast<qreal>(stack.value(group)));
+        stacks->append(set);
+    }
+    connect(stacks,
+            &QAbstractBarSeries::hovered,
+            numbers,
+            [groups = figures.groups](bool shown, int index, QBarSet*) {
+                if (index >= 0 && index < groups.size())
+                    showTip(shown, groupTooltip(groups[index]));
+            });
+    numbers->addSeries(stacks);
+    QBarCategoryAxis* numbersAxis = groupAxis(figures);
+    numbers->addAxis(numbersAxis, Qt::AlignBottom);
+    stacks->attachAxis(numbersAxis);
+    auto* count = new QValueAxis;
+    count->setLabelFormat(QStringLiteral("%d"));
+    numbers->addAxis(count, Qt::AlignLeft);
+    stacks->attachAxis(count);
+    count->applyNiceNumbers();
+
+    QChart* cost = freshChart(cost_, QStringLiteral("费用（元）"));
+    auto* line = new QLineSeries(cost);
+    line->setName(QStringLiteral("已知费用"));
+    line->setPointsVisible(true);
+    for (qsizetype i = 0; i < figures.groups.size(); ++i)
+        line->append(static_cast<qreal>(i), plotted(figures.groups[i].totalCost().known));
+    connect(line, &QLineSeries::hovered, cost, [groups = figures.groups](const QPointF& point, bool shown) {
+        const qsizetype index = qRound(point.x());
+        if (index >= 0 && index < groups.size())
+            showTip(shown, groupTooltip(groups[index]));
+    });
+    cost->addSeries(line);
+    QBarCategoryAxis* costAxis = groupAxis(figures);
+    cost->addAxis(costAxis, Qt::AlignBottom);
+    line->attachAxis(costAxis);
+    auto* amount = new QValueAxis;
+    amount->setMin(0);
+    cost->addAxis(amount, Qt::AlignLeft);
+    line->attachAxis(amount);
+    amount->applyNiceNumbers();
+    cost->legend()->hide();
+
+    QChart* share = freshChart(share_, QStringLiteral("费用构成"));
+    auto* pie = new QPieSeries(share);
+    const CostFigure total = figures.total.totalCost();
+    for (const Share& s : kShares) {
+        CostFigure channelCost;
+        for (Channel channel : s.channels)
+            channelCost += figures.total.of(channel).cost;
+        if (channelCost.known == Decimal() && channelCost.unknownRecords == 0)
+            continue;
+        const QString caption = QString::fromUtf8(s.caption);
+        auto* slice = pie->append(caption, plotted(channelCost.known));
+        slice->setColor(s.colour);
+        const QString tip = shareTooltip(caption, channelCost, total);
+        connect(slice, &QPieSlice::hovered, share, [tip](bool shown) { showTip(shown, tip); });
+    }
+    share->addSeries(pie);
+}
+
+} // namespace parlumo
