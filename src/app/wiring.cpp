@@ -42,6 +42,12 @@ void wireMainWindow(const Screens& s) {
     main->setMessageTextSource([compose] { return compose->messageText(); });
     main->setSendingSource([compose] { return compose->sending(); });
     QObject::connect(main, &TForm2::closed, s.Form1, &QWidget::close);
+    // The statistics count again each time they are brought up.
+    StatisticsScreen* statistics = s.Statistics;
+    QObject::connect(main, &TForm2::navigationClicked, statistics, [statistics](QWidget* screen) {
+        if (screen == statistics)
+            statistics->countClick();
+    });
     // The fax button always opens the fax screen on its new task.
     Tf_fax* fax = s.f_fax;
     QObject::connect(main, &TForm2::navigationClicked, fax, [fax](QWidget* screen) {

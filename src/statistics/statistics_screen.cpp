@@ -15,7 +15,6 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QSaveFile>
-#include <QShowEvent>
 #include <QSplitter>
 #include <QSvgGenerator>
 #include <QTableWidget>
@@ -191,13 +190,6 @@ StatisticsScreen::StatisticsScreen(Services& services, QWidget* parent)
 
 bool StatisticsScreen::counting() const {
     return exchange_->running();
-}
-
-void StatisticsScreen::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // Brought up again after other screens: what was sent meanwhile counts.
-    if (!event->spontaneous() && !counting())
-        countClick();
 }
 
 void StatisticsScreen::periodChosen(int index) {

@@ -32,13 +32,11 @@ public:
     bool counting() const;
 
 public Q_SLOTS:
-    // Reads the period's figures again.
+    // Reads the period's figures again: on "统计", and each time the screen is brought up, so that
+    // what was sent meanwhile counts.
     void countClick();
     void exportChartsClick();
     void exportTableClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void periodChosen(int index);
