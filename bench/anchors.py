@@ -95,8 +95,9 @@ class Run:
         return Figure(wall, cpu)
 
     def sqlite_list(self, name, database="records.db", runs=1):
-        """The list's statement in the sqlite3 shell, rows to /dev/null, timed by its ".timer"; run
-        `runs` times in one shell, the mean of the runs (the timer counts whole milliseconds)."""
+        """The statements of a list, search or count (one a line) in the sqlite3 shell, rows to
+        /dev/null, each timed by its ".timer"; all of them run `runs` times in one shell, the mean of
+        the runs' sums (the timer counts whole milliseconds)."""
         statement = (self.folder / f"{name}.sql").read_text()
         done = subprocess.run(["sqlite3", "-batch", str(self.folder / database)],
                               input=f".output /dev/null\n.timer on\n{statement * runs}",
@@ -106,17 +107,19 @@ class Run:
         return Figure(real * 1000, (user + system) * 1000)
 
     def psql_list(self, name, database, runs=1):
-        """The statement of a list or search as the server runs it, in psql, rows to /dev/null,
-        timed by its \\timing (wall alone: the work is the server's); the mean of `runs` runs in one
-        session, after a first statement that warms the session up (as the program's connection is)."""
-        statement = (self.folder / f"{name}.postgresql.sql").read_text()
+        """The statements of a list, search or count as the server runs them (one a line), in psql,
+        rows to /dev/null, timed by its \\timing (wall alone: the work is the server's); the mean of
+        `runs` runs of them all in one session, after a first statement that warms the session up
+        (as the program's connection is)."""
+        statements = (self.folder / f"{name}.postgresql.sql").read_text()
+        expected = statements.count(";\n") * runs
         port = (self.cluster / "port").read_text().strip()
         done = subprocess.run([PSQL, "-X", "-q", "-h", "127.0.0.1", "-p", port, "-U", "parlumo", "-d", database],
-                              input=f"\\o /dev/null\nselect 1;\n\\timing on\n{statement * runs}",
+                              input=f"\\o /dev/null\nselect 1;\n\\timing on\n{statements * runs}",
                               capture_output=True, text=True, check=True)
         timings = [float(t) for t in re.findall(r"^Time: ([\d.]+) ms", done.stdout, re.M)]
-        if len(timings) != runs:
-            sys.exit(f"psql ran {len(timings)} of {runs} statements: {done.stderr}")
+        if len(timings) != expected:
+            sys.exit(f"psql ran {len(timings)} of {expected} statements: {done.stderr}")
         return Figure(sum(timings) / runs, unit="ms")
 
     def python(self, *arguments):
@@ -191,6 +194,24 @@ def contact_search(search, what, goal):
          lambda r: r.benchmark(larger),
          "the same search on 100 000 contacts", lambda r: r.benchmark(smaller),
          ("at most", 11.0)),
+    ]
+
+
+def statistics_figures():
+    """The statistics of the year 2026 as the screen counts them for "今年" by month (the grouped
+    statements read, then folded), beside the same statements in the sqlite3 shell and psql."""
+    what = "Statistics of a year by month, 1 000 000 sends and 200 000 replies (read and folded)"
+    ours = lambda r: r.benchmark("BM_StatisticsOfYear/file")
+    shell = "sqlite3 shell running the same grouped statements (mean of 5 runs)"
+    anchor = lambda r: r.sqlite_list("statistics_of_year", "statistics.db", runs=5)
+    return [
+        (what, ours, shell, anchor, ("within", 300.0)),
+        (what, ours, shell, anchor, ("at most", 1.2)),
+        (f"{what} {ON_SERVER}",
+         lambda r: r.benchmark("BM_StatisticsOfYear/on_postgresql"),
+         "psql running the same grouped statements (mean of 5 runs)",
+         lambda r: r.psql_list("statistics_of_year", "statistics", runs=5),
+         ("at most", 1.2)),
     ]
 
 
@@ -364,6 +385,7 @@ FIGURES = [
        ("within", 50.0))
       for search, what in (("by_name", "by a full name of three characters"),
                            ("by_number", "by four digits of a number"))],
+    *statistics_figures(),
     ("Start-up to the login screen shown (offscreen)",
      lambda r: r.startup("parlumo", "--home", "{home}"),
      "a bare Qt window of ours shown (offscreen)", lambda r: r.startup("parlumo_bare_window"),

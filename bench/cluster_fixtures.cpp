@@ -106,14 +106,25 @@ void copyContacts(Database& file, Database& server) {
         server.execute(SqlText(statement));
 }
 
-void copyIntoCluster(const QString& filePath, const QString& name, bool withSentLog) {
+// A table of a fixture file and its key.
+struct KeyedTable {
+    QString table;
+    QString key;
+};
+const KeyedTable kContacts{QStringLiteral("telbook"), QStringLiteral("id")};
+const KeyedTable kSentLog{QStringLiteral("send"), QStringLiteral("sid")};
+
+void copyIntoCluster(const QString& filePath, const QString& name, const QList<KeyedTable>& tables) {
     Database file(filePath);
     Database server(newClusterDatabase(name));
     {
         Transaction transaction(server);
-        copyContacts(file, server);
-        if (withSentLog)
-            copyTable(file, server, QStringLiteral("send"), QStringLiteral("sid"));
+        for (const KeyedTable& copied : tables) {
+            if (copied.table == kContacts.table)
+                copyContacts(file, server);
+            else
+                copyTable(file, server, copied.table, copied.key);
+        }
         transaction.commit();
     }
     // What the server's autovacuum and checkpoints would do after such a load is done before the
@@ -152,9 +163,21 @@ DatabaseLocation newClusterDatabase(const QString& name) {
     return clusterDatabase(name);
 }
 
-void writeClusterFixtures(const QString& recordsFile, const QString& millionContactsFile) {
-    copyIntoCluster(recordsFile, kClusterRecords, true);
-    copyIntoCluster(millionContactsFile, kClusterMillionContacts, false);
+void writeClusterFixtures(const QString& recordsFile,
+                          const QString& millionContactsFile,
+                          const QString& statisticsFile) {
+    copyIntoCluster(recordsFile, kClusterRecords, {kContacts, kSentLog});
+    copyIntoCluster(millionContactsFile, kClusterMillionContacts, {kContacts});
+    copyIntoCluster(statisticsFile,
+                    kClusterStatistics,
+                    {kSentLog,
+                     {QStringLiteral("backsms"), QStringLiteral("bid")},
+                     {QStringLiteral("optout"), QStringLiteral("id")},
+                     {QStringLiteral("mms_list"), QStringLiteral("id")},
+                     {QStringLiteral("vlist"), QStringLiteral("vid")},
+                     {QStringLiteral("vlog"), QStringLiteral("id")},
+                     {QStringLiteral("Faxlist"), QStringLiteral("fid")},
+                     {QStringLiteral("faxlog"), QStringLiteral("id")}});
 }
 
 } // namespace parlumo::bench

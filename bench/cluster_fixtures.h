@@ -19,15 +19,19 @@ DatabaseLocation clusterDatabase(const QString& name);
 // Drops the cluster's database `name` when it is there and creates it empty; raises Error.
 DatabaseLocation newClusterDatabase(const QString& name);
 
-// The cluster's copies of the records file and of the million contacts' file (written by
-// writeClusterFixtures).
+// The cluster's copies of the records file, of the million contacts' file and of the statistics'
+// file (written by writeClusterFixtures).
 inline const QString kClusterRecords = QStringLiteral("records");
 inline const QString kClusterMillionContacts = QStringLiteral("million_contacts");
+inline const QString kClusterStatistics = QStringLiteral("statistics");
 
-// Copies the records file (contacts and sent log) and the million contacts' file into new
-// cluster databases (kClusterRecords, kClusterMillionContacts) in the program's layout, with the
-// same keys, in statements of many rows each, then vacuums them and gathers the planner's
-// statistics as the server's autovacuum would, and writes them out with a checkpoint.
-void writeClusterFixtures(const QString& recordsFile, const QString& millionContactsFile);
+// Copies the records file (contacts and sent log), the million contacts' file and the
+// statistics' file (every table it fills) into new cluster databases (kClusterRecords,
+// kClusterMillionContacts, kClusterStatistics) in the program's layout, with the same keys, in
+// statements of many rows each, then vacuums them and gathers the planner's statistics as the
+// server's autovacuum would, and writes them out with a checkpoint.
+void writeClusterFixtures(const QString& recordsFile,
+                          const QString& millionContactsFile,
+                          const QString& statisticsFile);
 
 } // namespace parlumo::bench

@@ -1,6 +1,7 @@
 #include "bench/record_fixtures.h"
 
 #include "bench/cluster_fixtures.h"
+#include "bench/statistics_fixtures.h"
 #include "contacts/address_book_rules.h"
 #include "data/database.h"
 #include "data/sent_log.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <functional>
 
 namespace parlumo::bench {
 
@@ -51,17 +51,6 @@ void writeText(const QString& path, const QString& text) {
         throw Error(QStringLiteral("cannot write ") + path);
 }
 
-// A file written once per run into a temporary folder that the benchmarks share, or taken from
-// the folder that PARLUMO_BENCH_FIXTURES names (written by writeFixtures).
-QString sharedFile(const QString& fileName, const std::function<void(const QString&)>& write) {
-    const QString given = qEnvironmentVariable("PARLUMO_BENCH_FIXTURES");
-    static const QTemporaryDir folder;
-    const QString path = given.isEmpty() ? folder.filePath(fileName) : QDir(given).filePath(fileName);
-    if (!QFile::exists(path))
-        write(path);
-    return path;
-}
-
 // Contact i of the fixtures, with its number.
 ContactRow fixtureContact(int i, const QString& number) {
     static const QStringList surnames{"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周"};
@@ -74,6 +63,15 @@ ContactRow fixtureContact(int i, const QString& number) {
 }
 
 } // namespace
+
+QString sharedFile(const QString& fileName, const std::function<void(const QString&)>& write) {
+    const QString given = qEnvironmentVariable("PARLUMO_BENCH_FIXTURES");
+    static const QTemporaryDir folder;
+    const QString path = given.isEmpty() ? folder.filePath(fileName) : QDir(given).filePath(fileName);
+    if (!QFile::exists(path))
+        write(path);
+    return path;
+}
 
 QList<ContactRow> fixtureContacts(int count) {
     const QStringList numbers = mobileNumbers(count);
@@ -198,8 +196,10 @@ void writeFixtures(const QString& folder) {
     writeContactsWorkbook(dir.filePath(kFullSheetWorkbookFile), kFullSheetContacts);
     writeRecordsDatabase(dir.filePath(kDatabaseFile));
     writeMillionContactsDatabase(dir.filePath(kMillionContactsFile));
+    const QString statistics = dir.filePath(kStatisticsFile);
+    writeStatisticsDatabase(statistics);
     if (onCluster())
-        writeClusterFixtures(dir.filePath(kDatabaseFile), dir.filePath(kMillionContactsFile));
+        writeClusterFixtures(dir.filePath(kDatabaseFile), dir.filePath(kMillionContactsFile), statistics);
     const auto writeStatements = [&dir](const SqlDialect& dialect, const QString& suffix) {
         for (RecordList which : kRecordLists) {
             const ListCase list = listCase(which, dialect);
@@ -210,6 +210,7 @@ void writeFixtures(const QString& folder) {
             writeText(dir.filePath(search.name + suffix),
                       literalStatement(search.statement, dialect) + ";\n");
         }
+        writeText(dir.filePath(kStatisticsStatements + suffix), statisticsStatementsText(dialect));
     };
     writeStatements(sqliteDialect(), QStringLiteral(".sql"));
     if (onCluster())

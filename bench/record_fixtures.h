@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace parlumo::bench {
 
@@ -35,6 +36,10 @@ void writeRecordsDatabase(const QString& path, int rows = kFixtureRows);
 
 // A database file with kMillionContacts contacts of the account, all imported into one group.
 void writeMillionContactsDatabase(const QString& path);
+
+// A file written once per run into a temporary folder that the benchmarks share, or taken from
+// the folder that PARLUMO_BENCH_FIXTURES names (written by writeFixtures).
+QString sharedFile(const QString& fileName, const std::function<void(const QString&)>& write);
 
 // The workbook and the databases written once per run into a temporary folder that the
 // benchmarks share, or those of the folder that the environment's PARLUMO_BENCH_FIXTURES names.
@@ -82,10 +87,10 @@ SearchCase searchCase(ContactSearch which, const SqlDialect& dialect = sqliteDia
 QString literalStatement(const SqlText& statement, const SqlDialect& dialect = sqliteDialect());
 
 // Writes numbers.txt (the memo's numbers, one a line), contacts.xlsx, records.db,
-// million-contacts.db, one "<list>.sql" a list and one "<search>.sql" a search into `folder`, for
-// the anchors. With a benchmark cluster (cluster_fixtures.h), also the databases' copies there and
-// the same statements as the server runs them, "<list>.postgresql.sql" and
-// "<search>.postgresql.sql".
+// million-contacts.db, statistics.db, one "<list>.sql" a list, one "<search>.sql" a search and
+// the statistics' statements into `folder`, for the anchors. With a benchmark cluster
+// (cluster_fixtures.h), also the databases' copies there and the same statements as the server
+// runs them, "<list>.postgresql.sql", "<search>.postgresql.sql" and the statistics'.
 void writeFixtures(const QString& folder);
 
 } // namespace parlumo::bench
