@@ -74,7 +74,7 @@ QChart* freshChart(QChartView* view, const QString& title) {
 QBarCategoryAxis* groupAxis(const StatisticsFigures& figures) {
     auto* axis = new QBarCategoryAxis;
     for (const GroupFigures& group : figures.groups)
-        axis->append(group.label);
+        axis->append(group.shortLabel);
     axis->setLabelsAngle(figures.groups.size() > 7 ? -90 : 0);
     axis->setLabelsVisible(figures.groups.size() <= kMostLabelledGroups);
     return axis;
@@ -210,7 +210,8 @@ void StatisticsCharts::show(const StatisticsFigures& figures) {
         if (channelCost.known == Decimal() && channelCost.unknownRecords == 0)
             continue;
         const QString caption = QString::fromUtf8(s.caption);
-        auto* slice = pie->append(caption, plotted(channelCost.known));
+        auto* slice =
+            pie->append(caption + QLatin1Char(' ') + channelCost.text(), plotted(channelCost.known));
         slice->setColor(s.colour);
         const QString tip = shareTooltip(caption, channelCost, total);
         connect(slice, &QPieSlice::hovered, share, [tip](bool shown) { showTip(shown, tip); });

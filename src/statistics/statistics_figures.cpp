@@ -40,12 +40,17 @@ QString groupLabel(const QDate& first, const QDate& last, Grouping grouping) {
 }
 
 QList<GroupFigures> emptyGroups(const Period& period, Grouping grouping) {
+    // Within one year the day says enough; across years it would repeat.
+    const QString shortFormat = grouping == Grouping::Month                 ? QStringLiteral("yyyy-MM")
+                                : period.first.year() == period.last.year() ? QStringLiteral("MM-dd")
+                                                                            : QStringLiteral("yyyy-MM-dd");
     QList<GroupFigures> groups;
     for (QDate start = period.first; start.isValid() && start <= period.last;) {
         GroupFigures group;
         group.first = start;
         group.last = groupEnd(start, grouping, period.last);
         group.label = groupLabel(group.first, group.last, grouping);
+        group.shortLabel = group.first.toString(shortFormat);
         groups << group;
         start = group.last.addDays(1);
     }

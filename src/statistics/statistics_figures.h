@@ -58,6 +58,7 @@ inline constexpr int kChannelCount = 5;
 // The figures of one group of days (or of the whole period).
 struct GroupFigures {
     QString label;
+    QString shortLabel; // under a chart's bars: "12-07" for a day or a week, "2026-12" for a month
     QDate first;
     QDate last;
     std::array<ChannelFigures, kChannelCount> channels;

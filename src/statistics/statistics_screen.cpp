@@ -333,6 +333,8 @@ void StatisticsScreen::fillTable() {
             figuresTable->setItem(r, c, item);
         }
     figuresTable->resizeColumnsToContents();
+    // The latest groups and the total are what a user looks for first.
+    figuresTable->scrollToBottom();
 }
 
 void StatisticsScreen::exportChartsClick() {

@@ -186,6 +186,7 @@ TEST_F(StatisticsDataTest, AnEmptyLogGivesEveryGroupWithNothingInIt) {
     const StatisticsFigures figures = march(Grouping::Week);
     ASSERT_EQ(figures.groups.size(), 6);
     EXPECT_EQ(figures.groups.first().label, "2026-03-01～03-01");
+    EXPECT_EQ(figures.groups.first().shortLabel, "03-01");
     EXPECT_EQ(figures.groups.last().label, "2026-03-30～03-31");
     EXPECT_EQ(figures.total.totalCost().text(), "0");
     EXPECT_EQ(figures.total.repliesPerHundred(), "");
@@ -207,12 +208,14 @@ TEST(StatisticsGrouping, DaysWeeksAndMonthsAtTheTurnOfAYear) {
         Grouping grouping;
         QStringList labels;
         QList<qint64> numbers;
+        QString firstShortLabel;
     } cases[] = {
         {Grouping::Day,
          {"2026-12-30", "2026-12-31", "2027-01-01", "2027-01-02", "2027-01-03", "2027-01-04", "2027-01-05"},
-         {1, 1, 1, 1, 1, 1, 1}},
-        {Grouping::Week, {"2026-12-30～2027-01-03", "2027-01-04～01-05"}, {5, 2}},
-        {Grouping::Month, {"2026-12", "2027-01"}, {2, 5}},
+         {1, 1, 1, 1, 1, 1, 1},
+         "2026-12-30"},
+        {Grouping::Week, {"2026-12-30～2027-01-03", "2027-01-04～01-05"}, {5, 2}, "2026-12-30"},
+        {Grouping::Month, {"2026-12", "2027-01"}, {2, 5}, "2026-12"},
     };
     for (const auto& c : cases) {
         const StatisticsFigures figures = foldTallies(aNumberADay(), period, c.grouping, {}, "70");
@@ -223,6 +226,7 @@ TEST(StatisticsGrouping, DaysWeeksAndMonthsAtTheTurnOfAYear) {
             numbers << group.of(Channel::Sms).numbers;
         }
         EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(figures.groups.first().shortLabel, c.firstShortLabel) << "unique across the years";
         EXPECT_EQ(numbers, c.numbers);
         EXPECT_EQ(figures.total.of(Channel::Sms).numbers, 7) << "the days outside the period do not count";
         EXPECT_EQ(figures.total.of(Channel::Sms).cost.text(), "0.35");
