@@ -8,6 +8,7 @@
 #include <QChartView>
 #include <QCursor>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -52,8 +53,8 @@ const Share kShares[] = {
     {"传真", QColor(0x5a, 0x6b, 0x7d), {Channel::Fax}},
 };
 
-QChartView* chartView(const QString& name, QWidget* parent) {
-    auto* view = named(new QChartView(parent), name);
+FigureChartView* chartView(const QString& name, QWidget* parent) {
+    auto* view = named(new FigureChartView(parent), name);
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumSize(200, 160);
     return view;
@@ -76,15 +77,12 @@ QBarCategoryAxis* groupAxis(const StatisticsFigures& figures) {
     for (const GroupFigures& group : figures.groups)
         axis->append(group.shortLabel);
     axis->setLabelsAngle(figures.groups.size() > 7 ? -90 : 0);
+    // A rotated label is cut to the width of its category: a smaller font keeps "12-01" whole.
+    QFont labels = axis->labelsFont();
+    labels.setPointSizeF(labels.pointSizeF() * 0.85);
+    axis->setLabelsFont(labels);
     axis->setLabelsVisible(figures.groups.size() <= kMostLabelledGroups);
     return axis;
-}
-
-void showTip(bool shown, const QString& text) {
-    if (shown)
-        QToolTip::showText(QCursor::pos(), text);
-    else
-        QToolTip::hideText();
 }
 
 double plotted(const Decimal& amount) {
@@ -92,6 +90,26 @@ double plotted(const Decimal& amount) {
 }
 
 } // namespace
+
+void FigureChartView::pointedAt(bool shown, const QString& text) {
+    tip_ = shown ? text : QString();
+    if (shown)
+        QToolTip::showText(QCursor::pos(), text, this);
+    else
+        QToolTip::hideText();
+}
+
+// The scene would answer a tooltip request with the tooltip of an item, which a chart's bars,
+// points and slices have none of, and hide the figures.
+bool FigureChartView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QChartView::viewportEvent(event);
+    if (tip_.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip_, this);
+    return true;
+}
 
 QString groupTooltip(const GroupFigures& group) {
     const ChannelFigures& sms = group.of(Channel::Sms);
@@ -146,7 +164,7 @@ StatisticsCharts::StatisticsCharts(QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(numbers_, 5);
-    row->addWidget(cost_, 3);
+    row->addWidget(cost_, 4);
     row->addWidget(share_, 3);
 }
 
@@ -164,9 +182,9 @@ void StatisticsCharts::show(const StatisticsFigures& figures) {
     connect(stacks,
             &QAbstractBarSeries::hovered,
             numbers,
-            [groups = figures.groups](bool shown, int index, QBarSet*) {
+            [view = numbers_, groups = figures.groups](bool shown, int index, QBarSet*) {
                 if (index >= 0 && index < groups.size())
-                    showTip(shown, groupTooltip(groups[index]));
+                    view->pointedAt(shown, groupTooltip(groups[index]));
             });
     numbers->addSeries(stacks);
     QBarCategoryAxis* numbersAxis = groupAxis(figures);
@@ -184,11 +202,14 @@ void StatisticsCharts::show(const StatisticsFigures& figures) {
     line->setPointsVisible(true);
     for (qsizetype i = 0; i < figures.groups.size(); ++i)
         line->append(static_cast<qreal>(i), plotted(figures.groups[i].totalCost().known));
-    connect(line, &QLineSeries::hovered, cost, [groups = figures.groups](const QPointF& point, bool shown) {
-        const qsizetype index = qRound(point.x());
-        if (index >= 0 && index < groups.size())
-            showTip(shown, groupTooltip(groups[index]));
-    });
+    connect(line,
+            &QLineSeries::hovered,
+            cost,
+            [view = cost_, groups = figures.groups](const QPointF& point, bool shown) {
+                const qsizetype index = qRound(point.x());
+                if (index >= 0 && index < groups.size())
+                    view->pointedAt(shown, groupTooltip(groups[index]));
+            });
     cost->addSeries(line);
     QBarCategoryAxis* costAxis = groupAxis(figures);
     cost->addAxis(costAxis, Qt::AlignBottom);
@@ -214,7 +235,9 @@ void StatisticsCharts::show(const StatisticsFigures& figures) {
             pie->append(caption + QLatin1Char(' ') + channelCost.text(), plotted(channelCost.known));
         slice->setColor(s.colour);
         const QString tip = shareTooltip(caption, channelCost, total);
-        connect(slice, &QPieSlice::hovered, share, [tip](bool shown) { showTip(shown, tip); });
+        connect(slice, &QPieSlice::hovered, share, [view = share_, tip](bool shown) {
+            view->pointedAt(shown, tip);
+        });
     }
     share->addSeries(pie);
 }

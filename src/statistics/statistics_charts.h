@@ -4,9 +4,24 @@
 
 #include <QWidget>
 
-class QChartView;
+#include <QChartView>
 
 namespace parlumo {
+
+// A chart view whose tooltip is the text of what the pointer is on: the chart's series say it
+// when they are pointed at, and the view keeps it up for as long as the pointer rests there.
+class FigureChartView : public QChartView {
+    Q_OBJECT
+public:
+    using QChartView::QChartView;
+    void pointedAt(bool shown, const QString& text);
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    QString tip_;
+};
 
 // The charts of the statistics side by side: stacked bars of the numbers sent per group (SMS
 // accepted and failed, then each media channel), a line of the cost per group and the share of the
@@ -19,14 +34,10 @@ public:
 
     void show(const StatisticsFigures& figures);
 
-    QChartView* numbersView() const { return numbers_; }
-    QChartView* costView() const { return cost_; }
-    QChartView* shareView() const { return share_; }
-
 private:
-    QChartView* numbers_;
-    QChartView* cost_;
-    QChartView* share_;
+    FigureChartView* numbers_;
+    FigureChartView* cost_;
+    FigureChartView* share_;
 };
 
 // What pointing at a group's bar or cost point shows: the group's figures, exactly.

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -173,6 +174,16 @@ TEST_F(StatisticsScreenTest, ABarsTooltipHoldsItsGroupsExactFigures) {
     EXPECT_TRUE(QToolTip::text().contains("短信：成功 10 个号码，失败 0 个，计费 10 条，费用 0.5"))
         << QToolTip::text().toStdString();
     EXPECT_TRUE(QToolTip::text().startsWith(QDate::currentDate().toString(Qt::ISODate)));
+
+    // The view's own request for a tooltip, once the pointer rests, keeps the figures up.
+    QHelpEvent rest(QEvent::ToolTip, QPoint(10, 10), view->viewport()->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(view->viewport(), &rest);
+    QTest::qWait(1000); // longer than a tooltip takes to go once hidden
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains("短信：成功 10 个号码"));
+    Q_EMIT bars->hovered(false, todayIndex, bars->barSets().first());
+    QCoreApplication::sendEvent(view->viewport(), &rest);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000)) << "the pointer left the bar";
 }
 
 // The table through the program's spreadsheet export, read back by another program's reader; the
