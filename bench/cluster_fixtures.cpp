@@ -117,6 +117,10 @@ const KeyedTable kSentLog{QStringLiteral("send"), QStringLiteral("sid")};
 void copyIntoCluster(const QString& filePath, const QString& name, const QList<KeyedTable>& tables) {
     Database file(filePath);
     Database server(newClusterDatabase(name));
+    // Commits flushed before they return, as a server's are unless told otherwise (the cluster's
+    // are not): a vacuum marks rows visible to every transaction, which lets an index-only scan
+    // skip the table, only once their commit is flushed.
+    server.execute(SqlText(QStringLiteral("SET synchronous_commit = on")));
     {
         Transaction transaction(server);
         for (const KeyedTable& copied : tables) {
