@@ -16,6 +16,8 @@
 #include <QToolTip>
 #include <QValueAxis>
 
+#include <algorithm>
+
 namespace parlumo {
 
 namespace {
@@ -83,6 +85,12 @@ QBarCategoryAxis* groupAxis(const StatisticsFigures& figures) {
     axis->setLabelsFont(labels);
     axis->setLabelsVisible(figures.groups.size() <= kMostLabelledGroups);
     return axis;
+}
+
+// The axis runs from zero past the highest value, in round steps; a period of zeros still has a scale.
+void fromZero(QValueAxis* axis, qreal highest) {
+    axis->setRange(0, highest > 0 ? highest : 1);
+    axis->applyNiceNumbers();
 }
 
 double plotted(const Decimal& amount) {
@@ -194,14 +202,25 @@ void StatisticsCharts::show(const StatisticsFigures& figures) {
     count->setLabelFormat(QStringLiteral("%d"));
     numbers->addAxis(count, Qt::AlignLeft);
     stacks->attachAxis(count);
-    count->applyNiceNumbers();
+    qreal highest = 0;
+    for (const GroupFigures& group : figures.groups) {
+        qreal stacked = 0;
+        for (const Stack& stack : kStacks)
+            stacked += static_cast<qreal>(stack.value(group));
+        highest = std::max(highest, stacked);
+    }
+    fromZero(count, highest);
 
     QChart* cost = freshChart(cost_, QStringLiteral("费用（元）"));
     auto* line = new QLineSeries(cost);
     line->setName(QStringLiteral("已知费用"));
     line->setPointsVisible(true);
-    for (qsizetype i = 0; i < figures.groups.size(); ++i)
-        line->append(static_cast<qreal>(i), plotted(figures.groups[i].totalCost().known));
+    qreal dearest = 0;
+    for (qsizetype i = 0; i < figures.groups.size(); ++i) {
+        const qreal known = plotted(figures.groups[i].totalCost().known);
+        line->append(static_cast<qreal>(i), known);
+        dearest = std::max(dearest, known);
+    }
     connect(line,
             &QLineSeries::hovered,
             cost,
@@ -215,10 +234,9 @@ void StatisticsCharts::show(const StatisticsFigures& figures) {
     cost->addAxis(costAxis, Qt::AlignBottom);
     line->attachAxis(costAxis);
     auto* amount = new QValueAxis;
-    amount->setMin(0);
     cost->addAxis(amount, Qt::AlignLeft);
     line->attachAxis(amount);
-    amount->applyNiceNumbers();
+    fromZero(amount, dearest);
     cost->legend()->hide();
 
     QChart* share = freshChart(share_, QStringLiteral("费用构成"));

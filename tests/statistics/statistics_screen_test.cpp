@@ -27,6 +27,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolTip>
+#include <QValueAxis>
 
 namespace parlumo {
 namespace {
@@ -117,6 +118,12 @@ TEST_F(StatisticsScreenTest, OpensOnThisMonthByDayAndCountsWhatWasSentSinceItWas
     ASSERT_EQ(table()->rowCount(), 2);
     EXPECT_EQ(tableRow(0).first(), QDate::currentDate().toString("yyyy-MM"));
     EXPECT_EQ(total("短信成功"), "10");
+    // One group's cost is a point on a scale from zero, not on a scale of its value alone.
+    const QList<QAbstractAxis*> costScale =
+        child<QChartView>(screen(), "costChart")->chart()->axes(Qt::Vertical);
+    ASSERT_EQ(costScale.size(), 1);
+    EXPECT_EQ(qobject_cast<QValueAxis*>(costScale.first())->min(), 0);
+    EXPECT_GE(qobject_cast<QValueAxis*>(costScale.first())->max(), 0.5);
 
     // Back from another screen, the sends made meanwhile count.
     sms(today("12:00:00"), 5, "成功", "0.25", "lin@pc1");
@@ -163,6 +170,11 @@ TEST_F(StatisticsScreenTest, NamedPeriodsAndARangeOfDates) {
 TEST_F(StatisticsScreenTest, ABarsTooltipHoldsItsGroupsExactFigures) {
     sms(today(), 10, "成功", "0.5", "lin@pc1");
     open();
+    // A window that becomes active hides every tooltip: the window is active before the pointer
+    // comes.
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    QTest::qWait(100);
     const auto* view = child<QChartView>(screen(), "numbersChart");
     ASSERT_EQ(view->chart()->series().size(), 1);
     auto* bars = qobject_cast<QStackedBarSeries*>(view->chart()->series().first());
