@@ -24,6 +24,9 @@ namespace {
 
 // Past this many groups the category labels would overlap: the bars and the tooltips remain.
 constexpr int kMostLabelledGroups = 40;
+// Past this many groups (a year by day) bars and points would be thinner than a pixel and take
+// seconds to lay out: the table alone shows them.
+constexpr int kMostChartedGroups = 400;
 
 struct Stack {
     const char* caption;
@@ -177,6 +180,19 @@ StatisticsCharts::StatisticsCharts(QWidget* parent)
 }
 
 void StatisticsCharts::show(const StatisticsFigures& figures) {
+    if (figures.groups.size() > kMostChartedGroups) {
+        const QString tooMany =
+            QStringLiteral("分组过多（%1 组），请按周或按月分组查看").arg(figures.groups.size());
+        freshChart(numbers_, QStringLiteral("发送号码数：") + tooMany);
+        freshChart(cost_, QStringLiteral("费用（元）：") + tooMany);
+    } else {
+        showNumbers(figures);
+        showCost(figures);
+    }
+    showShare(figures);
+}
+
+void StatisticsCharts::showNumbers(const StatisticsFigures& figures) {
     QChart* numbers = freshChart(numbers_, QStringLiteral("发送号码数"));
     auto* stacks = new QStackedBarSeries(numbers);
     for (const Stack& stack : kStacks) {
@@ -210,7 +226,9 @@ void StatisticsCharts::show(const StatisticsFigures& figures) {
         highest = std::max(highest, stacked);
     }
     fromZero(count, highest);
+}
 
+void StatisticsCharts::showCost(const StatisticsFigures& figures) {
     QChart* cost = freshChart(cost_, QStringLiteral("费用（元）"));
     auto* line = new QLineSeries(cost);
     line->setName(QStringLiteral("已知费用"));
@@ -238,7 +256,9 @@ void StatisticsCharts::show(const StatisticsFigures& figures) {
     line->attachAxis(amount);
     fromZero(amount, dearest);
     cost->legend()->hide();
+}
 
+void StatisticsCharts::showShare(const StatisticsFigures& figures) {
     QChart* share = freshChart(share_, QStringLiteral("费用构成"));
     auto* pie = new QPieSeries(share);
     const CostFigure total = figures.total.totalCost();

@@ -35,6 +35,10 @@ public:
     void show(const StatisticsFigures& figures);
 
 private:
+    void showNumbers(const StatisticsFigures& figures);
+    void showCost(const StatisticsFigures& figures);
+    void showShare(const StatisticsFigures& figures);
+
     FigureChartView* numbers_;
     FigureChartView* cost_;
     FigureChartView* share_;

@@ -166,6 +166,25 @@ TEST_F(StatisticsScreenTest, NamedPeriodsAndARangeOfDates) {
     EXPECT_EQ(total("短信成功"), "7");
 }
 
+// Up to 400 groups (a year by day and more) are drawn; past that the table alone lists them.
+TEST_F(StatisticsScreenTest, TheChartsDrawFourHundredGroupsAndNoMore) {
+    open();
+    for (const int days : {399, 400, 401}) {
+        SCOPED_TRACE(days);
+        child<QDateEdit>(screen(), "firstDay")->setDate(QDate(2025, 1, 1));
+        child<QDateEdit>(screen(), "lastDay")->setDate(QDate(2025, 1, 1).addDays(days - 1));
+        child<QPushButton>(screen(), "btcount")->click();
+        test::waitForExchanges();
+        EXPECT_EQ(table()->rowCount(), days + 1);
+        for (const char* name : {"numbersChart", "costChart"}) {
+            const QChart* chart = child<QChartView>(screen(), name)->chart();
+            EXPECT_EQ(chart->series().size(), days <= 400 ? 1 : 0) << name;
+            EXPECT_EQ(chart->title().contains("分组过多（401 组）"), days > 400) << name;
+        }
+        EXPECT_EQ(child<QChartView>(screen(), "shareChart")->chart()->series().size(), 1);
+    }
+}
+
 // Pointing at a bar shows its group's exact figures.
 TEST_F(StatisticsScreenTest, ABarsTooltipHoldsItsGroupsExactFigures) {
     sms(today(), 10, "成功", "0.5", "lin@pc1");
