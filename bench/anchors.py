@@ -10,7 +10,8 @@ the machine's CPU model and the date.
 without writing the document (whose table holds every figure of one run).
 
 The benchmark binary writes the fixtures (the memo's 100 000 numbers, a 100 000-row .xlsx, a
-records database, one .sql file a list) into a temporary folder that every measurement shares.
+records database, a year of statistics, one .sql file a list) into a temporary folder that every
+measurement shares.
 Each repetition runs the program's benchmark in a process of its own and then its anchor, so that
 the machine's load falls on both alike; every figure is the median of the repetitions.
 
