@@ -25,6 +25,18 @@ SqlText periodCondition(
         .value(last.toString(format));
 }
 
+// The same days for the index by account and time of the rows written without their parts: from
+// the first day's start up to the start of the day after the last.
+SqlText timeCondition(const QString& uid, const QDate& first, const QDate& last) {
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    return SqlText(QStringLiteral(" where "))
+        .add(accountCondition(uid))
+        .add(QStringLiteral(" and intime>="))
+        .value(first.toString(format))
+        .add(QStringLiteral(" and intime<"))
+        .value(last.addDays(1).toString(format));
+}
+
 using Take = std::function<void(const Rows&, PeriodTallies&)>;
 
 struct Statement {
@@ -47,43 +59,34 @@ CostSource storedCost(const Rows& rows, int field) {
 QList<Statement> statementsOf(const QString& uid, const QDate& first, const QDate& last) {
     const SqlText period = periodCondition(uid, first, last, QStringLiteral("uid"), kDay);
     const SqlText taskPeriod = periodCondition(uid, first, last, QStringLiteral("l.uid"), kTaskDay);
+    const SqlText times = timeCondition(uid, first, last);
     QList<Statement> list;
-    list << Statement{
-        SqlText(QStringLiteral("select ") + kDay +
-                QStringLiteral(", operator, tag, cost, count(*), sum(num), sum(num*parts) from send"))
-            .add(period)
-            .add(QStringLiteral(" and parts is not null group by ") + kDay +
-                 QStringLiteral(", operator, tag, cost")),
-        [](const Rows& r, PeriodTallies& t) {
-            t.sends << SendTally{text(r, 0),
-                                 text(r, 1),
-                                 Channel::Sms,
-                                 text(r, 2) == QStringLiteral("成功"),
-                                 number(r, 4),
-                                 number(r, 5),
-                                 number(r, 6),
-                                 -1,
-                                 storedCost(r, 3),
-                                 text(r, 3)};
-        }};
-    list << Statement{
-        SqlText(QStringLiteral("select ") + kDay +
-                QStringLiteral(", operator, tag, cost, count(*), sum(num), length(msg) from send"))
-            .add(period)
-            .add(QStringLiteral(" and parts is null group by ") + kDay +
-                 QStringLiteral(", operator, tag, cost, length(msg)")),
-        [](const Rows& r, PeriodTallies& t) {
-            t.sends << SendTally{text(r, 0),
-                                 text(r, 1),
-                                 Channel::Sms,
-                                 text(r, 2) == QStringLiteral("成功"),
-                                 number(r, 4),
-                                 number(r, 5),
-                                 0,
-                                 static_cast<int>(number(r, 6)),
-                                 storedCost(r, 3),
-                                 text(r, 3)};
-        }};
+    // SMS batches that hold their parts, billed by them; and those written before, whose parts
+    // are reckoned from the length of their text.
+    for (const bool withParts : {true, false}) {
+        list << Statement{
+            SqlText(QStringLiteral("select ") + kDay +
+                    QStringLiteral(", operator, tag, cost, count(*), sum(num), ") +
+                    (withParts ? QStringLiteral("sum(num*parts)") : QStringLiteral("length(msg)")) +
+                    QStringLiteral(" from send"))
+                .add(withParts ? period : times)
+                .add((withParts ? QStringLiteral(" and parts is not null")
+                                : QStringLiteral(" and parts is null")) +
+                     QStringLiteral(" group by ") + kDay + QStringLiteral(", operator, tag, cost") +
+                     (withParts ? QString() : QStringLiteral(", length(msg)"))),
+            [withParts](const Rows& r, PeriodTallies& t) {
+                t.sends << SendTally{text(r, 0),
+                                     text(r, 1),
+                                     Channel::Sms,
+                                     text(r, 2) == QStringLiteral("成功"),
+                                     number(r, 4),
+                                     number(r, 5),
+                                     withParts ? number(r, 6) : 0,
+                                     withParts ? -1 : static_cast<int>(number(r, 6)),
+                                     storedCost(r, 3),
+                                     text(r, 3)};
+            }};
+    }
     list << Statement{SqlText(QStringLiteral("select ") + kDay +
                               QStringLiteral(", operator, cost, count(*), sum(mobcount) from mms_list"))
                           .add(period)

@@ -27,8 +27,6 @@ class StatisticsScreen : public QWidget {
 public:
     explicit StatisticsScreen(Services& services, QWidget* parent = nullptr);
 
-    // The figures shown, as the table lists them.
-    const StatisticsFigures& figures() const { return figures_; }
     bool counting() const;
 
 public Q_SLOTS:

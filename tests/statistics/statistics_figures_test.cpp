@@ -4,6 +4,7 @@
 #include "statistics/statistics_figures.h"
 
 #include "tests/support/program_fixture.h"
+#include "tests/support/test_database.h"
 
 namespace parlumo {
 namespace {
@@ -180,6 +181,34 @@ TEST_F(StatisticsDataTest, OneOperatorsSendsAndTheAccountsReplies) {
     EXPECT_EQ(unrecorded.of(Channel::Sms).numbers, 3);
     EXPECT_EQ(unrecorded.of(Channel::Mms).numbers, 2);
     EXPECT_EQ(unrecorded.totalCost().text(), "未知");
+}
+
+// The large tables are counted by walking one range of an index that holds what is counted, in
+// the order of the grouping: no table read, no sort.
+TEST_F(StatisticsDataTest, TheCountsOfTheLargeTablesWalkTheirIndexes) {
+    if (test::onPostgresql())
+        GTEST_SKIP() << "the server plans by its statistics of the rows";
+    const QList<SqlText> statements =
+        SendStatistics::statements("demo", QDate(2026, 1, 1), QDate(2026, 12, 31));
+    const struct {
+        qsizetype statement;
+        const char* plan;
+    } walks[] = {
+        {0, "SEARCH send USING COVERING INDEX send_day"},
+        {1, "SEARCH send USING INDEX send_without_parts"},
+        {statements.size() - 2, "SEARCH backsms USING COVERING INDEX backsms_day"},
+        {statements.size() - 1, "SEARCH optout USING COVERING INDEX optout_day"},
+    };
+    for (const auto& walk : walks) {
+        const SqlText& statement = statements[walk.statement];
+        Rows plan = database.read(SqlText("EXPLAIN QUERY PLAN ").add(statement));
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value(3).toString();
+        EXPECT_TRUE(steps.join('\n').contains(walk.plan)) << steps.join('\n').toStdString();
+        if (walk.statement != 1)
+            EXPECT_FALSE(steps.join('\n').contains("TEMP B-TREE")) << steps.join('\n').toStdString();
+    }
 }
 
 TEST_F(StatisticsDataTest, AnEmptyLogGivesEveryGroupWithNothingInIt) {
