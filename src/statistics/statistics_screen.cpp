@@ -180,11 +180,7 @@ StatisticsScreen::StatisticsScreen(Services& services, QWidget* parent)
     connect(btsheet, &QPushButton::clicked, this, &StatisticsScreen::exportTableClick);
 
     period->setCurrentIndex(kDefaultPeriod);
-    const Period month = presetPeriod(PeriodPreset::ThisMonth, QDate::currentDate());
-    choosing_ = true;
-    firstDay->setDate(month.first);
-    lastDay->setDate(month.last);
-    choosing_ = false;
+    showPresetDates();
     fillTable();
 }
 
@@ -193,14 +189,20 @@ bool StatisticsScreen::counting() const {
 }
 
 void StatisticsScreen::periodChosen(int index) {
-    if (index == kCustomPeriod)
+    if (index != kCustomPeriod)
+        countClick();
+}
+
+// A named period's days as of today, which may not be the day the screen last counted.
+void StatisticsScreen::showPresetDates() {
+    if (period->currentIndex() == kCustomPeriod)
         return;
-    const Period chosen = presetPeriod(static_cast<PeriodPreset>(index), QDate::currentDate());
+    const Period chosen =
+        presetPeriod(static_cast<PeriodPreset>(period->currentIndex()), QDate::currentDate());
     choosing_ = true;
     firstDay->setDate(chosen.first);
     lastDay->setDate(chosen.last);
     choosing_ = false;
-    countClick();
 }
 
 // Dates typed or picked make the period a range of dates, counted on "统计".
@@ -212,6 +214,7 @@ void StatisticsScreen::datesEdited() {
 void StatisticsScreen::countClick() {
     if (counting())
         return;
+    showPresetDates();
     Period wanted{firstDay->date(), lastDay->date()};
     if (wanted.last < wanted.first) {
         services_.messages->inform(

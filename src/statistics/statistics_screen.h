@@ -38,6 +38,7 @@ public Q_SLOTS:
 
 private:
     void periodChosen(int index);
+    void showPresetDates();
     void datesEdited();
     // Folds what was read into the chosen grouping and operator, and shows it.
     void showFigures();
