@@ -49,7 +49,7 @@ OpenSsl open() {
     return ssl;
 }
 
-// OpenSSL 3, once libcurl is known to use it; raises HttpError naming the file otherwise.
+// OpenSSL 3, once libcurl is known to use it; raises Error naming the file otherwise.
 const OpenSsl& openSsl(const QString& file) {
     const curl_version_info_data* version = curlLibrary().version_info(CURLVERSION_NOW);
     const QString backend =
@@ -112,8 +112,7 @@ void CertificateAuthorities::addTo(CURL* handle) const {
     };
     const CurlLibrary& curl = curlLibrary();
     if (curl.easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, addAuthorities) != CURLE_OK)
-        refuse(QStringLiteral("the certificate authority file %1 needs libcurl with a TLS context callback")
-                   .arg(file_));
+        refuse(problemWith(file_, QStringLiteral("needs libcurl with a TLS context callback")));
     curl.easy_setopt(handle, CURLOPT_SSL_CTX_DATA, certificates_.get());
 }
 

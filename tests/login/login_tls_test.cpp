@@ -2,10 +2,13 @@
 // certificate verified with the system's authorities and the file of ca=, a refusal told with
 // the login's own connection message and the reason.
 #include "main_window/main_window.h"
+#include "sms/compose_screen.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/test_certificates.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QTest>
 #include <optional>
 
 namespace parlumo {
@@ -113,6 +116,32 @@ INSTANTIATE_TEST_SUITE_P(Certificates,
                          [](const ::testing::TestParamInfo<TlsCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The balance refresh asks the login page again: a certificate that no longer verifies refuses it
+// with the refresh's own message and the reason.
+using BalanceRefreshTlsTest = test::LoginTest;
+
+TEST_F(BalanceRefreshTlsTest, RefusedOnceTheCertificateHasExpired) {
+    const test::TestCertificates certificates;
+    std::optional<sim::Simulator> secure(std::in_place, test::httpsOptions(certificates.valid()));
+    const int port = secure->start(0);
+    for (const char* key : {"host", "update", "soap"})
+        writeSetting("service", key, QString::fromStdString(secure->baseUrl()));
+    writeSetting("service", "ca", certificates.authority());
+    showLogin();
+    logInAsDemo();
+    ASSERT_TRUE(screens().Form2->isVisible());
+
+    secure.emplace(test::httpsOptions(certificates.expired()));
+    secure->start(port);
+    QTest::mouseClick(child<QLabel>(*screens().Form3, "Label26"), Qt::LeftButton);
+    test::waitForExchanges();
+    EXPECT_EQ(shown(),
+              QStringList{test::informed("提示",
+                                         "无法连接服务器，余额未能刷新，请稍后重试！\r\n证书验证失败："
+                                         "SSL certificate problem: certificate has expired")});
+    EXPECT_TRUE(secure->requests().empty());
+}
 
 } // namespace
 } // namespace parlumo
