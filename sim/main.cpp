@@ -11,10 +11,12 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: parlumo-sim [--port N] [--state DIR] [--log FILE]\n"
+    "usage: parlumo-sim [--port N] [--state DIR] [--log FILE] [--tls-cert FILE --tls-key FILE]\n"
     "  --port N     port on 127.0.0.1 to listen on; 0 (the default) takes any free port\n"
     "  --state DIR  folder that keeps accounts and tasks across restarts (default: memory only)\n"
-    "  --log FILE   append every request to FILE as a JSON line\n";
+    "  --log FILE   append every request to FILE as a JSON line\n"
+    "  --tls-cert FILE, --tls-key FILE\n"
+    "               serve HTTPS with this certificate and private key (PEM); both or neither\n";
 
 struct Options {
     int port = 0;
@@ -30,7 +32,8 @@ Options parseOptions(int argc, char** argv) {
             std::cout << kUsage;
             std::exit(0);
         }
-        if (i + 1 >= argc || (arg != "--port" && arg != "--state" && arg != "--log")) {
+        if (i + 1 >= argc || (arg != "--port" && arg != "--state" && arg != "--log" && arg != "--tls-cert" &&
+                              arg != "--tls-key")) {
             std::cerr << "parlumo-sim: unexpected argument " << arg << "\n" << kUsage;
             std::exit(2);
         }
@@ -43,11 +46,19 @@ Options parseOptions(int argc, char** argv) {
                 std::exit(2);
             }
             options.port = static_cast<int>(port);
+        } else if (arg == "--tls-cert") {
+            options.simulator.tlsCert = value;
+        } else if (arg == "--tls-key") {
+            options.simulator.tlsKey = value;
         } else if (arg == "--state") {
             options.simulator.stateDir = value;
         } else {
             options.simulator.logFile = value;
         }
+    }
+    if (options.simulator.tlsCert.empty() != options.simulator.tlsKey.empty()) {
+        std::cerr << "parlumo-sim: --tls-cert and --tls-key go together\n";
+        std::exit(2);
     }
     return options;
 }

@@ -70,7 +70,11 @@ HttpReply scriptedAnswer(const ScriptedReply& script, bool soapPath, const std::
 
 struct Simulator::Impl {
     Impl(Simulator& owner, const SimulatorOptions& options)
-        : service(options.stateDir), log(options.logFile), control(owner) {}
+        : service(options.stateDir), log(options.logFile), control(owner), tlsCert(options.tlsCert),
+          tlsKey(options.tlsKey) {}
+
+    bool tls() const { return !tlsCert.empty() && !tlsKey.empty(); }
+    std::unique_ptr<httplib::Server> makeServer() const;
 
     void serve(const httplib::Request& request, const std::string& body, httplib::Response& response);
     HttpReply answer(const ServiceRequest& request, const std::optional<SoapCall>& call, bool soapPath);
@@ -80,6 +84,8 @@ struct Simulator::Impl {
     ScriptBook scripts;
     RequestLog log;
     ControlApi control;
+    std::filesystem::path tlsCert;
+    std::filesystem::path tlsKey;
 
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
@@ -89,6 +95,16 @@ struct Simulator::Impl {
     std::condition_variable wake;
     bool stopping = false;
 };
+
+std::unique_ptr<httplib::Server> Simulator::Impl::makeServer() const {
+    if (!tls())
+        return std::make_unique<httplib::Server>();
+    auto server = std::make_unique<httplib::SSLServer>(tlsCert.c_str(), tlsKey.c_str());
+    if (!server->is_valid())
+        throw std::runtime_error("cannot serve HTTPS with the certificate " + tlsCert.string() +
+                                 " and the key " + tlsKey.string());
+    return server;
+}
 
 void Simulator::Impl::serve(const httplib::Request& request,
                             const std::string& body,
@@ -202,7 +218,7 @@ int Simulator::start(int port) {
     // Writing to a connection the peer closed must fail, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
 
-    auto server = std::make_unique<httplib::Server>();
+    std::unique_ptr<httplib::Server> server = impl_->makeServer();
     server->set_keep_alive_timeout(1);
     // SO_REUSEADDR without the server's default SO_REUSEPORT, which would let a second
     // simulator share a port in use and take part of its connections. TCP_NODELAY keeps a
@@ -295,7 +311,7 @@ int Simulator::port() const {
 }
 
 std::string Simulator::baseUrl() const {
-    return "http://127.0.0.1:" + std::to_string(impl_->port);
+    return (impl_->tls() ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(impl_->port);
 }
 
 std::string Simulator::soapUrl() const {

@@ -20,9 +20,13 @@ struct SimulatorOptions {
     std::filesystem::path stateDir;
     // File that every request is appended to as a JSON line; empty: none.
     std::filesystem::path logFile;
+    // PEM files of the server's certificate (its chain may follow) and private key: both set,
+    // the simulator serves HTTPS instead of plain HTTP.
+    std::filesystem::path tlsCert;
+    std::filesystem::path tlsKey;
 };
 
-// The whole remote service on one loopback HTTP server: the service host's pages,
+// The whole remote service on one loopback HTTP (or HTTPS) server: the service host's pages,
 // the update host's version file and the SOAP endpoint "/Service.asmx", plus a
 // control interface under "/__sim/" for tests.
 class Simulator {
@@ -34,13 +38,14 @@ public:
     Simulator& operator=(const Simulator&) = delete;
 
     // Listens on 127.0.0.1:port (0: any free port) and returns the port.
-    // Throws std::runtime_error when the port cannot be had.
+    // Throws std::runtime_error when the port cannot be had, or the certificate or key cannot be
+    // used.
     int start(int port = 0);
     // Stops listening; requests waiting on a scripted delay are answered at once.
     void stop();
     bool running() const;
     int port() const;
-    std::string baseUrl() const; // "http://127.0.0.1:PORT"
+    std::string baseUrl() const; // "http://127.0.0.1:PORT", "https://…" when serving HTTPS
     std::string soapUrl() const; // baseUrl() + "/Service.asmx"
 
     std::vector<Account> accounts() const;

@@ -136,6 +136,7 @@ void TForm7::showBalance() {
     };
     exchange_->fetch(accountQuery(services_, QStringLiteral("/webservice/public/remoney.asp"))
                          .add(QStringLiteral("proid"), QStringLiteral("1")),
+                     services_.addresses.ca,
                      report);
 }
 
@@ -186,6 +187,7 @@ void TForm7::changePassword() {
     };
     exchange_->fetch(accountQuery(services_, QStringLiteral("/webservice/public/editpwd.asp"))
                          .add(QStringLiteral("newpwd"), next),
+                     services_.addresses.ca,
                      report);
 }
 

@@ -142,6 +142,7 @@ void TForm11::LbSpeedButton1Click() {
                          .add(QStringLiteral("email"), email->text().trimmed())
                          .add(QStringLiteral("agentcode"), agentcode->text().trimmed())
                          .add(QStringLiteral("add"), addr->text().trimmed() + QLatin1Char(' ')),
+                     services_.addresses.ca,
                      [this, u, p](const QString& reply) { finishRegistration(reply, u, p); });
 }
 

@@ -13,11 +13,13 @@
 #include "data/text_files.h"
 #include "login/login_reply.h"
 #include "service/http.h"
+#include "service/logging.h"
 #include "sms/merge_fields.h"
 #include "sms/message_rules.h"
 #include "sms/send_groups.h"
 #include "sms/send_job.h"
 #include "text/gbk.h"
+#include "text/ignored_error.h"
 #include "text/split_fields.h"
 
 #include <QDir>
@@ -184,11 +186,21 @@ void SendCommand::openSendLog() {
 }
 
 void SendCommand::logIn() {
+    QString reply;
+    QString certificateProblem;
+    try {
+        reply = HttpGetReply(httpLoginUrl(addresses_.host, uid_, pwd_), addresses_.ca);
+    } catch (const HttpError& error) {
+        // No reply reads like an unusable one, told with its certificate problem when it had one.
+        ignoreError(serviceLog(), "the login", error);
+        certificateProblem = error.certificateProblem();
+    }
     QString refusal;
     try {
-        refusal = readHttpLogin(HttpGetText(httpLoginUrl(addresses_.host, uid_, pwd_)), account_, uid_, pwd_);
+        refusal = readHttpLogin(reply, account_, uid_, pwd_);
     } catch (const FieldError&) {
-        throw SendStopped(SendExit::NetworkFailure, httpConnectionMessage());
+        throw SendStopped(SendExit::NetworkFailure,
+                          withCertificateProblem(httpConnectionMessage(), certificateProblem));
     }
     if (!refusal.isNull())
         throw SendStopped(SendExit::Refused, refusal);
@@ -214,6 +226,7 @@ SendJobInputs SendCommand::jobInputs() const {
     if (args_.at)
         inputs.time = scheduledTime(args_.at->day, args_.at->time);
     inputs.gatewayUrl = gatewayUrl(addresses_.host);
+    inputs.caFile = addresses_.ca;
     inputs.operatorName = localOperator();
     return inputs;
 }

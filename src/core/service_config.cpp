@@ -2,6 +2,9 @@
 
 #include "core/settings.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace parlumo {
 
 namespace {
@@ -10,6 +13,14 @@ QString withoutTrailingSlash(QString base) {
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base;
+}
+
+// A relative name is taken in the settings file's folder, the program folder, wherever the
+// program was started from.
+QString authorityFile(const Settings& settings, const QString& name) {
+    if (name.isEmpty())
+        return name;
+    return QFileInfo(settings.filePath()).dir().absoluteFilePath(name);
 }
 
 } // namespace
@@ -21,7 +32,8 @@ ServiceAddresses readServiceAddresses(const Settings& settings) {
     return ServiceAddresses{
         withoutTrailingSlash(settings.ReadSetting(section, QStringLiteral("host"), defaults.host)),
         withoutTrailingSlash(settings.ReadSetting(section, QStringLiteral("update"), defaults.update)),
-        soapBase.isEmpty() ? defaults.soap : soapBase + QStringLiteral("/Service.asmx")};
+        soapBase.isEmpty() ? defaults.soap : soapBase + QStringLiteral("/Service.asmx"),
+        authorityFile(settings, settings.ReadSetting(section, QStringLiteral("ca")))};
 }
 
 } // namespace parlumo

@@ -17,11 +17,13 @@ bool updateOffered(const QString& versionFile, const QString& ownVersion) {
 
 GETHTTPThread::GETHTTPThread(Workers& workers,
                              QString versionUrl,
+                             QString caFile,
                              QString programFolder,
                              Shell& shell,
                              std::chrono::milliseconds delay)
-    : workers_(workers), versionUrl_(std::move(versionUrl)), programFolder_(std::move(programFolder)),
-      shell_(shell), delay_(delay), stopRequest_(workers.onStop([this] { stop(); })) {}
+    : workers_(workers), versionUrl_(std::move(versionUrl)), caFile_(std::move(caFile)),
+      programFolder_(std::move(programFolder)), shell_(shell), delay_(delay),
+      stopRequest_(workers.onStop([this] { stop(); })) {}
 
 GETHTTPThread::~GETHTTPThread() {
     stop();
@@ -47,7 +49,7 @@ void GETHTTPThread::join() {
 void GETHTTPThread::run() {
     if (!workers_.clock().sleep(delay_, stopping_))
         return;
-    const QString versionFile = HttpGetText(versionUrl_, limits::kPages, &stopping_);
+    const QString versionFile = HttpGetText(versionUrl_, caFile_, limits::kPages, &stopping_);
     if (stopping_)
         return;
     try {

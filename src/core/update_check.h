@@ -23,6 +23,7 @@ class GETHTTPThread {
 public:
     GETHTTPThread(Workers& workers,
                   QString versionUrl,
+                  QString caFile,
                   QString programFolder,
                   Shell& shell,
                   std::chrono::milliseconds delay);
@@ -40,6 +41,7 @@ private:
 
     Workers& workers_;
     QString versionUrl_;
+    QString caFile_;
     QString programFolder_;
     Shell& shell_;
     std::chrono::milliseconds delay_;

@@ -7,6 +7,7 @@
 #include "data/file_bytes.h"
 #include "data/media_task_lists.h"
 #include "fax/fax_send_rules.h"
+#include "service/http.h"
 #include "service/replies.h"
 #include "text/decimal.h"
 #include "text/trim_controls.h"
@@ -84,6 +85,7 @@ void Tf_fax::startSend(const Sending& sending, const QByteArray& document) {
     sending_ = sending;
     const AccountFields account = services_.account->get();
     call_->start([endpoint = trimControls(account.service_url),
+                  caFile = services_.addresses.ca,
                   uid = account.uid,
                   pwd = trimControls(account.pwd),
                   numbers = sending.numberString,
@@ -91,7 +93,8 @@ void Tf_fax::startSend(const Sending& sending, const QByteArray& document) {
                   title = sending.subject,
                   document,
                   name = sending.faxfile](const SoapCallControl& control) {
-        return soapClientFor(endpoint, control).SendFax(uid, pwd, numbers, linkman, title, document, name);
+        return soapClientFor(endpoint, caFile, control)
+            .SendFax(uid, pwd, numbers, linkman, title, document, name);
     });
 }
 
@@ -129,7 +132,7 @@ void Tf_fax::sendAnswered(const QString& reply) {
 
 void Tf_fax::sendFailed() {
     LbSpeedButton3->setEnabled(true);
-    inform(QStringLiteral("未知错误！"));
+    inform(withCertificateProblem(QStringLiteral("未知错误！"), call_->certificateProblem()));
 }
 
 void Tf_fax::lowerBalance(const QString& cost) {

@@ -11,6 +11,7 @@
 #include "data/database_startup.h"
 #include "login/login_picture.h"
 #include "login/login_reply.h"
+#include "service/http.h"
 #include "service/replies.h"
 #include "service/soap_client.h"
 #include "text/gbk.h"
@@ -163,6 +164,7 @@ void TForm1::FormShow() {
     updateCheck_ =
         std::make_unique<GETHTTPThread>(*services.workers,
                                         services.addresses.update + QStringLiteral("/download/bexol.txt"),
+                                        services.addresses.ca,
                                         services.programFolder,
                                         *services.shell,
                                         updateCheckDelay);
@@ -256,7 +258,7 @@ void TForm1::writeLoginSettings(const QString& u, const QString& p) {
 }
 
 void TForm1::fetchLoginRecord(const QString& u, const QString& p, const WindowExchange::Then& answered) {
-    exchange_->fetch(httpLoginUrl(services_.addresses.host, u, p), answered);
+    exchange_->fetch(httpLoginUrl(services_.addresses.host, u, p), services_.addresses.ca, answered);
 }
 
 void TForm1::LbSpeedButton2Click() {
@@ -284,7 +286,7 @@ void TForm1::finishHttpLogin(const QString& reply, const QString& u, const QStri
             services_.settings->ReadSetting(QStringLiteral("config"), QStringLiteral("lasttxt"))));
         enterMainWindow();
     } catch (const Error&) {
-        loginMessage(httpConnectionMessage());
+        loginMessage(withCertificateProblem(httpConnectionMessage(), exchange_->certificateProblem()));
     }
 }
 
@@ -296,11 +298,13 @@ void TForm1::pwdEnter() {
         return;
     const QString endpoint = services_.account->get().service_url;
     exchange_->start(
-        [endpoint, u, p](const SoapCallControl& control) {
-            return soapClientFor(endpoint, control).GetUserInfo(u, p);
+        [endpoint, caFile = services_.addresses.ca, u, p](const SoapCallControl& control) {
+            return soapClientFor(endpoint, caFile, control).GetUserInfo(u, p);
         },
         [this, u, p](const QString& reply) { finishSoapLogin(reply, u, p); },
-        [this](const QString&) { loginMessage(soapConnectionMessage()); });
+        [this](const QString&) {
+            loginMessage(withCertificateProblem(soapConnectionMessage(), exchange_->certificateProblem()));
+        });
 }
 
 void TForm1::finishSoapLogin(const QString& reply, const QString& u, const QString& p) {
@@ -341,13 +345,19 @@ void TForm1::finishBalanceRefresh(const QString& reply, const QString& u) {
     try {
         if (fieldAt(fields, 0) != codes::kSuccess) {
             services_.messages->inform(
-                this, QStringLiteral("提示"), QStringLiteral("刷新余额失败，请退出，重新登录！"));
+                this,
+                QStringLiteral("提示"),
+                withCertificateProblem(QStringLiteral("刷新余额失败，请退出，重新登录！"),
+                                       exchange_->certificateProblem()));
             return;
         }
         applyBalanceRefresh(fields, account, u);
     } catch (const FieldError&) {
         services_.messages->inform(
-            this, QStringLiteral("提示"), QStringLiteral("无法连接服务器，余额未能刷新，请稍后重试！"));
+            this,
+            QStringLiteral("提示"),
+            withCertificateProblem(QStringLiteral("无法连接服务器，余额未能刷新，请稍后重试！"),
+                                   exchange_->certificateProblem()));
     }
     service_url->setText(account.get().service_url);
     Q_EMIT accountChanged(account.get());

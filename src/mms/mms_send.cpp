@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/number_list.h"
 #include "mms/mms_screen.h"
+#include "service/http.h"
 #include "service/replies.h"
 #include "toolkit/message_box.h"
 #include "widgets/forbidden_word_check.h"
@@ -67,10 +68,11 @@ void TForm14::startSend(const MmsSend& send) {
     numbersRead_ = mob->toPlainText();
     const AccountFields account = services_.account->get();
     call_->start([endpoint = account.service_url,
+                  caFile = services_.addresses.ca,
                   uid = account.uid.trimmed(),
                   pwd = account.pwd.trimmed(),
                   send = sending_](const SoapCallControl& control) {
-        return soapClientFor(endpoint, control)
+        return soapClientFor(endpoint, caFile, control)
             .SendMMS(
                 uid, pwd, send.mobno.trimmed(), send.title, send.content, send.picture, send.pictureName);
     });
@@ -125,7 +127,8 @@ void TForm14::sendAnswered(const QString& reply) {
 }
 
 void TForm14::sendFailed(const QString&) {
-    services_.messages->showMessage(this, QStringLiteral("本地错误"));
+    services_.messages->showMessage(
+        this, withCertificateProblem(QStringLiteral("本地错误"), call_->certificateProblem()));
     LbSpeedButton3->setEnabled(true);
 }
 

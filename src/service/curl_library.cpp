@@ -26,6 +26,7 @@ CurlLibrary open() {
         library.find("curl_easy_strerror", curl.easy_strerror);
         library.find("curl_slist_append", curl.slist_append);
         library.find("curl_slist_free_all", curl.slist_free_all);
+        library.find("curl_version_info", curl.version_info);
     } catch (const Error& error) {
         throw HttpError(QStringLiteral("HTTP client unavailable: %1").arg(error.reason()));
     }

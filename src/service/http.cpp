@@ -1,5 +1,6 @@
 #include "service/http.h"
 
+#include "service/certificate_authorities.h"
 #include "service/curl_library.h"
 #include "service/logging.h"
 #include "text/gbk.h"
@@ -8,6 +9,7 @@
 #include <QtGlobal>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace parlumo {
 
@@ -64,12 +66,31 @@ long totalTimeout(const HttpLimits& limits) {
     return set && cap > 0 ? qMin(cap, limits.totalMs) : limits.totalMs;
 }
 
+bool isHttps(const QString& url) {
+    return url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+// The results by which libcurl refuses a server's certificate or the authorities to check it with.
+bool isCertificateFailure(CURLcode result) {
+    return result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE;
+}
+
+HttpError certificateFailure(const QString& url, const QString& problem) {
+    return HttpError(QStringLiteral("%1: %2").arg(url, problem), problem);
+}
+
 struct SlistDeleter {
     const CurlLibrary& curl;
     void operator()(curl_slist* list) const { curl.slist_free_all(list); }
 };
 
 } // namespace
+
+QString withCertificateProblem(const QString& message, const QString& certificateProblem) {
+    if (certificateProblem.isEmpty())
+        return message;
+    return message + QStringLiteral("\r\n证书验证失败：") + certificateProblem;
+}
 
 HttpSession::HttpSession() = default;
 
@@ -87,6 +108,17 @@ HttpResponse HttpSession::exchange(const HttpRequest& request) {
         throw HttpError(QStringLiteral("HTTP client unavailable"));
     // Every option of the exchange before goes; its open connection stays for this one.
     curl.easy_reset(h);
+    // libcurl verifies an https server's certificate and name by default, against the system's
+    // authorities; the user's own are added to them.
+    std::optional<CertificateAuthorities> authorities;
+    if (!request.caFile.isEmpty() && isHttps(request.url)) {
+        try {
+            authorities.emplace(request.caFile);
+            authorities->addTo(h);
+        } catch (const Error& error) {
+            throw certificateFailure(request.url, error.reason());
+        }
+    }
     ReplyBody body;
     body.maxBytes = request.limits.maxReplyBytes;
     const QByteArray url = request.url.toUtf8();
@@ -117,10 +149,8 @@ HttpResponse HttpSession::exchange(const HttpRequest& request) {
     curl.easy_setopt(h, CURLOPT_MAXAGE_CONN, 0L);
     if (!request.userAgent.isEmpty())
         curl.easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.constData());
-    if (request.acceptInvalidCertificates) {
-        curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
-        curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
-    }
+    char failure[CURL_ERROR_SIZE] = {};
+    curl.easy_setopt(h, CURLOPT_ERRORBUFFER, failure);
     if (request.cancelled || request.uploaded) {
         curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
         curl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, followTransfer);
@@ -135,10 +165,19 @@ HttpResponse HttpSession::exchange(const HttpRequest& request) {
     }
 
     const CURLcode result = curl.easy_perform(h);
+    // The handle outlives this exchange; nothing of it may point here any longer.
+    curl.easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+    if (authorities)
+        curl.easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, nullptr);
     if (body.tooLarge)
         throw HttpError(QStringLiteral("%1: the reply is too large (more than %2 bytes)")
                             .arg(request.url)
                             .arg(body.maxBytes));
+    if (isCertificateFailure(result)) {
+        throw certificateFailure(request.url,
+                                 failure[0] ? QString::fromUtf8(failure)
+                                            : QString::fromUtf8(curl.easy_strerror(result)));
+    }
     if (result != CURLE_OK)
         throw HttpError(
             QStringLiteral("%1: %2").arg(request.url, QString::fromUtf8(curl.easy_strerror(result))));
@@ -153,15 +192,25 @@ HttpResponse httpExchange(const HttpRequest& request) {
     return session.exchange(request);
 }
 
-QString HttpGetText(const QString& url, HttpLimits limits, const std::atomic<bool>* cancelled) {
+QString HttpGetReply(const QString& url,
+                     const QString& caFile,
+                     HttpLimits limits,
+                     const std::atomic<bool>* cancelled) {
+    HttpRequest request;
+    request.url = url;
+    request.caFile = caFile;
+    request.limits = limits;
+    request.cancelled = cancelled;
+    const HttpResponse response = httpExchange(request);
+    return response.status == 200 ? trimControls(fromGbk(response.body)) : QString();
+}
+
+QString HttpGetText(const QString& url,
+                    const QString& caFile,
+                    HttpLimits limits,
+                    const std::atomic<bool>* cancelled) {
     try {
-        HttpRequest request;
-        request.url = url;
-        request.limits = limits;
-        request.cancelled = cancelled;
-        const HttpResponse response = httpExchange(request);
-        if (response.status == 200)
-            return trimControls(fromGbk(response.body));
+        return HttpGetReply(url, caFile, limits, cancelled);
     } catch (const HttpError& error) {
         // An unreachable service reads like an empty reply; the callers treat both alike.
         ignoreError(serviceLog(), "a GET of the service", error);
@@ -170,21 +219,24 @@ QString HttpGetText(const QString& url, HttpLimits limits, const std::atomic<boo
 }
 
 QString HttpPostForm(const QString& url,
+                     const QString& caFile,
                      const QStringList& fields,
                      HttpLimits limits,
                      const std::atomic<bool>* cancelled) {
     HttpSession session;
-    return HttpPostForm(session, url, fields, limits, cancelled);
+    return HttpPostForm(session, url, caFile, fields, limits, cancelled);
 }
 
 QString HttpPostForm(HttpSession& session,
                      const QString& url,
+                     const QString& caFile,
                      const QStringList& fields,
                      HttpLimits limits,
                      const std::atomic<bool>* cancelled) {
     HttpRequest request;
     request.method = "POST";
     request.url = url;
+    request.caFile = caFile;
     request.limits = limits;
     request.cancelled = cancelled;
     request.headers = {"Content-Type: application/x-www-form-urlencoded"};

@@ -39,7 +39,20 @@ inline constexpr HttpLimits kSoap{10'000, 300'000, 1 * kMiB};
 class HttpError : public Error {
 public:
     using Error::Error;
+    // An exchange refused for its certificates: the server's failed verification, or the user's
+    // certificate authority file cannot be used. The problem says why, as the user is told it.
+    HttpError(const QString& reason, const QString& certificateProblem)
+        : Error(reason), certificateProblem_(certificateProblem) {}
+    // Empty for every other failure.
+    const QString& certificateProblem() const { return certificateProblem_; }
+
+private:
+    QString certificateProblem_;
 };
+
+// What the user is told of an exchange that got no reply: its own message, followed by the
+// certificate problem when the exchange was refused for one; the message alone otherwise.
+QString withCertificateProblem(const QString& message, const QString& certificateProblem);
 
 struct HttpRequest {
     QByteArray method = "GET";
@@ -48,7 +61,9 @@ struct HttpRequest {
     QByteArray body;
     HttpLimits limits = limits::kAccount;
     QByteArray userAgent;
-    bool acceptInvalidCertificates = false;
+    // An https address is verified against the system's certificate authorities and, when this
+    // names a PEM file, against its authorities as well. A plain http address ignores it.
+    QString caFile;
     // When set, the exchange is abandoned as soon as it turns true (a worker being stopped).
     const std::atomic<bool>* cancelled = nullptr;
     // When set, told how many bytes of the body have gone out, of how many, as the upload runs.
@@ -82,20 +97,28 @@ private:
 HttpResponse httpExchange(const HttpRequest& request);
 
 // Synchronous GET: the body of a 200 reply read as GBK, surrounding blanks and control characters
-// removed; anything else, a failure of any kind included, gives an empty text.
+// removed; any other reply gives an empty text, and a failed exchange raises HttpError.
+QString HttpGetReply(const QString& url,
+                     const QString& caFile,
+                     HttpLimits limits = limits::kAccount,
+                     const std::atomic<bool>* cancelled = nullptr);
+// The same GET, a failure of any kind giving an empty text.
 QString HttpGetText(const QString& url,
+                    const QString& caFile,
                     HttpLimits limits = limits::kAccount,
                     const std::atomic<bool>* cancelled = nullptr);
 
 // Form POST of fields already written as name=encoded value, joined by "&" in the given order.
 // Returns the reply body read as GBK; a failed exchange or an HTTP error status raises HttpError.
 QString HttpPostForm(const QString& url,
+                     const QString& caFile,
                      const QStringList& fields,
                      HttpLimits limits = limits::kGateway,
                      const std::atomic<bool>* cancelled = nullptr);
 // The same POST over a kept session.
 QString HttpPostForm(HttpSession& session,
                      const QString& url,
+                     const QString& caFile,
                      const QStringList& fields,
                      HttpLimits limits = limits::kGateway,
                      const std::atomic<bool>* cancelled = nullptr);

@@ -30,7 +30,9 @@ constexpr qsizetype kBase64Slice = 3 * 16 * 1024;
 
 void writeBase64(QIODevice& output, const QByteArray& bytes) {
     for (qsizetype at = 0; at < bytes.size(); at += kBase64Slice)
-        output.write(QByteArray::fromRawData(bytes.constData() + at, std::min(kBase64Slice, bytes.size() - at)).toBase64());
+        output.write(
+            QByteArray::fromRawData(bytes.constData() + at, std::min(kBase64Slice, bytes.size() - at))
+                .toBase64());
 }
 
 // Room for the whole envelope, so that the output grows once.
@@ -110,13 +112,14 @@ QString readSoapResult(const QString& operation, const QByteArray& reply) {
     throw SoapError(QStringLiteral("the SOAP reply holds no %1").arg(response));
 }
 
-QString Service1Soap::call(const QString& operation, const QList<SoapParameter>& parameters, HttpLimits limits) {
+QString
+Service1Soap::call(const QString& operation, const QList<SoapParameter>& parameters, HttpLimits limits) {
     HttpRequest request;
     request.method = "POST";
     request.url = endpoint_;
     request.limits = limits;
     request.userAgent = kSoapUserAgent;
-    request.acceptInvalidCertificates = true;
+    request.caFile = caFile_;
     request.headers = {"Content-Type: text/xml; charset=\"utf-8\"",
                        "SOAPAction: \"" + (kSoapNamespace + operation).toUtf8() + "\""};
     request.body = buildSoapEnvelope(operation, parameters);
@@ -198,8 +201,9 @@ QString Service1Soap::SendFax(const QString& uid,
                  {QStringLiteral("FileName"), FileName}});
 }
 
-Service1Soap& PrepareSoapClient(Service1Soap& client, const QString& endpoint) {
+Service1Soap& PrepareSoapClient(Service1Soap& client, const QString& endpoint, const QString& caFile) {
     client.setEndpoint(endpoint);
+    client.setCaFile(caFile);
     return client;
 }
 

@@ -46,6 +46,8 @@ class Service1Soap {
 public:
     void setEndpoint(const QString& endpoint) { endpoint_ = endpoint; }
     const QString& endpoint() const { return endpoint_; }
+    // The user's certificate authority file for an https endpoint (HttpRequest::caFile).
+    void setCaFile(const QString& caFile) { caFile_ = caFile; }
     void setCallControl(SoapCallControl control) { control_ = std::move(control); }
 
     QString GetUserInfo(const QString& uid, const QString& pwd);
@@ -74,16 +76,16 @@ public:
                     const QString& FileName);
 
 private:
-    QString call(const QString& operation,
-                 const QList<SoapParameter>& parameters,
-                 HttpLimits limits = limits::kSoap);
+    QString
+    call(const QString& operation, const QList<SoapParameter>& parameters, HttpLimits limits = limits::kSoap);
 
     QString endpoint_;
+    QString caFile_;
     SoapCallControl control_;
 };
 
-// Points the shared client at the endpoint right before a call, so a changed address takes
-// effect at the next call.
-Service1Soap& PrepareSoapClient(Service1Soap& client, const QString& endpoint);
+// Points the shared client at the endpoint, checked with the user's certificate authority file,
+// right before a call, so a changed address takes effect at the next call.
+Service1Soap& PrepareSoapClient(Service1Soap& client, const QString& endpoint, const QString& caFile);
 
 } // namespace parlumo

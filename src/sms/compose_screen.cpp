@@ -417,8 +417,11 @@ void TForm3::Label14Click() {
 }
 
 void TForm3::startNewsFetch() {
-    auto* fetch = new load_http_new_Thread(
-        *services_.workers, services_.addresses.host + QStringLiteral("/softnews.htm"), newsDelay, this);
+    auto* fetch = new load_http_new_Thread(*services_.workers,
+                                           services_.addresses.host + QStringLiteral("/softnews.htm"),
+                                           services_.addresses.ca,
+                                           newsDelay,
+                                           this);
     connect(fetch, &load_http_new_Thread::fetched, this, [this](const QString& text) {
         info->appendPlainText(text);
     });
@@ -441,6 +444,7 @@ SendJobInputs TForm3::jobInputs() const {
         inputs.time =
             scheduledTime(t_date->date(), QTime(t_hh->currentText().toInt(), t_mm->currentText().toInt()));
     inputs.gatewayUrl = gatewayUrl(services_.addresses.host);
+    inputs.caFile = services_.addresses.ca;
     inputs.pause = batchPause;
     inputs.forbiddenWords = forbiddenWords_->words();
     inputs.operatorName = services_.operatorName;

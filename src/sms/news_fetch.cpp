@@ -16,12 +16,10 @@ QString newsText(const QString& page) {
     return excerpt(text, kMaxNewsChars);
 }
 
-load_http_new_Thread::load_http_new_Thread(Workers& workers,
-                                           QString newsUrl,
-                                           std::chrono::milliseconds delay,
-                                           QObject* parent)
-    : QObject(parent), workers_(workers), newsUrl_(std::move(newsUrl)), delay_(delay),
-      stopRequest_(workers.onStop([this] { cancel(); })) {}
+load_http_new_Thread::load_http_new_Thread(
+    Workers& workers, QString newsUrl, QString caFile, std::chrono::milliseconds delay, QObject* parent)
+    : QObject(parent), workers_(workers), newsUrl_(std::move(newsUrl)), caFile_(std::move(caFile)),
+      delay_(delay), stopRequest_(workers.onStop([this] { cancel(); })) {}
 
 load_http_new_Thread::~load_http_new_Thread() {
     cancel();
@@ -39,7 +37,7 @@ void load_http_new_Thread::cancel() {
 
 void load_http_new_Thread::run() {
     workers_.clock().sleep(delay_, cancelled_);
-    const QString page = cancelled_ ? QString() : HttpGetText(newsUrl_, limits::kPages, &cancelled_);
+    const QString page = cancelled_ ? QString() : HttpGetText(newsUrl_, caFile_, limits::kPages, &cancelled_);
     if (cancelled_)
         return;
     QMetaObject::invokeMethod(

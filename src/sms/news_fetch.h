@@ -22,6 +22,7 @@ class load_http_new_Thread : public QObject {
 public:
     load_http_new_Thread(Workers& workers,
                          QString newsUrl,
+                         QString caFile,
                          std::chrono::milliseconds delay,
                          QObject* parent = nullptr);
     ~load_http_new_Thread() override;
@@ -40,6 +41,7 @@ private:
 
     Workers& workers_;
     QString newsUrl_;
+    QString caFile_;
     std::chrono::milliseconds delay_;
     std::atomic<bool> cancelled_{false};
     WorkerTask task_;

@@ -212,11 +212,12 @@ void TForm6::startFetch() {
                              .add(QStringLiteral("pwd"), account.pwd.trimmed());
     stored_ = std::make_shared<StoredReplies>();
     fetch_->start([url = url.text(),
+                   caFile = services_.addresses.ca,
                    &database = *services_.database,
                    uid = account.uid,
                    settings = *services_.settings,
                    stored = stored_](const SoapCallControl& control) {
-        const QString answer = HttpPostForm(url, {}, limits::kReplies, control.cancelled);
+        const QString answer = HttpPostForm(url, caFile, {}, limits::kReplies, control.cancelled);
         // The settings are read only when there are replies (a file read, safe on any thread).
         if (holdsReplies(answer))
             *stored = storeReplyBox(database, uid, answer, unsubscribeWords(settings));

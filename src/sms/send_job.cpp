@@ -248,11 +248,12 @@ bool SendsmsThread::postGroup(HttpSession& gateway, const SendGroup& group) {
         QString reply;
         try {
             reply = postBatch(gateway, batch.numbers, group.text);
-        } catch (const HttpError&) {
+        } catch (const HttpError& error) {
             if (cancelled_)
                 throw JobEnded();
-            Q_EMIT lineAdded(
-                QStringLiteral("第[ %1 ]次..[ %2 ]条。发送失败。请检查网络!").arg(post).arg(batch.count));
+            Q_EMIT lineAdded(withCertificateProblem(
+                QStringLiteral("第[ %1 ]次..[ %2 ]条。发送失败。请检查网络!").arg(post).arg(batch.count),
+                error.certificateProblem()));
             postFailed_ = true;
             // Not charged: a failed batch costs nothing.
             logBatch(batch, group, QStringLiteral("失败"), QStringLiteral("0"));
@@ -303,6 +304,7 @@ QString SendsmsThread::postBatch(HttpSession& gateway, const QString& numbers, c
     const AccountFields account = account_.get();
     return HttpPostForm(gateway,
                         inputs_.gatewayUrl,
+                        inputs_.caFile,
                         gatewayFields(account.uid, account.pwd, numbers, content, inputs_.time),
                         limits::kGateway,
                         &cancelled_);

@@ -211,8 +211,8 @@ void DirectCallPage::LbSpeedButton4Click() {
                       services_.operatorName};
     const QString url =
         superphoneUrl(services_.addresses.host, account.uid, account.pwd, from_tel->text(), to_tel->text());
-    call_->start([url](const SoapCallControl& control) {
-        return HttpGetText(url, limits::kPages, control.cancelled);
+    call_->start([url, caFile = services_.addresses.ca](const SoapCallControl& control) {
+        return HttpGetText(url, caFile, limits::kPages, control.cancelled);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "data/file_bytes.h"
 #include "data/media_task_lists.h"
 #include "data/number_list.h"
+#include "service/http.h"
 #include "text/excerpt.h"
 #include "text/trim_controls.h"
 #include "toolkit/file_dialogs.h"
@@ -344,8 +345,8 @@ void VoiceTaskPage::sendChecked() {
     task.storedText = trimControls(v_txt->toPlainText());
     task.fileName = QFileInfo(v_file->text()).fileName();
     task_ = task;
-    call_->start([task](const SoapCallControl& control) {
-        return soapClientFor(task.endpoint, control)
+    call_->start([task, caFile = services_.addresses.ca](const SoapCallControl& control) {
+        return soapClientFor(task.endpoint, caFile, control)
             .SendVoice(task.uid,
                        task.pwd,
                        task.vto,
@@ -361,7 +362,8 @@ void VoiceTaskPage::sendChecked() {
 // The call brought no reply, so the message carries none after its code label.
 void VoiceTaskPage::taskFailed() {
     LbSpeedButton2->setEnabled(true);
-    services_.messages->inform(this, QStringLiteral("登录提示"), kUnknownError);
+    services_.messages->inform(
+        this, QStringLiteral("登录提示"), withCertificateProblem(kUnknownError, call_->certificateProblem()));
 }
 
 void VoiceTaskPage::taskAnswered(const QString& reply) {

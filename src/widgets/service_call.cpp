@@ -1,5 +1,6 @@
 #include "widgets/service_call.h"
 
+#include "service/http.h"
 #include "text/error.h"
 #include "text/excerpt.h"
 #include "text/trim_controls.h"
@@ -19,10 +20,10 @@ QString unrecordedTaskMessage(const QString& taskNumber, const QString& reason) 
            QStringLiteral("，但本地记录保存失败：") + reason;
 }
 
-Service1Soap soapClientFor(const QString& endpoint, const SoapCallControl& control) {
+Service1Soap soapClientFor(const QString& endpoint, const QString& caFile, const SoapCallControl& control) {
     Service1Soap client;
     client.setCallControl(control);
-    PrepareSoapClient(client, endpoint);
+    PrepareSoapClient(client, endpoint, caFile);
     return client;
 }
 
@@ -44,6 +45,7 @@ void ServiceCall::start(Work work) {
         return;
     running_ = true;
     cancelled_ = false;
+    certificateProblem_.clear();
     const quint64 call = ++calls_;
     if (indicator_) {
         indicator_->setRange(0, 0);
@@ -69,9 +71,14 @@ void ServiceCall::start(Work work) {
     task_ = workers_.run([this, call, work = std::move(work), control] {
         QString reply;
         QString failure;
+        QString certificateProblem;
         bool ok = true;
         try {
             reply = work(control);
+        } catch (const HttpError& error) {
+            ok = false;
+            failure = error.reason();
+            certificateProblem = error.certificateProblem();
         } catch (const Error& error) {
             ok = false;
             failure = error.reason();
@@ -83,10 +90,11 @@ void ServiceCall::start(Work work) {
             return;
         QMetaObject::invokeMethod(
             this,
-            [this, call, ok, reply, failure] {
+            [this, call, ok, reply, failure, certificateProblem] {
                 if (call != calls_)
                     return;
                 end();
+                certificateProblem_ = certificateProblem;
                 if (ok)
                     Q_EMIT answered(reply);
                 else

@@ -17,9 +17,9 @@ namespace parlumo {
 // refused its record.
 QString unrecordedTaskMessage(const QString& taskNumber, const QString& reason);
 
-// A client of its own for one call made on a worker: pointed at the endpoint, run under the
-// call's control (cancel flag and upload progress).
-Service1Soap soapClientFor(const QString& endpoint, const SoapCallControl& control);
+// A client of its own for one call made on a worker: pointed at the endpoint, checked with the
+// user's certificate authority file, run under the call's control (cancel flag and upload progress).
+Service1Soap soapClientFor(const QString& endpoint, const QString& caFile, const SoapCallControl& control);
 
 // One exchange with the service made off the user-interface thread, so a slow service or a large
 // upload never freezes the window. The caller copies every input into the work before starting
@@ -43,6 +43,9 @@ public:
     void start(Work work);
     // Abandons a running call (its reply is never delivered) and waits for its task.
     void cancel();
+    // Why the last call that failed was refused for its certificates (HttpError); empty when it
+    // failed otherwise, and while a call runs.
+    const QString& certificateProblem() const { return certificateProblem_; }
 
 Q_SIGNALS:
     void uploadProgressed(qint64 sent, qint64 total);
@@ -59,6 +62,7 @@ private:
     WorkerTask task_;
     bool running_ = false;
     StopRequest stopRequest_;
+    QString certificateProblem_;
     quint64 calls_ = 0; // numbers each call, so what a cancelled call sent late is dropped
     std::atomic<bool> cancelled_{false};
     // Guarded: the screen may destroy its progress bar before this call (both are its children).

@@ -196,8 +196,8 @@ void TaskProgressDialog::poll() {
                                         taskNumber(),
                                         QDateTime::currentDateTime());
     polledTask_ = taskNumber();
-    poll_->start([url](const SoapCallControl& control) {
-        return HttpGetText(url, limits::kPages, control.cancelled);
+    poll_->start([url, caFile = services_.addresses.ca](const SoapCallControl& control) {
+        return HttpGetText(url, caFile, limits::kPages, control.cancelled);
     });
 }
 

@@ -1,6 +1,8 @@
 #include "widgets/window_exchange.h"
 
 #include "service/http.h"
+#include "service/logging.h"
+#include "text/ignored_error.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -34,10 +36,17 @@ void WindowExchange::start(ServiceCall::Work work, Then answered, Then failed) {
     call_.start(std::move(work));
 }
 
-void WindowExchange::fetch(const QString& url, const Then& answered) {
+void WindowExchange::fetch(const QString& url, const QString& caFile, const Then& answered) {
     start(
-        [url](const SoapCallControl& control) {
-            return HttpGetText(url, limits::kAccount, control.cancelled);
+        [url, caFile](const SoapCallControl& control) {
+            try {
+                return HttpGetReply(url, caFile, limits::kAccount, control.cancelled);
+            } catch (const HttpError& error) {
+                // The failure reads like an empty reply; its certificate problem stays for the
+                // message that the screen shows.
+                ignoreError(serviceLog(), "a GET of the service", error);
+                throw;
+            }
         },
         answered,
         [answered](const QString&) { answered(QString()); });

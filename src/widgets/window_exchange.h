@@ -30,7 +30,9 @@ public:
     void start(ServiceCall::Work work, Then answered, Then failed);
     // The GET of an account exchange: `answered` gets the body of a 200 reply, or an empty text
     // on any failure, which the account screens read like any reply they do not know.
-    void fetch(const QString& url, const Then& answered);
+    void fetch(const QString& url, const QString& caFile, const Then& answered);
+    // As ServiceCall::certificateProblem, for the last exchange.
+    const QString& certificateProblem() const { return call_.certificateProblem(); }
 
 private:
     void giveWindowBack();

@@ -65,7 +65,7 @@ TEST_F(UpdateCheckTest, StartsTheUpdaterExactlyWhenAnotherVersionIsOffered) {
         if (c.reply)
             sim.script("/download/bexol.txt", *c.reply);
 
-        GETHTTPThread check(workers, url, folder.path(), shell, std::chrono::milliseconds(0));
+        GETHTTPThread check(workers, url, QString(), folder.path(), shell, std::chrono::milliseconds(0));
         check.start();
         check.join();
 
@@ -98,7 +98,7 @@ TEST_P(UpdateCheckFaultTest, StartsNothing) {
     const QString url = base() + "/download/bexol.txt";
     const test::InjectedFault fault(sim, GetParam(), "/download/bexol.txt");
 
-    GETHTTPThread check(workers, url, folder.path(), shell, std::chrono::milliseconds(0));
+    GETHTTPThread check(workers, url, QString(), folder.path(), shell, std::chrono::milliseconds(0));
     check.start();
     check.join();
     EXPECT_TRUE(shell.calls.isEmpty());
@@ -123,7 +123,8 @@ TEST(UpdateOffered, ComparesTheSecondElementWithoutVersionPrefixAndBlanks) {
 
 // Stopping ends the wait at once: the check asks nothing and starts nothing.
 TEST_F(UpdateCheckTest, StoppedDuringTheWaitDoesNothing) {
-    GETHTTPThread check(workers, base() + "/download/bexol.txt", folder.path(), shell, std::chrono::hours(1));
+    GETHTTPThread check(
+        workers, base() + "/download/bexol.txt", QString(), folder.path(), shell, std::chrono::hours(1));
     check.start();
     check.stop();
     EXPECT_TRUE(requestsTo("/download/bexol.txt").empty());

@@ -6,6 +6,7 @@
 #include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
 #include "tests/support/marked_ranges.h"
+#include "tests/support/test_certificates.h"
 #include "text/gbk.h"
 #include "widgets/number_memo_edit.h"
 
@@ -295,6 +296,41 @@ TEST_F(MmsSendTest, NumbersAddedWhileTheCallRunsAreKept) {
     EXPECT_EQ(shown(), QStringList{test::informed(QStringLiteral("提示"), kAccepted)});
     EXPECT_EQ(control<QLineEdit>("hm")->text(), QStringLiteral("4"));
     EXPECT_EQ(records(), 1);
+}
+
+// The SOAP endpoint the login gave, written with https://, is verified with the file of ca=: a
+// send refused for the endpoint's certificate shows the local error and why.
+TEST_F(MmsSendTest, AnHttpsEndpointIsCalledOnlyWithATrustedCertificate) {
+    const test::TestCertificates certificates;
+    writeSetting("service", "ca", certificates.authority());
+    logIn();
+    const struct {
+        const char* name;
+        test::ServerCertificate certificate;
+        QString shown;
+        std::size_t calls;
+    } cases[] = {
+        {"trusted", certificates.valid(), test::informed(QStringLiteral("提示"), kAccepted), 1},
+        {"for another host",
+         certificates.wrongHost(),
+         test::plain(
+             "本地错误\r\n证书验证失败：SSL: no alternative certificate subject name matches target host "
+             "name '127.0.0.1'"),
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Simulator secure(test::httpsOptions(c.certificate));
+        secure.start(0);
+        services().account->change(
+            [&secure](AccountFields& a) { a.service_url = QString::fromStdString(secure.soapUrl()); });
+        fill();
+        messages->shown.clear();
+        send();
+        ASSERT_TRUE(waitForSend());
+        EXPECT_EQ(shown(), QStringList{c.shown});
+        EXPECT_EQ(test::requestsTo(secure, test::kSoapPath).size(), c.calls);
+    }
 }
 
 class MmsSendFaultTest : public MmsSendTest, public ::testing::WithParamInterface<test::Fault> {};

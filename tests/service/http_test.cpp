@@ -55,7 +55,7 @@ TEST_F(HttpTest, GetTextGivesTheTrimmedBodyOfA200AndEmptyTextOtherwise) {
         if (c.reply)
             sim.script("/page.asp", *c.reply);
         const QString url = c.url.isEmpty() ? base() + "/page.asp" : c.url;
-        EXPECT_EQ(HttpGetText(url, c.limits), c.expected) << c.name;
+        EXPECT_EQ(HttpGetText(url, QString(), c.limits), c.expected) << c.name;
     }
 }
 
@@ -64,7 +64,8 @@ TEST_F(HttpTest, GetCarriesEncodedValuesExactly) {
     HttpGetText(QueryUrl(base(), "/webservice/public/softlogin.asp")
                     .add("uid", QString::fromUtf8("张三"))
                     .add("pwd", "a&b=c d#+%?")
-                    .add("proid", "1"));
+                    .add("proid", "1"),
+                QString());
     const auto requests = requestsTo("/webservice/public/softlogin.asp");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].query, "uid=%D5%C5%C8%FD&pwd=a%26b%3Dc%20d%23%2B%25%3F&proid=1");
@@ -75,6 +76,7 @@ TEST_F(HttpTest, GetCarriesEncodedValuesExactly) {
 TEST_F(HttpTest, PostSendsTheFormBodyAsBuiltAndReadsTheReply) {
     sim.script("/form.asp", body(200, "000\xD6\xD0"));
     const QString reply = HttpPostForm(base() + "/form.asp",
+                                       QString(),
                                        QStringList{"id=" + UrlEncode(u"demo"),
                                                    "content=" + UrlEncode(QString::fromUtf8("你好 ~")),
                                                    "ac=plorix"});
@@ -97,16 +99,18 @@ TEST_F(HttpTest, PostRaisesOnErrorStatusAndOnEveryNetworkFailure) {
     sim.script("/form.asp", body(500, "000"));
     sim.script("/form.asp", dropped);
     sim.script("/form.asp", stalled);
-    EXPECT_THROW(HttpPostForm(base() + "/form.asp", {"a=1"}), HttpError);
-    EXPECT_THROW(HttpPostForm(base() + "/form.asp", {"a=1"}), HttpError);
+    EXPECT_THROW(HttpPostForm(base() + "/form.asp", QString(), {"a=1"}), HttpError);
+    EXPECT_THROW(HttpPostForm(base() + "/form.asp", QString(), {"a=1"}), HttpError);
     EXPECT_THROW(
-        HttpPostForm(base() + "/form.asp", {"a=1"}, HttpLimits{2000, 300, limits::kAccount.maxReplyBytes}),
+        HttpPostForm(
+            base() + "/form.asp", QString(), {"a=1"}, HttpLimits{2000, 300, limits::kAccount.maxReplyBytes}),
         HttpError);
-    EXPECT_THROW(
-        HttpPostForm(QStringLiteral("http://127.0.0.1:%1/x").arg(test::closedLoopbackPort()), {"a=1"}),
-        HttpError);
+    EXPECT_THROW(HttpPostForm(QStringLiteral("http://127.0.0.1:%1/x").arg(test::closedLoopbackPort()),
+                              QString(),
+                              {"a=1"}),
+                 HttpError);
     // An empty list posts an empty body.
-    HttpPostForm(base() + "/sys_port/Gateway/mo.asp?uid=demo&pwd=demo2026", {});
+    HttpPostForm(base() + "/sys_port/Gateway/mo.asp?uid=demo&pwd=demo2026", QString(), {});
     EXPECT_EQ(requestsTo("/sys_port/Gateway/mo.asp").at(0).body, "");
 }
 
@@ -144,9 +148,9 @@ TEST_F(HttpTest, ReadsRepliesUpToTheLimitOfTheirKind) {
     // The text helpers fail as they do for any failed exchange.
     const HttpLimits small{2000, 5000, 4};
     sim.script("/page.asp", body(200, "00000"));
-    EXPECT_EQ(HttpGetText(base() + "/page.asp", small), QString());
+    EXPECT_EQ(HttpGetText(base() + "/page.asp", QString(), small), QString());
     sim.script("/form.asp", body(200, "00000"));
-    EXPECT_THROW(HttpPostForm(base() + "/form.asp", {"a=1"}, small), HttpError);
+    EXPECT_THROW(HttpPostForm(base() + "/form.asp", QString(), {"a=1"}, small), HttpError);
 }
 
 // A test run caps every exchange's total time-out through the environment; the shorter of the
@@ -172,7 +176,7 @@ TEST_F(HttpTest, TimeoutCapShortensButNeverLengthensAnExchange) {
         slow.delay = 1s;
         sim.script("/slow.asp", slow);
         qputenv("PARLUMO_HTTP_TIMEOUT_CAP_MS", c.cap);
-        EXPECT_EQ(HttpGetText(base() + "/slow.asp", c.limits), c.answered ? "000" : "") << c.name;
+        EXPECT_EQ(HttpGetText(base() + "/slow.asp", QString(), c.limits), c.answered ? "000" : "") << c.name;
     }
     qputenv("PARLUMO_HTTP_TIMEOUT_CAP_MS", previous);
 }
@@ -182,7 +186,7 @@ TEST_F(HttpTest, CancelledExchangeEndsAtOnce) {
     stalled.delay = 5s;
     sim.script("/slow.asp", stalled);
     const std::atomic<bool> cancelled{true};
-    EXPECT_EQ(HttpGetText(base() + "/slow.asp", limits::kAccount, &cancelled), QString());
+    EXPECT_EQ(HttpGetText(base() + "/slow.asp", QString(), limits::kAccount, &cancelled), QString());
 }
 
 // A kept session goes on after any failed exchange: the next exchange gets its own answer, never
@@ -220,15 +224,15 @@ TEST_F(HttpTest, SessionAnswersEachExchangeAfterAFailedOne) {
         const std::string after = "after " + std::to_string(answer);
         sim.script("/form.asp", body(200, before));
         sim.script("/form.asp", c.failure);
-        EXPECT_EQ(HttpPostForm(session, url, {"a=1"}), QString::fromStdString(before));
+        EXPECT_EQ(HttpPostForm(session, url, QString(), {"a=1"}), QString::fromStdString(before));
         sim.clearRequests();
-        EXPECT_THROW(HttpPostForm(session, url, {"a=2"}, c.limits, c.cancel), HttpError);
+        EXPECT_THROW(HttpPostForm(session, url, QString(), {"a=2"}, c.limits, c.cancel), HttpError);
         // A failed post is never posted again on its own.
         EXPECT_LE(requestsTo("/form.asp").size(), 1u);
         // A cancelled exchange may end before its request went out, its failure still scripted.
         sim.clearScripts();
         sim.script("/form.asp", body(200, after));
-        EXPECT_EQ(HttpPostForm(session, url, {"a=3"}), QString::fromStdString(after));
+        EXPECT_EQ(HttpPostForm(session, url, QString(), {"a=3"}), QString::fromStdString(after));
     }
 }
 

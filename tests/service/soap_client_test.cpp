@@ -16,7 +16,7 @@ std::string header(const sim::RecordedRequest& request, const std::string& name)
 
 TEST_F(SoapClientTest, EachOperationPostsItsEnvelopeWithHeadersAndParametersInOrder) {
     Service1Soap client;
-    PrepareSoapClient(client, soap());
+    PrepareSoapClient(client, soap(), QString());
     const QByteArray picture("\x89PNG\x00\x01\xFF", 7);
     const struct {
         const char* operation;
@@ -87,14 +87,14 @@ TEST_F(SoapClientTest, EachOperationPostsItsEnvelopeWithHeadersAndParametersInOr
 
 TEST_F(SoapClientTest, TheServiceAnswersTheDemoAccount) {
     Service1Soap client;
-    EXPECT_EQ(PrepareSoapClient(client, soap()).GetUserInfo("demo", "demo2026"),
+    EXPECT_EQ(PrepareSoapClient(client, soap(), QString()).GetUserInfo("demo", "demo2026"),
               QStringLiteral("000/1/1000/0.08/60"));
     EXPECT_EQ(client.GetUserInfo("demo", "wrong"), QStringLiteral("-03"));
 }
 
 TEST_F(SoapClientTest, FaultsAndForeignRepliesBecomeErrorsWithTheirReason) {
     Service1Soap client;
-    PrepareSoapClient(client, soap());
+    PrepareSoapClient(client, soap(), QString());
     sim::ScriptedReply fault;
     fault.soapFault = "database offline";
     sim::ScriptedReply html;
@@ -128,8 +128,9 @@ TEST_F(SoapClientTest, ANewEndpointTakesEffectAtTheNextCall) {
     sim::Simulator other;
     other.start(0);
     Service1Soap client;
-    PrepareSoapClient(client, soap()).GetUserInfo("demo", "demo2026");
-    PrepareSoapClient(client, QString::fromStdString(other.soapUrl())).GetUserInfo("demo", "demo2026");
+    PrepareSoapClient(client, soap(), QString()).GetUserInfo("demo", "demo2026");
+    PrepareSoapClient(client, QString::fromStdString(other.soapUrl()), QString())
+        .GetUserInfo("demo", "demo2026");
     EXPECT_EQ(requestsTo("/Service.asmx").size(), 1u);
     EXPECT_EQ(test::requestsTo(other, "/Service.asmx").size(), 1u);
 }

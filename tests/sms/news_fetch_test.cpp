@@ -25,7 +25,8 @@ TEST_F(NewsFetchTest, TurnsLineBreakTagsIntoLinesOrSaysItCouldNotConnect) {
                                 QString::fromUtf8("无法连接消息服务器，请重新登录！")};
     for (const QString& text : expected) {
         QString received;
-        load_http_new_Thread fetch(workers, base() + "/softnews.htm", std::chrono::milliseconds(0));
+        load_http_new_Thread fetch(
+            workers, base() + "/softnews.htm", QString(), std::chrono::milliseconds(0));
         QObject receiver;
         QObject::connect(
             &fetch, &load_http_new_Thread::fetched, &receiver, [&](const QString& t) { received = t; });
@@ -53,7 +54,7 @@ TEST(NewsText, IsCutToTheLongestNewsShown) {
 }
 
 TEST_F(NewsFetchTest, CancellingDuringTheWaitFetchesNothing) {
-    load_http_new_Thread fetch(workers, base() + "/softnews.htm", std::chrono::seconds(30));
+    load_http_new_Thread fetch(workers, base() + "/softnews.htm", QString(), std::chrono::seconds(30));
     fetch.start();
     fetch.cancel();
     EXPECT_TRUE(fetch.isFinished());

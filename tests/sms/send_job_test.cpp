@@ -6,6 +6,7 @@
 #include "service/http.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/test_certificates.h"
 #include "tests/support/test_database.h"
 #include "text/forbidden_words.h"
 
@@ -456,6 +457,47 @@ TEST_F(SendJobTest, ANetworkFailureLogsTheBatchAsFailedAndGoesOn) {
     // The failed batch was not charged; every batch names who sent it.
     EXPECT_EQ(partsAndCosts(), (QStringList{"1|400", "1|0", "1|0.08"}));
     EXPECT_EQ(operators(), QStringList(3, QStringLiteral("lin@desk-7")));
+}
+
+// An https gateway is verified with the authority file of the inputs; a batch refused for the
+// gateway's certificate is a failed batch whose line tells why.
+TEST_F(SendJobTest, AnHttpsGatewayIsPostedToOnlyWithATrustedCertificate) {
+    const test::TestCertificates certificates;
+    sim::Simulator secure(test::httpsOptions(certificates.valid()));
+    secure.start(0);
+    const struct {
+        const char* name;
+        QString caFile;
+        QString line;
+        QString tag;
+        std::size_t posts;
+    } cases[] = {
+        {"trusted",
+         certificates.authority(),
+         QString::fromUtf8("成功发送 [1] 条  消费 [0.08] 元。"),
+         QString::fromUtf8("成功"),
+         1},
+        {"the system's authorities alone",
+         QString(),
+         QString::fromUtf8("第[ 1 ]次..[ 1 ]条。发送失败。请检查网络!\r\n证书验证失败："
+                           "SSL certificate problem: unable to get local issuer certificate"),
+         QString::fromUtf8("失败"),
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        secure.clearRequests();
+        db.execute(SqlText("delete from send"));
+        SendJobInputs in = inputs(numbers(1), 1);
+        in.gatewayUrl = QString::fromStdString(secure.baseUrl()) + "/sys_port/gateway/index.asp";
+        in.caFile = c.caFile;
+        const JobReport report = run(in);
+        EXPECT_TRUE(report.lines.contains(c.line)) << report.lines.join('\n').toStdString();
+        const QList<SendRow> logged = rows();
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_EQ(logged[0].tag, c.tag);
+        EXPECT_EQ(secure.requests().size(), c.posts);
+    }
 }
 
 // A batch reply is read up to the gateway's limit; a larger one is that batch's network failure.

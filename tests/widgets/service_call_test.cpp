@@ -15,7 +15,7 @@ class ServiceCallTest : public test::SimulatorTest {
 protected:
     ServiceCall::Work sendFax(QByteArray document) {
         return [endpoint = soap(), document = std::move(document)](const SoapCallControl& control) {
-            return soapClientFor(endpoint, control)
+            return soapClientFor(endpoint, QString(), control)
                 .SendFax(QStringLiteral("demo"),
                          QStringLiteral("demo2026"),
                          QStringLiteral("01012345678"),
@@ -81,7 +81,8 @@ TEST_F(ServiceCallTest, AFaultADroppedConnectionAndARefusedPortAreFailuresWithTh
         {sendFax("doc"), QStringLiteral("Server was unable to process request")},
         {sendFax("doc"), QString()},
         {[refused](const SoapCallControl& control) {
-             return soapClientFor(refused, control).GetUserInfo(QStringLiteral("demo"), QStringLiteral("x"));
+             return soapClientFor(refused, QString(), control)
+                 .GetUserInfo(QStringLiteral("demo"), QStringLiteral("x"));
          },
          QString()},
     };

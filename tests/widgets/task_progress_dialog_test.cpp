@@ -373,7 +373,7 @@ TEST_F(TaskProgressTest, ReopeningTheTaskListsTheSameRowsAndPollsAgain) {
 // such task, and the fax dialog never lists the voice rows of the same task number.
 TEST_F(TaskProgressTest, VoiceAndFaxKeepTheirOwnRowsForEqualTaskNumbers) {
     Service1Soap client;
-    const QString snum = PrepareSoapClient(client, QString::fromStdString(sim.soapUrl()))
+    const QString snum = PrepareSoapClient(client, QString::fromStdString(sim.soapUrl()), QString())
                              .SendVoice(QStringLiteral("demo"),
                                         QStringLiteral("demo2026"),
                                         QStringLiteral("13800000001,13800000002,13800000003"),

@@ -1,0 +1,155 @@
+// https addresses verified against the system's authorities and the user's own file: a real HTTPS
+// simulator on loopback, with certificates the test makes with openssl.
+#include "service/http.h"
+#include "service/query.h"
+#include "service/soap_client.h"
+#include "tests/support/test_certificates.h"
+#include "tests/support/test_database.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace parlumo {
+namespace {
+
+const QString kNoIssuer = "SSL certificate problem: unable to get local issuer certificate";
+
+class TlsTest : public ::testing::Test {
+protected:
+    // A simulator serving HTTPS with the certificate, for the test's length.
+    sim::Simulator& serve(const test::ServerCertificate& certificate) {
+        simulator.emplace(test::httpsOptions(certificate));
+        simulator->start(0);
+        return *simulator;
+    }
+    QString loginUrl() const { return loginUrlOf(*simulator); }
+    static QString loginUrlOf(const sim::Simulator& server) {
+        return QueryUrl(QString::fromStdString(server.baseUrl()), "/webservice/public/softlogin.asp")
+            .add("uid", "demo")
+            .add("pwd", "demo2026")
+            .add("proid", "1");
+    }
+    // The certificate problem that the GET raised; a reply fails the test.
+    QString refusal(const QString& caFile) {
+        try {
+            const QString reply = HttpGetReply(loginUrl(), caFile);
+            ADD_FAILURE() << "answered: " << reply.toStdString();
+        } catch (const HttpError& error) {
+            EXPECT_TRUE(error.reason().startsWith(loginUrl() + ": ")) << error.reason().toStdString();
+            return error.certificateProblem();
+        }
+        return QString();
+    }
+
+    test::TestCertificates certificates;
+    std::optional<sim::Simulator> simulator;
+};
+
+TEST_F(TlsTest, TheServerIsReachedOnlyWithAValidCertificateOfATrustedAuthorityForItsName) {
+    const QString bundle = certificates.path("bundle.pem");
+    QFile other(certificates.otherAuthority()), own(certificates.authority()), joined(bundle);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly) && own.open(QIODevice::ReadOnly) &&
+                joined.open(QIODevice::WriteOnly));
+    joined.write(other.readAll() + own.readAll());
+    joined.close();
+    const struct {
+        const char* name;
+        test::ServerCertificate certificate;
+        QString caFile;
+        QString problem; // empty: the login page answers
+    } cases[] = {
+        {"the authority given", certificates.valid(), certificates.authority(), {}},
+        {"the authority second in the file", certificates.valid(), bundle, {}},
+        {"no authority given: the system's alone", certificates.valid(), {}, kNoIssuer},
+        {"another authority given", certificates.valid(), certificates.otherAuthority(), kNoIssuer},
+        {"expired",
+         certificates.expired(),
+         certificates.authority(),
+         "SSL certificate problem: certificate has expired"},
+        {"for another host",
+         certificates.wrongHost(),
+         certificates.authority(),
+         "SSL: no alternative certificate subject name matches target host name '127.0.0.1'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Simulator& server = serve(c.certificate);
+        if (c.problem.isEmpty()) {
+            EXPECT_TRUE(HttpGetReply(loginUrl(), c.caFile).startsWith("000|"));
+            EXPECT_EQ(server.requests().size(), 1u);
+        } else {
+            EXPECT_EQ(refusal(c.caFile), c.problem);
+            EXPECT_TRUE(server.requests().empty());
+        }
+    }
+}
+
+TEST_F(TlsTest, AnAuthorityFileThatCannotBeUsedRefusesTheExchangeNamingTheFile) {
+    const QString missing = certificates.path("missing.pem");
+    const struct {
+        const char* name;
+        QString caFile;
+        QString problem;
+    } cases[] = {
+        {"missing",
+         missing,
+         "the certificate authority file " + missing + " cannot be read: No such file or directory"},
+        {"a private key only",
+         certificates.valid().key,
+         "the certificate authority file " + certificates.valid().key + " holds no certificate (PEM)"},
+        {"a folder",
+         certificates.path(""),
+         "the certificate authority file " + certificates.path("") +
+             " cannot be read: file to open is a directory"},
+    };
+    sim::Simulator& server = serve(certificates.valid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(refusal(c.caFile), c.problem);
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(TlsTest, PlainHttpIgnoresTheAuthorityFileAndKeepsItsFailures) {
+    sim::Simulator plain;
+    plain.start(0);
+    const QString missing = certificates.path("missing.pem");
+    EXPECT_TRUE(HttpGetReply(loginUrlOf(plain), missing).startsWith("000|"));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/x").arg(test::closedLoopbackPort());
+    try {
+        HttpGetReply(refused, certificates.authority());
+        ADD_FAILURE() << "a closed port answered";
+    } catch (const HttpError& error) {
+        EXPECT_EQ(error.reason(), refused + ": Couldn't connect to server");
+        EXPECT_EQ(error.certificateProblem(), QString());
+    }
+}
+
+TEST_F(TlsTest, SoapCallsAndKeptSessionsAreVerifiedAlike) {
+    const sim::Simulator& server = serve(certificates.valid());
+    const QString soap = QString::fromStdString(server.soapUrl());
+    Service1Soap client;
+    EXPECT_TRUE(PrepareSoapClient(client, soap, certificates.authority())
+                    .GetUserInfo("demo", "demo2026")
+                    .startsWith("000/"));
+    try {
+        PrepareSoapClient(client, soap, QString()).GetUserInfo("demo", "demo2026");
+        ADD_FAILURE() << "an unverified SOAP call went through";
+    } catch (const HttpError& error) {
+        EXPECT_EQ(error.certificateProblem(), kNoIssuer);
+    }
+
+    HttpSession session;
+    const QString replies =
+        QString::fromStdString(server.baseUrl()) + "/sys_port/Gateway/mo.asp?id=demo&pwd=demo2026";
+    for (int post = 0; post < 2; ++post)
+        EXPECT_NO_THROW(HttpPostForm(session, replies, certificates.authority(), {})) << post;
+}
+
+TEST(CertificateProblemTest, FollowsTheExchangesOwnMessageOnlyWhenThereIsOne) {
+    EXPECT_EQ(withCertificateProblem("请稍侯重试!", QString()), "请稍侯重试!");
+    EXPECT_EQ(withCertificateProblem("请稍侯重试!", kNoIssuer), "请稍侯重试!\r\n证书验证失败：" + kNoIssuer);
+}
+
+} // namespace
+} // namespace parlumo
