@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <qt6keychain/keychain.h>
 
 namespace parlumo {
@@ -45,6 +46,7 @@ bool defaultCollectionLocked(std::chrono::milliseconds timeout) {
                                                         QStringLiteral("org.freedesktop.Secret.Service"),
                                                         QStringLiteral("ReadAlias"));
     alias << QStringLiteral("default");
+    alias.setAutoStartService(false);
     const QDBusMessage collection = bus.call(alias, QDBus::Block, int(timeout.count()));
     if (collection.type() != QDBusMessage::ReplyMessage || collection.arguments().isEmpty())
         return false;
@@ -68,7 +70,7 @@ QKeychain::Error runJob(QKeychain::Job* job,
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
     QEventLoop loop;
-    QKeychain::Error error = QKeychain::OtherError;
+    std::optional<QKeychain::Error> error;
     QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* done) {
         error = done->error();
         if (answered)
@@ -77,8 +79,9 @@ QKeychain::Error runJob(QKeychain::Job* job,
     });
     QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
     job->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return error;
+    if (!error)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return error.value_or(QKeychain::OtherError);
 }
 
 } // namespace
