@@ -1,8 +1,13 @@
 // The keyring store on a real Secret Service (gnome-keyring-daemon on a private bus), on a locked
 // collection, and on a bus without one; and the team database's password taken from it.
 #include "core/database_settings.h"
+#include "data/database.h"
 #include "tests/support/keyring.h"
 
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <memory>
 #include <optional>
 
 namespace parlumo {
@@ -96,6 +101,39 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredDatabasePassword{
                           "file", DatabaseLocation::file(QStringLiteral("/tmp/db.db")), {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A throwaway cluster whose server asks for a password: the keyring's entry opens it, and without
+// one libpq has none to give (the test's home has no ~/.pgpass).
+TEST(KeyringTeamDatabaseTest, TheKeyringsPasswordOpensAServerThatAsksForOne) {
+    QTemporaryDir parent;
+    ASSERT_TRUE(QFile::setPermissions(parent.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther));
+    const QString script = QStringLiteral(PARLUMO_SOURCE_DIR "/scripts/postgresql-cluster");
+    const QString cluster = parent.filePath(QStringLiteral("cluster"));
+    ASSERT_EQ(QProcess::execute(script, {QStringLiteral("start"), cluster, QStringLiteral("s3cret")}), 0);
+    const std::unique_ptr<const QString, void (*)(const QString*)> stopped(&cluster, [](const QString* dir) {
+        QProcess::execute(QStringLiteral(PARLUMO_SOURCE_DIR "/scripts/postgresql-cluster"),
+                          {QStringLiteral("stop"), *dir});
+    });
+    QFile port(cluster + QStringLiteral("/port"));
+    ASSERT_TRUE(port.open(QIODevice::ReadOnly));
+    DatabaseLocation location;
+    location.engine = DatabaseEngine::Postgresql;
+    location.host = QStringLiteral("127.0.0.1");
+    location.port = port.readAll().trimmed().toInt();
+    location.name = QStringLiteral("postgres");
+    location.user = QStringLiteral("parlumo");
+    const auto answers = [&] {
+        SecretStore secrets;
+        Database database(withKeyringPassword(location, secrets));
+        return database.execute(SqlText("select 41 + 1")).next();
+    };
+
+    EXPECT_THROW(answers(), DatabaseError);
+    test::putInKeyring(location.describe(), QStringLiteral("s3cret"));
+    EXPECT_TRUE(answers());
+}
 
 TEST(NoKeyringDatabasePasswordTest, LibpqFindsThePasswordAsBefore) {
     SecretStore secrets;
