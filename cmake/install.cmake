@@ -28,8 +28,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libcurl, libxlsxwriter, minizip, the SQLite and PostgreSQL drivers and the window system plugin are
-# loaded at run time: no linked library names them.
+# loaded at run time: no linked library names them. QtKeychain opens libsecret at run time too.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libcurl4, libxlsxwriter4, libminizip1, libqt6sql6-sqlite, libqt6sql6-psql, qt6-qpa-plugins, fonts-wqy-microhei | fonts-noto-cjk")
+    "libcurl4, libxlsxwriter4, libminizip1, libqt6sql6-sqlite, libqt6sql6-psql, qt6-qpa-plugins, libsecret-1-0, fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.parlumo.net")
 include(CPack)

@@ -44,13 +44,15 @@ Program::Program(const QString& programFolder,
                  const std::optional<DatabaseLocation>& database)
     : seams_(std::move(seams)), clock_(seams_.clock ? *seams_.clock : Clock::system()),
       workers_(Workers::kThreads, clock_), settings_(programFile(programFolder, QStringLiteral("ovarn.ini"))),
-      database_(database ? *database : configuredDatabase(settings_, programFolder)),
+      database_(
+          withKeyringPassword(database ? *database : configuredDatabase(settings_, programFolder), secrets_)),
       changes_(database_, [this](std::function<void()> task) { workers_.run(std::move(task)); }) {
     const ServiceAddresses addresses = readServiceAddresses(settings_);
     account_ = std::make_unique<AccountState>(addresses.soap);
     Services& services = services_;
     services.programFolder = programFolder;
     services.settings = &settings_;
+    services.secrets = &secrets_;
     services.database = &database_;
     services.changes = &changes_;
     services.account = account_.get();

@@ -2,6 +2,7 @@
 
 #include "app/screens.h"
 #include "core/account_state.h"
+#include "core/secret_store.h"
 #include "core/services.h"
 #include "core/settings.h"
 #include "core/workers.h"
@@ -71,6 +72,7 @@ private:
     // Outlives the screens, whose tasks it runs.
     Workers workers_;
     Settings settings_;
+    SecretStore secrets_;
     Database database_;
     DatabaseChanges changes_;
     std::unique_ptr<AccountState> account_;

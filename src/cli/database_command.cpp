@@ -1,5 +1,7 @@
 #include "cli/database_command.h"
 
+#include "core/database_settings.h"
+#include "core/secret_store.h"
 #include "core/version.h"
 #include "data/database_transfer.h"
 #include "text/error.h"
@@ -19,7 +21,7 @@ const QString kDescription =
                    "编号和组号都照原样；复制中途出错则 TO 里一行也不留。FROM 在复制时读的是同一时刻的数据。\n"
                    "\n"
                    "FROM 和 TO 各是一个数据库文件（如程序文件夹里的 db.db），或一个团队数据库的地址\n"
-                   "postgresql://用户@主机:端口/库名（密码不写在地址里，放在 ~/.pgpass）。\n"
+                   "postgresql://用户@主机:端口/库名（密码不写在地址里，放在系统密钥环或 ~/.pgpass）。\n"
                    "TO 先被建成本程序的结构（文件不存在就新建）；TO 的任何一个表已有数据，就不复制。\n"
                    "\n"
                    "退出码：\n"
@@ -79,8 +81,9 @@ DatabaseCommandExit runDatabaseCommand(const QStringList& arguments, QTextStream
         if (const QString* problem = std::get_if<QString>(parsed))
             return wrong(*problem);
 
-    const DatabaseLocation& source = std::get<DatabaseLocation>(from);
-    const DatabaseLocation& target = std::get<DatabaseLocation>(to);
+    SecretStore secrets;
+    const DatabaseLocation source = withKeyringPassword(std::get<DatabaseLocation>(from), secrets);
+    const DatabaseLocation target = withKeyringPassword(std::get<DatabaseLocation>(to), secrets);
     try {
         qint64 total = 0;
         for (const TransferredTable& table : transferDatabase(source, target)) {

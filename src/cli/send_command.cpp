@@ -4,6 +4,7 @@
 #include "core/account_state.h"
 #include "core/database_settings.h"
 #include "core/operator_name.h"
+#include "core/secret_store.h"
 #include "core/service_config.h"
 #include "core/settings.h"
 #include "data/database.h"
@@ -101,6 +102,7 @@ private:
     QIODevice& standardInput_;
     QString folder_;
     Settings settings_;
+    SecretStore secrets_;
     ServiceAddresses addresses_;
     AccountState account_;
     Database database_;
@@ -118,7 +120,8 @@ SendCommand::SendCommand(const SendArguments& args, QTextStream& out, QIODevice&
     : args_(args), out_(out), standardInput_(standardInput), folder_(QDir(args.home).absolutePath()),
       settings_(QDir(folder_).filePath(QStringLiteral("ovarn.ini"))),
       addresses_(readServiceAddresses(settings_)), account_(addresses_.soap),
-      database_(args.database ? *args.database : configuredDatabase(settings_, folder_)) {}
+      database_(withKeyringPassword(args.database ? *args.database : configuredDatabase(settings_, folder_),
+                                    secrets_)) {}
 
 SendExit SendCommand::run() {
     if (!QFileInfo(folder_).isDir())
@@ -162,6 +165,9 @@ void SendCommand::readCredentials() {
     } else {
         uid_ = settings_.ReadSetting(QStringLiteral("login"), QStringLiteral("uid")).trimmed();
         pwd_ = settings_.ReadSetting(QStringLiteral("login"), QStringLiteral("pwd")).trimmed();
+        // The login screen keeps a remembered password in the keyring when there is one.
+        if (pwd_.isEmpty() && !uid_.isEmpty())
+            pwd_ = secrets_.read(uid_).value_or(QString()).trimmed();
     }
     if (uid_.isEmpty() || pwd_.isEmpty())
         throw SendStopped(

@@ -1,6 +1,7 @@
 #include "core/database_settings.h"
 
 #include "core/program_file.h"
+#include "core/secret_store.h"
 #include "core/settings.h"
 
 namespace parlumo {
@@ -20,6 +21,12 @@ DatabaseLocation configuredDatabase(const Settings& settings, const QString& pro
     location.name = read("name");
     location.user = read("user");
     location.options = read("options");
+    return location;
+}
+
+DatabaseLocation withKeyringPassword(DatabaseLocation location, SecretStore& secrets) {
+    if (location.onServer())
+        location.password = secrets.read(location.describe()).value_or(QString());
     return location;
 }
 

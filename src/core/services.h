@@ -12,6 +12,7 @@ class Database;
 class DatabaseChanges;
 class FileDialogs;
 class MessageBoxes;
+class SecretStore;
 class Settings;
 class Shell;
 class Workers;
@@ -22,6 +23,8 @@ class Workers;
 struct Services {
     QString programFolder;
     Settings* settings = nullptr;
+    // The keyring, where the remembered password lives when the session has one.
+    SecretStore* secrets = nullptr;
     Database* database = nullptr;
     // What other programs change on a team's database, as it happens (nothing on the file).
     DatabaseChanges* changes = nullptr;

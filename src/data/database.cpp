@@ -186,6 +186,8 @@ QSqlDatabase Database::addConnection(const QString& name) {
             db.setPort(location_.port);
         db.setDatabaseName(location_.name);
         db.setUserName(location_.user);
+        if (!location_.password.isEmpty())
+            db.setPassword(location_.password);
         db.setConnectOptions(location_.connectOptions());
         return db;
     }

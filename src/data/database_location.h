@@ -8,7 +8,8 @@ namespace parlumo {
 enum class DatabaseEngine { Sqlite, Postgresql };
 
 // Where the program's records live: the local SQLite file (the default), or a PostgreSQL database
-// that a team shares. The server's password never appears here: libpq reads it from ~/.pgpass.
+// that a team shares. The server's password is here only when the keyring keeps it; else libpq
+// reads it from ~/.pgpass.
 struct DatabaseLocation {
     DatabaseEngine engine = DatabaseEngine::Sqlite;
     QString filePath; // the SQLite file
@@ -21,11 +22,13 @@ struct DatabaseLocation {
     QString name;
     QString user;
     QString options;
+    QString password; // from the keyring; never shown nor written anywhere
 
     static DatabaseLocation file(const QString& path);
 
     bool onServer() const { return engine == DatabaseEngine::Postgresql; }
-    // How messages name the database: the file's path, or "postgresql://user@host:port/name".
+    // How messages name the database: the file's path, or "postgresql://user@host:port/name"
+    // ("postgresql://?service=NAME" for a service alone); never the password.
     QString describe() const;
     // The libpq connection parameters beyond host, port, name and user, "key=value" separated
     // by ";" as Qt's PostgreSQL driver takes them, with a connect time-out of a few seconds.

@@ -1,6 +1,7 @@
 #include "login/login_screen.h"
 
 #include "core/account_state.h"
+#include "core/secret_store.h"
 #include "core/service_requests.h"
 #include "core/services.h"
 #include "core/setting_keys.h"
@@ -136,6 +137,10 @@ void TForm1::buildControls() {
     LbSpeedButton1->setGeometry(left + 120, 212, 100, 34);
     LbSpeedButton1->setAutoDefault(false);
     connect(LbSpeedButton1, &QPushButton::clicked, this, &TForm1::LbSpeedButton1Click);
+    status = named(new QLabel(this), QStringLiteral("status"));
+    status->setGeometry(left + 10, 254, 220, 40);
+    status->setWordWrap(true);
+    status->setStyleSheet(QStringLiteral("color:#8a5a00;font-size:11px;"));
     setStyleSheet(QStringLiteral(
         "QPushButton{background:#1f6fd1;color:white;border:none;border-radius:4px;}"
         "QPushButton:hover{background:#2b7de0;} QPushButton:pressed{background:#154e96;}"
@@ -178,8 +183,10 @@ void TForm1::FormShow() {
         settings.ReadSetting(QStringLiteral("config"), QStringLiteral("agentcode"), QStringLiteral("OVARN"));
     const QString reg =
         settings.ReadSetting(QStringLiteral("config"), QStringLiteral("reg"), QStringLiteral("no"));
-    uid->setText(settings.ReadSetting(QStringLiteral("login"), QStringLiteral("uid")));
-    pwd->setText(settings.ReadSetting(QStringLiteral("login"), QStringLiteral("pwd")));
+    const QString storedUid = settings.ReadSetting(QStringLiteral("login"), QStringLiteral("uid"));
+    uid->setText(storedUid);
+    pwd->setText(rememberedPassword(storedUid));
+    reportKeyring();
     if (!pwd->text().isEmpty())
         CheckBox1->setChecked(true);
     if (reg.trimmed() == QLatin1String("yes")) {
@@ -241,14 +248,40 @@ void TForm1::loginMessage(const QString& text) {
     services_.messages->inform(this, kLoginCaption, text);
 }
 
-// A settings file that cannot be written does not stop a login the service accepted: the user is
-// told which file and why, and goes on.
+QString TForm1::rememberedPassword(const QString& storedUid) {
+    const QString inFile = services_.settings->ReadSetting(QStringLiteral("login"), QStringLiteral("pwd"));
+    const QString key = storedUid.trimmed();
+    if (!inFile.isEmpty() || key.isEmpty())
+        return inFile;
+    return services_.secrets->read(key).value_or(QString());
+}
+
+void TForm1::reportKeyring() {
+    if (!services_.secrets->available())
+        status->setText(QStringLiteral("未找到可用的系统密钥环：记住的密码保存在设置文件 ovarn.ini 中。"));
+}
+
+// A remembered password goes into the keyring when the session has one, and the settings file
+// keeps its key empty; a clear password left in the file by an earlier version moves there too.
+// Without a keyring the file keeps it. The keyring keeps no password of an account that is no
+// longer the remembered one. A settings file that cannot be written does not stop a login the
+// service accepted: the user is told which file and why, and goes on.
 void TForm1::writeLoginSettings(const QString& u, const QString& p) {
     const Settings& settings = *services_.settings;
+    SecretStore& secrets = *services_.secrets;
+    const QString previousUid =
+        settings.ReadSetting(QStringLiteral("login"), QStringLiteral("uid")).trimmed();
+    const bool remember = CheckBox1->isChecked();
+    const bool inKeyring = remember && secrets.write(u, p);
+    if (!remember)
+        secrets.remove(u);
+    if (!previousUid.isEmpty() && previousUid != u)
+        secrets.remove(previousUid);
+    reportKeyring();
     try {
         settings.WriteSetting(QStringLiteral("login"), QStringLiteral("uid"), u);
         settings.WriteSetting(
-            QStringLiteral("login"), QStringLiteral("pwd"), CheckBox1->isChecked() ? p : QString());
+            QStringLiteral("login"), QStringLiteral("pwd"), remember && !inKeyring ? p : QString());
     } catch (const Error& error) {
         services_.messages->inform(this,
                                    QStringLiteral("提示"),

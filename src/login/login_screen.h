@@ -75,7 +75,12 @@ private:
     void reportDatabaseProblem();
     bool guestLogin(bool httpWay);
     bool credentials(QString& u, QString& p);
+    // The password remembered for the identifier: the settings file's, else the keyring's.
+    QString rememberedPassword(const QString& storedUid);
     void writeLoginSettings(const QString& u, const QString& p);
+    // Says in the status area, when the session has no keyring, that a remembered password is
+    // kept in the settings file.
+    void reportKeyring();
     // Fetches the login page's reply for the identifier and password (one "|" record; empty when
     // the service cannot be reached), then goes on with `answered`.
     void
@@ -95,6 +100,7 @@ private:
     QPushButton* LbSpeedButton2;
     QPushButton* LbSpeedButton1;
     QLineEdit* service_url;
+    QLabel* status;
 
     Services& services_;
     std::unique_ptr<GETHTTPThread> updateCheck_;

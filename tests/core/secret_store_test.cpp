@@ -1,0 +1,145 @@
+// The keyring store on a real Secret Service (gnome-keyring-daemon on a private bus), on a locked
+// collection, and on a bus without one; and the team database's password taken from it.
+#include "core/database_settings.h"
+#include "data/database.h"
+#include "tests/support/keyring.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+namespace parlumo {
+namespace {
+
+TEST(KeyringSecretStoreTest, WritesReadsAndRemovesUnderTheKey) {
+    SecretStore secrets;
+    EXPECT_TRUE(secrets.available());
+    EXPECT_EQ(secrets.read(QStringLiteral("demo")), std::optional(QString()));
+    EXPECT_TRUE(secrets.write(QStringLiteral("demo"), QStringLiteral("密码 pw")));
+    EXPECT_TRUE(secrets.write(QStringLiteral("other"), QStringLiteral("x")));
+    EXPECT_EQ(test::keyringSecret(QStringLiteral("demo")), QStringLiteral("密码 pw"));
+    EXPECT_EQ(secrets.read(QStringLiteral("demo")), std::optional(QStringLiteral("密码 pw")));
+    EXPECT_TRUE(secrets.write(QStringLiteral("demo"), QStringLiteral("new")));
+    EXPECT_EQ(secrets.read(QStringLiteral("demo")), std::optional(QStringLiteral("new")));
+
+    EXPECT_TRUE(secrets.remove(QStringLiteral("demo")));
+    EXPECT_TRUE(test::keyringSecret(QStringLiteral("demo")).isNull());
+    EXPECT_EQ(test::keyringSecret(QStringLiteral("other")), QStringLiteral("x"));
+    EXPECT_TRUE(secrets.remove(QStringLiteral("demo")));
+    EXPECT_TRUE(secrets.available());
+}
+
+// A locked collection (no prompt can unlock it here) fails the first call; the store then asks
+// the keyring nothing more for the rest of the run, so the user is not asked again.
+TEST(KeyringSecretStoreTest, ALockedCollectionMakesItUnavailable) {
+    test::putInKeyring(QStringLiteral("demo"), QStringLiteral("pw"));
+    test::lockKeyring();
+    SecretStore secrets;
+    EXPECT_TRUE(secrets.available());
+    EXPECT_EQ(secrets.read(QStringLiteral("demo")), std::nullopt);
+    EXPECT_FALSE(secrets.available());
+    EXPECT_FALSE(secrets.write(QStringLiteral("demo"), QStringLiteral("pw2")));
+    EXPECT_FALSE(secrets.remove(QStringLiteral("demo")));
+}
+
+TEST(NoKeyringSecretStoreTest, NothingIsKeptAndNothingRead) {
+    SecretStore secrets;
+    EXPECT_FALSE(secrets.available());
+    EXPECT_EQ(secrets.read(QStringLiteral("demo")), std::nullopt);
+    EXPECT_FALSE(secrets.write(QStringLiteral("demo"), QStringLiteral("pw")));
+    EXPECT_FALSE(secrets.remove(QStringLiteral("demo")));
+}
+
+DatabaseLocation server(int port) {
+    DatabaseLocation location;
+    location.engine = DatabaseEngine::Postgresql;
+    location.host = QStringLiteral("db.example.com");
+    location.port = port;
+    location.name = QStringLiteral("parlumo");
+    location.user = QStringLiteral("zhang");
+    return location;
+}
+
+DatabaseLocation service(const QString& name) {
+    DatabaseLocation location;
+    location.engine = DatabaseEngine::Postgresql;
+    location.service = name;
+    return location;
+}
+
+struct StoredDatabasePassword {
+    const char* name;
+    DatabaseLocation location;
+    QString password; // given to the connection; empty: libpq's ~/.pgpass
+};
+
+class KeyringDatabasePasswordTest : public ::testing::TestWithParam<StoredDatabasePassword> {};
+
+// Entries are kept under "postgresql://zhang@db.example.com:5432/parlumo" and
+// "postgresql://?service=team"; every other address finds none.
+TEST_P(KeyringDatabasePasswordTest, TheAddressThatNamesTheDatabaseIsTheKey) {
+    test::putInKeyring(QStringLiteral("postgresql://zhang@db.example.com:5432/parlumo"),
+                       QStringLiteral("s1"));
+    test::putInKeyring(QStringLiteral("postgresql://?service=team"), QStringLiteral("s2"));
+    test::putInKeyring(QStringLiteral("/tmp/db.db"), QStringLiteral("s3"));
+    SecretStore secrets;
+    const DatabaseLocation given = GetParam().location;
+    DatabaseLocation expected = given;
+    expected.password = GetParam().password;
+    EXPECT_EQ(withKeyringPassword(given, secrets), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses,
+    KeyringDatabasePasswordTest,
+    ::testing::Values(StoredDatabasePassword{"host_and_port", server(5432), "s1"},
+                      StoredDatabasePassword{"service", service(QStringLiteral("team")), "s2"},
+                      StoredDatabasePassword{"other_port", server(5433), {}},
+                      StoredDatabasePassword{"other_service", service(QStringLiteral("team2")), {}},
+                      StoredDatabasePassword{
+                          "file", DatabaseLocation::file(QStringLiteral("/tmp/db.db")), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A throwaway cluster whose server asks for a password: the keyring's entry opens it, and without
+// one libpq has none to give (the test's home has no ~/.pgpass).
+TEST(KeyringTeamDatabaseTest, TheKeyringsPasswordOpensAServerThatAsksForOne) {
+    QTemporaryDir parent;
+    ASSERT_TRUE(QFile::setPermissions(parent.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther));
+    const QString script = QStringLiteral(PARLUMO_SOURCE_DIR "/scripts/postgresql-cluster");
+    const QString cluster = parent.filePath(QStringLiteral("cluster"));
+    ASSERT_EQ(QProcess::execute(script, {QStringLiteral("start"), cluster, QStringLiteral("s3cret")}), 0);
+    const std::unique_ptr<const QString, void (*)(const QString*)> stopped(&cluster, [](const QString* dir) {
+        QProcess::execute(QStringLiteral(PARLUMO_SOURCE_DIR "/scripts/postgresql-cluster"),
+                          {QStringLiteral("stop"), *dir});
+    });
+    QFile port(cluster + QStringLiteral("/port"));
+    ASSERT_TRUE(port.open(QIODevice::ReadOnly));
+    DatabaseLocation location;
+    location.engine = DatabaseEngine::Postgresql;
+    location.host = QStringLiteral("127.0.0.1");
+    location.port = port.readAll().trimmed().toInt();
+    location.name = QStringLiteral("postgres");
+    location.user = QStringLiteral("parlumo");
+    const auto answers = [&] {
+        SecretStore secrets;
+        Database database(withKeyringPassword(location, secrets));
+        return database.execute(SqlText("select 41 + 1")).next();
+    };
+
+    EXPECT_THROW(answers(), DatabaseError);
+    test::putInKeyring(location.describe(), QStringLiteral("s3cret"));
+    EXPECT_TRUE(answers());
+}
+
+TEST(NoKeyringDatabasePasswordTest, LibpqFindsThePasswordAsBefore) {
+    SecretStore secrets;
+    const DatabaseLocation location = server(5432);
+    EXPECT_EQ(withKeyringPassword(location, secrets), location);
+}
+
+} // namespace
+} // namespace parlumo
