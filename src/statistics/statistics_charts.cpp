@@ -90,10 +90,19 @@ QBarCategoryAxis* groupAxis(const StatisticsFigures& figures) {
     return axis;
 }
 
-// The axis runs from zero past the highest value, in round steps; a period of zeros still has a scale.
-void fromZero(QValueAxis* axis, qreal highest) {
-    axis->setRange(0, highest > 0 ? highest : 1);
-    axis->applyNiceNumbers();
+// The groups along the bottom of a per-group chart and, at its left, a scale from zero past the
+// highest value in round steps (a period of zeros still has a scale); returns the scale.
+QValueAxis*
+addScales(QChart* chart, QAbstractSeries* series, const StatisticsFigures& figures, qreal highest) {
+    QBarCategoryAxis* groups = groupAxis(figures);
+    chart->addAxis(groups, Qt::AlignBottom);
+    series->attachAxis(groups);
+    auto* scale = new QValueAxis;
+    chart->addAxis(scale, Qt::AlignLeft);
+    series->attachAxis(scale);
+    scale->setRange(0, highest > 0 ? highest : 1);
+    scale->applyNiceNumbers();
+    return scale;
 }
 
 double plotted(const Decimal& amount) {
@@ -211,13 +220,6 @@ void StatisticsCharts::showNumbers(const StatisticsFigures& figures) {
                     view->pointedAt(shown, groupTooltip(groups[index]));
             });
     numbers->addSeries(stacks);
-    QBarCategoryAxis* numbersAxis = groupAxis(figures);
-    numbers->addAxis(numbersAxis, Qt::AlignBottom);
-    stacks->attachAxis(numbersAxis);
-    auto* count = new QValueAxis;
-    count->setLabelFormat(QStringLiteral("%d"));
-    numbers->addAxis(count, Qt::AlignLeft);
-    stacks->attachAxis(count);
     qreal highest = 0;
     for (const GroupFigures& group : figures.groups) {
         qreal stacked = 0;
@@ -225,7 +227,7 @@ void StatisticsCharts::showNumbers(const StatisticsFigures& figures) {
             stacked += static_cast<qreal>(stack.value(group));
         highest = std::max(highest, stacked);
     }
-    fromZero(count, highest);
+    addScales(numbers, stacks, figures, highest)->setLabelFormat(QStringLiteral("%d"));
 }
 
 void StatisticsCharts::showCost(const StatisticsFigures& figures) {
@@ -248,13 +250,7 @@ void StatisticsCharts::showCost(const StatisticsFigures& figures) {
                     view->pointedAt(shown, groupTooltip(groups[index]));
             });
     cost->addSeries(line);
-    QBarCategoryAxis* costAxis = groupAxis(figures);
-    cost->addAxis(costAxis, Qt::AlignBottom);
-    line->attachAxis(costAxis);
-    auto* amount = new QValueAxis;
-    cost->addAxis(amount, Qt::AlignLeft);
-    line->attachAxis(amount);
-    fromZero(amount, dearest);
+    addScales(cost, line, figures, dearest);
     cost->legend()->hide();
 }
 
