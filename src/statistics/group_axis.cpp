@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace parlumo {
 
@@ -41,17 +42,20 @@ void GroupAxis::fit(const QRectF& plotArea) {
     // they stand. The axis spans the chart within insets no wider than the room right of the
     // plot area.
     const qreal axisWidth = 2 * plotArea.right() - chart_->size().width();
-    const auto fits = [&](qreal extent, const QList<int>& indexes, int spacing) {
-        const qreal room = extent + 2 * kLabelMargin;
-        return spacing * pitch >= room + kLabelGap &&
-               axisWidth / static_cast<qreal>(indexes.size() + 1) - 2 * kChartLabelPadding >= room;
+    const auto room = [](qreal extent) { return extent + 2 * kLabelMargin; };
+    const auto sharedRoomFits = [&](qreal extent, const QList<int>& indexes) {
+        return axisWidth / static_cast<qreal>(indexes.size() + 1) - 2 * kChartLabelPadding >= room(extent);
     };
     QList<int> indexes = labelledGroups(groups_, 1);
     qreal angle = 0;
-    if (!fits(across, indexes, 1)) {
+    if (pitch < room(across) + kLabelGap || !sharedRoomFits(across, indexes)) {
         angle = -90;
-        int spacing = 1;
-        while (spacing < count && !fits(metrics.height(), indexes, spacing))
+        // No closer than one label's room from the next, and fewer still while the shared
+        // width would cut them.
+        const qreal apart = std::ceil((room(metrics.height()) + kLabelGap) / pitch);
+        int spacing = static_cast<int>(std::clamp(apart, qreal(1), static_cast<qreal>(count)));
+        indexes = labelledGroups(groups_, spacing);
+        while (spacing < count && !sharedRoomFits(metrics.height(), indexes))
             indexes = labelledGroups(groups_, ++spacing);
     }
     if (angle == labelsAngle() && indexes == labelled_)
