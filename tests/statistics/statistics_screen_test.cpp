@@ -22,7 +22,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QLineSeries>
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedBarSeries>
