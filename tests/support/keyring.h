@@ -32,13 +32,14 @@ inline QString keyringSecret(const QString& key) {
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
-// Keeps `secret` under `key` with the program's attributes, labelled as earlier versions did:
-// with the service's name alone.
+// Keeps `secret` under `key` as QtKeychain does (its schema's name among the attributes, so that a
+// later write replaces it), labelled as earlier versions did: with the service's name alone.
 inline void putInKeyring(const QString& key, const QString& secret) {
     QProcess tool;
     tool.start(QStringLiteral("secret-tool"),
                QStringList{QStringLiteral("store"), QStringLiteral("--label=") + kSecretService} +
-                   keyringAttributes(key));
+                   keyringAttributes(key) +
+                   QStringList{QStringLiteral("xdg:schema"), QStringLiteral("org.qt.keychain")});
     tool.write(secret.toUtf8());
     tool.closeWriteChannel();
     ASSERT_TRUE(tool.waitForFinished(30000));
