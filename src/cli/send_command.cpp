@@ -4,6 +4,7 @@
 #include "core/account_state.h"
 #include "core/database_settings.h"
 #include "core/operator_name.h"
+#include "core/remembered_login.h"
 #include "core/secret_store.h"
 #include "core/service_config.h"
 #include "core/settings.h"
@@ -163,11 +164,10 @@ void SendCommand::readCredentials() {
         uid_ = args_.uid.trimmed();
         pwd_ = memoLines(decodeTextFile(readInputFile(args_.passwordFile))).value(0).trimmed();
     } else {
-        uid_ = settings_.ReadSetting(QStringLiteral("login"), QStringLiteral("uid")).trimmed();
-        pwd_ = settings_.ReadSetting(QStringLiteral("login"), QStringLiteral("pwd")).trimmed();
-        // The login screen keeps a remembered password in the keyring when there is one.
-        if (pwd_.isEmpty() && !uid_.isEmpty())
-            pwd_ = secrets_.read(uid_).value_or(QString()).trimmed();
+        // What the login screen remembered, from the file or the keyring.
+        const RememberedLogin remembered = readRememberedLogin(settings_, secrets_);
+        uid_ = remembered.uid.trimmed();
+        pwd_ = remembered.pwd.trimmed();
     }
     if (uid_.isEmpty() || pwd_.isEmpty())
         throw SendStopped(

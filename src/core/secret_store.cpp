@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMetaType>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -18,9 +19,11 @@ namespace parlumo {
 
 namespace {
 
+const QString kSecretServiceName = QStringLiteral("org.freedesktop.secrets");
+
 // The names under which a Secret Service or KWallet answers on the session bus, running or
 // started on demand.
-const QStringList kKeyringNames{QStringLiteral("org.freedesktop.secrets"),
+const QStringList kKeyringNames{kSecretServiceName,
                                 QStringLiteral("org.kde.kwalletd6"),
                                 QStringLiteral("org.kde.kwalletd5")};
 
@@ -39,9 +42,8 @@ bool keyringOnBus() {
 // finds nothing when the user declines to unlock it, or when no prompt can appear: the same answer
 // as for a missing entry. Without a Secret Service (KWallet) or an answer, it is not.
 bool defaultCollectionLocked(std::chrono::milliseconds timeout) {
-    const QString service = QStringLiteral("org.freedesktop.secrets");
     QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusMessage alias = QDBusMessage::createMethodCall(service,
+    QDBusMessage alias = QDBusMessage::createMethodCall(kSecretServiceName,
                                                         QStringLiteral("/org/freedesktop/secrets"),
                                                         QStringLiteral("org.freedesktop.Secret.Service"),
                                                         QStringLiteral("ReadAlias"));
@@ -54,7 +56,7 @@ bool defaultCollectionLocked(std::chrono::milliseconds timeout) {
     if (path.isEmpty() || path == QLatin1String("/"))
         return false;
     QDBusMessage locked = QDBusMessage::createMethodCall(
-        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        kSecretServiceName, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     locked << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
     const QDBusMessage answer = bus.call(locked, QDBus::Block, int(timeout.count()));
     return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty() &&
@@ -62,11 +64,11 @@ bool defaultCollectionLocked(std::chrono::milliseconds timeout) {
 }
 
 // Runs `job` until it answers or `timeout` passes, with the user's input held back meanwhile, and
-// hands the finished job to `answered`. A job that does not answer in time deletes itself when it
-// does; it then counts as an error.
-QKeychain::Error runJob(QKeychain::Job* job,
-                        std::chrono::milliseconds timeout,
-                        const std::function<void(QKeychain::Job&)>& answered = {}) {
+// hands the finished job to `answered`. Gives the job's error, or nullopt when it did not answer in
+// time; such a job deletes itself when it does.
+std::optional<QKeychain::Error> runJob(QKeychain::Job* job,
+                                       std::chrono::milliseconds timeout,
+                                       const std::function<void(QKeychain::Job&)>& answered = {}) {
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
     QEventLoop loop;
@@ -81,17 +83,41 @@ QKeychain::Error runJob(QKeychain::Job* job,
     job->start();
     if (!error)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return error.value_or(QKeychain::OtherError);
+    return error;
+}
+
+// The Secret Service's entries written for `key` that can be changed now (unlocked). QtKeychain
+// writes text as "plaintext" under the attributes user (the key) and server (the service).
+QList<QDBusObjectPath> unlockedEntries(const QString& key, std::chrono::milliseconds timeout) {
+    using Attributes = QMap<QString, QString>;
+    static const QMetaType registered = qDBusRegisterMetaType<Attributes>();
+    Q_UNUSED(registered);
+    QDBusMessage search = QDBusMessage::createMethodCall(kSecretServiceName,
+                                                         QStringLiteral("/org/freedesktop/secrets"),
+                                                         QStringLiteral("org.freedesktop.Secret.Service"),
+                                                         QStringLiteral("SearchItems"));
+    search << QVariant::fromValue(Attributes{{QStringLiteral("user"), key},
+                                             {QStringLiteral("server"), kSecretService},
+                                             {QStringLiteral("type"), QStringLiteral("plaintext")}});
+    search.setAutoStartService(false);
+    const QDBusMessage found = QDBusConnection::sessionBus().call(search, QDBus::Block, int(timeout.count()));
+    if (found.type() != QDBusMessage::ReplyMessage || found.arguments().isEmpty())
+        return {};
+    return qdbus_cast<QList<QDBusObjectPath>>(found.arguments().constFirst());
 }
 
 } // namespace
 
+QString secretLabel(const QString& key) {
+    return kSecretService + QStringLiteral(": ") + key;
+}
+
 SecretStore::SecretStore(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
-bool SecretStore::available() {
-    if (!available_)
-        available_ = keyringOnBus();
-    return *available_;
+SecretStore::State SecretStore::state() {
+    if (!state_)
+        state_ = keyringOnBus() ? State::Usable : State::Missing;
+    return *state_;
 }
 
 std::optional<QString> SecretStore::read(const QString& key) {
@@ -100,11 +126,13 @@ std::optional<QString> SecretStore::read(const QString& key) {
     auto* job = new QKeychain::ReadPasswordJob(kSecretService);
     job->setKey(key);
     QString secret;
-    const QKeychain::Error error = runJob(job, timeout_, [&](QKeychain::Job& done) {
+    const auto error = runJob(job, timeout_, [&](QKeychain::Job& done) {
         secret = static_cast<QKeychain::ReadPasswordJob&>(done).textData();
     });
     if (error == QKeychain::NoError)
         return secret;
+    // A locked collection finds nothing too, when the user declines to unlock it or no prompt can
+    // appear.
     if (error == QKeychain::EntryNotFound && !defaultCollectionLocked(timeout_))
         return QString();
     return giveUp("read", error);
@@ -116,11 +144,13 @@ bool SecretStore::write(const QString& key, const QString& secret) {
     auto* job = new QKeychain::WritePasswordJob(kSecretService);
     job->setKey(key);
     job->setTextData(secret);
-    const QKeychain::Error error = runJob(job, timeout_);
-    if (error == QKeychain::NoError)
-        return true;
-    giveUp("write", error);
-    return false;
+    const auto error = runJob(job, timeout_);
+    if (error != QKeychain::NoError) {
+        giveUp("write", error);
+        return false;
+    }
+    label(key);
+    return true;
 }
 
 bool SecretStore::remove(const QString& key) {
@@ -128,16 +158,35 @@ bool SecretStore::remove(const QString& key) {
         return false;
     auto* job = new QKeychain::DeletePasswordJob(kSecretService);
     job->setKey(key);
-    const QKeychain::Error error = runJob(job, timeout_);
-    if (error == QKeychain::NoError || error == QKeychain::EntryNotFound)
+    const auto error = runJob(job, timeout_);
+    // A locked collection's entries are not found either: they are still there.
+    if ((error == QKeychain::NoError || error == QKeychain::EntryNotFound) && !defaultCollectionLocked(timeout_))
         return true;
     giveUp("remove", error);
     return false;
 }
 
-std::nullopt_t SecretStore::giveUp(const char* operation, int error) {
-    qCDebug(coreLog) << "keyring not used from now on:" << operation << "failed with error" << error;
-    available_ = false;
+void SecretStore::label(const QString& key) {
+    // QtKeychain labels every entry with the service alone. A keyring without the Secret Service's
+    // interface (KWallet) shows the key already.
+    for (const QDBusObjectPath& entry : unlockedEntries(key, timeout_)) {
+        QDBusMessage set = QDBusMessage::createMethodCall(
+            kSecretServiceName, entry.path(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+        set << QStringLiteral("org.freedesktop.Secret.Item") << QStringLiteral("Label")
+            << QVariant::fromValue(QDBusVariant(secretLabel(key)));
+        const QDBusMessage answer = QDBusConnection::sessionBus().call(set, QDBus::Block, int(timeout_.count()));
+        if (answer.type() != QDBusMessage::ReplyMessage)
+            qCDebug(coreLog) << "keyring entry left with its label:" << answer.errorMessage();
+    }
+}
+
+std::nullopt_t SecretStore::giveUp(const char* operation, std::optional<int> error) {
+    if (!error)
+        state_ = State::Failed;
+    else
+        state_ = defaultCollectionLocked(timeout_) ? State::Locked : State::Failed;
+    qCDebug(coreLog) << "keyring not used from now on:" << operation << "failed with error"
+                     << error.value_or(-1) << (state_ == State::Locked ? "(locked)" : "");
     return std::nullopt;
 }
 

@@ -7,17 +7,27 @@
 namespace parlumo {
 
 // The session's Secret Service (GNOME Keyring, KWallet) through QtKeychain: secrets of the service
-// "Parlumo", each under a key. Every call waits for its answer on the calling thread, at most
-// `timeout`; a keyring that is missing, locked or declines (or does not answer in time) makes the
-// store unavailable for the rest of the run, so the callers keep their secrets where they did
-// before and the user is not asked again.
+// "Parlumo", each under a key, labelled with the service and the key so that a keyring manager
+// tells them apart. Every call waits for its answer on the calling thread, at most `timeout`; a
+// keyring that is missing, locked or declines (or does not answer in time) makes the store
+// unavailable for the rest of the run, so the callers keep their secrets where they did before and
+// the user is not asked again.
 class SecretStore {
 public:
+    // Why the store is or is not available.
+    enum class State {
+        Usable,  // a keyring is on the session bus and has answered every call so far
+        Missing, // no keyring on the session bus
+        Locked,  // the collection where entries go is locked and stayed so
+        Failed,  // a call failed otherwise: declined, or no answer in time
+    };
+
     explicit SecretStore(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
-    // Whether a keyring has answered every call so far; before the first call, whether one is on
-    // the session bus.
-    bool available();
+    // Before the first call, whether a keyring is on the session bus (the bus is asked, the
+    // keyring is not); after it, how the calls went.
+    State state();
+    bool available() { return state() == State::Usable; }
     // The secret under `key`, an empty text when there is none; nullopt when the keyring is not
     // available.
     std::optional<QString> read(const QString& key);
@@ -27,13 +37,18 @@ public:
     bool remove(const QString& key);
 
 private:
-    // Logs why the keyring failed and stops using it.
-    std::nullopt_t giveUp(const char* operation, int error);
+    // Logs why the keyring failed and stops using it; a locked collection is told apart.
+    std::nullopt_t giveUp(const char* operation, std::optional<int> error);
+    // Gives the entry just written under `key` its label.
+    void label(const QString& key);
 
     std::chrono::milliseconds timeout_;
-    std::optional<bool> available_;
+    std::optional<State> state_;
 };
 
 inline const QString kSecretService = QStringLiteral("Parlumo");
+
+// The label of the entry under `key`: "Parlumo: " and the key.
+QString secretLabel(const QString& key);
 
 } // namespace parlumo

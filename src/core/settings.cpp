@@ -95,6 +95,27 @@ Place find(const QList<Line>& lines, const QString& section, const QString& key)
     return place;
 }
 
+QString valueOf(const Line& line) {
+    return fromGbk(line.content.mid(line.content.indexOf('=') + 1)).trimmed().left(kSettingValueMaxChars);
+}
+
+// Whether the lines hold a remembered password (key `pwd` of section `login`, not empty).
+bool holdsPassword(const QList<Line>& lines) {
+    const Place place = find(lines, QStringLiteral("login"), QStringLiteral("pwd"));
+    return place.key >= 0 && !valueOf(lines[place.key]).isEmpty();
+}
+
+// The mode of the file as written: a new file is the user's alone, an existing one keeps its mode,
+// and a file that holds a password loses every right of the group and of others.
+QFileDevice::Permissions modeFor(const QString& path, bool existed, bool password) {
+    constexpr QFileDevice::Permissions kOwner = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                                QFileDevice::WriteUser | QFileDevice::ExeUser;
+    const QFileDevice::Permissions mode =
+        existed ? QFile::permissions(path) : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return password ? mode & kOwner : mode;
+}
+
 } // namespace
 
 Settings::Settings(QString filePath) : filePath_(std::move(filePath)) {}
@@ -104,8 +125,7 @@ QString Settings::ReadSetting(const QString& section, const QString& key, const 
     const Place place = find(lines, section, key);
     if (place.key < 0)
         return fallback;
-    const QByteArray& content = lines[place.key].content;
-    return fromGbk(content.mid(content.indexOf('=') + 1)).trimmed().left(kSettingValueMaxChars);
+    return valueOf(lines[place.key]);
 }
 
 void Settings::WriteSetting(const QString& section, const QString& key, const QString& value) const {
@@ -139,8 +159,7 @@ void Settings::WriteSetting(const QString& section, const QString& key, const QS
         bytes += line.content + line.ending;
     QSaveFile file(filePath_);
     const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.setPermissions(existed ? QFile::permissions(filePath_)
-                                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                         file.setPermissions(modeFor(filePath_, existed, holdsPassword(lines))) &&
                          file.write(bytes) == bytes.size() && file.commit();
     if (!written)
         throw Error(QStringLiteral("无法写入文件 %1: %2").arg(filePath_, file.errorString()));

@@ -8,7 +8,9 @@ namespace parlumo {
 // regard to case, the value after the first "=" with surrounding blanks removed (at most 2047
 // characters), the caller's default when the file, section or key is missing, GBK text. A write
 // creates what is missing, replaces an existing value, keeps every other line byte for byte and
-// goes through a temporary file renamed into place. Nothing is cached: each call reads the file.
+// goes through a temporary file renamed into place, with the file's mode, or the user's alone for a
+// new file and for a file that holds a remembered password. Nothing is cached: each call reads
+// the file.
 class Settings {
 public:
     explicit Settings(QString filePath);

@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "data/schema_migration.h"
 #include "data/sql_dialect.h"
+#include "text/one_line.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -19,6 +20,10 @@
 #include <vector>
 
 namespace parlumo {
+
+QString sqlReason(const QSqlError& error) {
+    return oneLine(error.text());
+}
 
 namespace {
 
@@ -43,7 +48,7 @@ bool isKeyConflict(const QSqlError& error) {
 }
 
 DatabaseError statementError(const QSqlError& error, const QString& statement) {
-    return DatabaseError(error.text() + QStringLiteral(" [") + statement + QLatin1Char(']'),
+    return DatabaseError(sqlReason(error) + QStringLiteral(" [") + statement + QLatin1Char(']'),
                          isKeyConflict(error));
 }
 
@@ -202,7 +207,7 @@ void Database::open(QSqlDatabase& db) {
         createPrivateFile(location_.filePath);
     if (!db.open())
         throw DatabaseError(QStringLiteral("无法打开数据库 %1: %2")
-                                .arg(location_.describe(), db.lastError().text().trimmed()));
+                                .arg(location_.describe(), sqlReason(db.lastError())));
     // The file's settings come after the layout, since they write to it: a refused file stays as
     // it was. The server's session settings (its time zone) come first: a new layout's defaults
     // need none, but nothing is lost by it.
@@ -386,7 +391,7 @@ void Database::verify() {
     if (!location_.onServer()) {
         QSqlQuery check(db);
         if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
-            throw unusable(check.lastError().text());
+            throw unusable(sqlReason(check.lastError()));
         if (check.value(0).toString() != QLatin1String("ok"))
             throw unusable(check.value(0).toString());
     }

@@ -11,7 +11,13 @@
 #include <memory>
 #include <mutex>
 
+class QSqlError;
+
 namespace parlumo {
+
+// The reason a driver gives for a failed open or statement (libpq's runs over several lines, one of
+// them tab-indented), as one line for the messages that show it.
+QString sqlReason(const QSqlError& error);
 
 class DatabaseError : public Error {
 public:

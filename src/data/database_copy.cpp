@@ -1,5 +1,6 @@
 #include "data/database_copy.h"
 
+#include "data/database.h"
 #include "data/database_transfer.h"
 #include "text/error.h"
 
@@ -38,10 +39,10 @@ void vacuumInto(const QString& databasePath, const QString& temporary) {
         } else {
             QSqlQuery vacuum(db);
             if (!vacuum.prepare(QStringLiteral("VACUUM INTO ?")))
-                failure = vacuum.lastError().text();
+                failure = sqlReason(vacuum.lastError());
             vacuum.addBindValue(temporary);
             if (failure.isEmpty() && !vacuum.exec())
-                failure = vacuum.lastError().text();
+                failure = sqlReason(vacuum.lastError());
         }
         db.close();
     }

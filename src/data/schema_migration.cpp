@@ -19,7 +19,7 @@ namespace {
 void run(QSqlDatabase& db, const QString& statement) {
     QSqlQuery query(db);
     if (!query.exec(statement))
-        throw DatabaseError(query.lastError().text() + QStringLiteral(" [") + statement + QLatin1Char(']'));
+        throw DatabaseError(sqlReason(query.lastError()) + QStringLiteral(" [") + statement + QLatin1Char(']'));
 }
 
 void run(QSqlDatabase& db, const QStringList& statements) {
@@ -30,7 +30,7 @@ void run(QSqlDatabase& db, const QStringList& statements) {
 QStringList column(QSqlDatabase& db, const QString& statement, int field = 0) {
     QSqlQuery query(db);
     if (!query.exec(statement))
-        throw DatabaseError(query.lastError().text() + QStringLiteral(" [") + statement + QLatin1Char(']'));
+        throw DatabaseError(sqlReason(query.lastError()) + QStringLiteral(" [") + statement + QLatin1Char(']'));
     QStringList values;
     while (query.next())
         values << query.value(field).toString();
@@ -85,10 +85,10 @@ void keepCopy(QSqlDatabase& db, const QString& target, const SqlDialect& dialect
         ::close(fd);
     QSqlQuery copy(db);
     if (!copy.prepare(dialect.copyInto()))
-        throw DatabaseError(copy.lastError().text());
+        throw DatabaseError(sqlReason(copy.lastError()));
     copy.addBindValue(target);
     if (!copy.exec()) {
-        const QString reason = copy.lastError().text();
+        const QString reason = sqlReason(copy.lastError());
         QFile::remove(target);
         throw DatabaseError(QStringLiteral("无法复制到 %1: %2").arg(target, reason));
     }

@@ -12,9 +12,9 @@ Transaction::Transaction(Database& database, WorkBeforeError before, Lock lock)
     if (lock == Lock::AtOnce && !database.location().onServer()) {
         QSqlQuery begin(connection_);
         if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw DatabaseError(QStringLiteral("无法开始事务: %1").arg(begin.lastError().text()));
+            throw DatabaseError(QStringLiteral("无法开始事务: %1").arg(sqlReason(begin.lastError())));
     } else if (!connection_.transaction()) {
-        throw DatabaseError(QStringLiteral("无法开始事务: %1").arg(connection_.lastError().text()));
+        throw DatabaseError(QStringLiteral("无法开始事务: %1").arg(sqlReason(connection_.lastError())));
     }
     database_.enterTransaction(before == WorkBeforeError::Kept);
 }
@@ -30,7 +30,7 @@ void Transaction::commit() {
     pending_ = false;
     database_.leaveTransaction();
     if (!connection_.commit()) {
-        const QString reason = connection_.lastError().text();
+        const QString reason = sqlReason(connection_.lastError());
         connection_.rollback();
         throw DatabaseError(QStringLiteral("无法提交事务: %1").arg(reason));
     }

@@ -7,6 +7,8 @@
 #include "text/excerpt.h"
 #include "text/split_fields.h"
 
+#include <algorithm>
+
 namespace parlumo {
 
 namespace {
@@ -38,6 +40,11 @@ QString priceAt(const QStringList& fields, qsizetype index) {
 }
 
 } // namespace
+
+bool holdsControlCharacter(const QString& credential) {
+    return std::any_of(
+        credential.begin(), credential.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
 
 QueryUrl httpLoginUrl(const QString& host, const QString& uid, const QString& pwd) {
     return QueryUrl(host, QStringLiteral("/webservice/public/softlogin.asp"))

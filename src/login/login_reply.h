@@ -15,6 +15,15 @@ inline constexpr qsizetype kMaxMoneyChars = 32;
 // The demo password that guest mode puts into the password box.
 inline const QString kGuestPassword = QStringLiteral("guest");
 
+// The message of a login whose identifier or password, once trimmed, still holds a control
+// character (backspace, ESC, …): no request goes out with it.
+inline const QString kControlCharacterRefusal =
+    QStringLiteral("账号或密码中含有控制字符（如退格、ESC），无法登录，请重新输入。");
+
+// Whether a trimmed identifier or password holds a control character. A SOAP envelope cannot carry
+// one, and dropping it would send another credential than the one stored, so the login refuses it.
+bool holdsControlCharacter(const QString& credential);
+
 // The login page's address for an identifier and a password (the HTTP login and the balance
 // refresh ask it).
 QueryUrl httpLoginUrl(const QString& host, const QString& uid, const QString& pwd);

@@ -1,6 +1,7 @@
 #include "login/login_screen.h"
 
 #include "core/account_state.h"
+#include "core/remembered_login.h"
 #include "core/secret_store.h"
 #include "core/service_requests.h"
 #include "core/services.h"
@@ -17,6 +18,7 @@
 #include "service/soap_client.h"
 #include "text/gbk.h"
 #include "text/split_fields.h"
+#include "text/trim_controls.h"
 #include "toolkit/message_box.h"
 #include "toolkit/picture_button.h"
 #include "toolkit/screen_setup.h"
@@ -183,9 +185,10 @@ void TForm1::FormShow() {
         settings.ReadSetting(QStringLiteral("config"), QStringLiteral("agentcode"), QStringLiteral("OVARN"));
     const QString reg =
         settings.ReadSetting(QStringLiteral("config"), QStringLiteral("reg"), QStringLiteral("no"));
-    const QString storedUid = settings.ReadSetting(QStringLiteral("login"), QStringLiteral("uid"));
-    uid->setText(storedUid);
-    pwd->setText(rememberedPassword(storedUid));
+    const RememberedLogin remembered = readRememberedLogin(settings, *services.secrets);
+    uid->setText(remembered.uid);
+    pwd->setText(remembered.pwd);
+    removeStaleKeyringEntry(settings, *services.secrets);
     reportKeyring();
     if (!pwd->text().isEmpty())
         CheckBox1->setChecked(true);
@@ -235,12 +238,20 @@ bool TForm1::guestLogin(bool httpWay) {
 }
 
 bool TForm1::credentials(QString& u, QString& p) {
-    u = uid->text().trimmed();
-    p = pwd->text().trimmed();
-    if (!u.isEmpty() && !p.isEmpty())
+    u = trimControls(uid->text());
+    p = trimControls(pwd->text());
+    if (u.isEmpty() || p.isEmpty()) {
+        loginMessage(QStringLiteral("用户名和密码不能为空！"));
+        uid->setFocus();
+        return false;
+    }
+    // The credential goes out as it is stored or typed, or not at all.
+    QLineEdit* const holding = holdsControlCharacter(u) ? uid : holdsControlCharacter(p) ? pwd : nullptr;
+    if (!holding)
         return true;
-    loginMessage(QStringLiteral("用户名和密码不能为空！"));
-    uid->setFocus();
+    loginMessage(kControlCharacterRefusal);
+    holding->setFocus();
+    holding->selectAll();
     return false;
 }
 
@@ -248,46 +259,38 @@ void TForm1::loginMessage(const QString& text) {
     services_.messages->inform(this, kLoginCaption, text);
 }
 
-QString TForm1::rememberedPassword(const QString& storedUid) {
-    const QString inFile = services_.settings->ReadSetting(QStringLiteral("login"), QStringLiteral("pwd"));
-    const QString key = storedUid.trimmed();
-    if (!inFile.isEmpty() || key.isEmpty())
-        return inFile;
-    return services_.secrets->read(key).value_or(QString());
-}
-
 void TForm1::reportKeyring() {
-    if (!services_.secrets->available())
-        status->setText(QStringLiteral("未找到可用的系统密钥环：记住的密码保存在设置文件 ovarn.ini 中。"));
+    const QString inFile = QStringLiteral("记住的密码保存在设置文件 ovarn.ini 中。");
+    switch (services_.secrets->state()) {
+    case SecretStore::State::Usable:
+        status->clear();
+        break;
+    case SecretStore::State::Missing:
+        status->setText(QStringLiteral("未找到可用的系统密钥环：") + inFile);
+        break;
+    case SecretStore::State::Locked:
+        status->setText(QStringLiteral("系统密钥环已锁定：") + inFile);
+        break;
+    case SecretStore::State::Failed:
+        status->setText(QStringLiteral("系统密钥环无法使用：") + inFile);
+        break;
+    }
 }
 
 // A remembered password goes into the keyring when the session has one, and the settings file
 // keeps its key empty; a clear password left in the file by an earlier version moves there too.
-// Without a keyring the file keeps it. The keyring keeps no password of an account that is no
-// longer the remembered one. A settings file that cannot be written does not stop a login the
-// service accepted: the user is told which file and why, and goes on.
+// Without a keyring the file keeps it. A settings file that cannot be written does not stop a
+// login the service accepted: the user is told which file and why, and goes on.
 void TForm1::writeLoginSettings(const QString& u, const QString& p) {
-    const Settings& settings = *services_.settings;
-    SecretStore& secrets = *services_.secrets;
-    const QString previousUid =
-        settings.ReadSetting(QStringLiteral("login"), QStringLiteral("uid")).trimmed();
-    const bool remember = CheckBox1->isChecked();
-    const bool inKeyring = remember && secrets.write(u, p);
-    if (!remember)
-        secrets.remove(u);
-    if (!previousUid.isEmpty() && previousUid != u)
-        secrets.remove(previousUid);
-    reportKeyring();
     try {
-        settings.WriteSetting(QStringLiteral("login"), QStringLiteral("uid"), u);
-        settings.WriteSetting(
-            QStringLiteral("login"), QStringLiteral("pwd"), remember && !inKeyring ? p : QString());
+        rememberLogin(*services_.settings, *services_.secrets, u, p, CheckBox1->isChecked());
     } catch (const Error& error) {
         services_.messages->inform(this,
                                    QStringLiteral("提示"),
                                    QStringLiteral("登录信息未能保存。") + error.reason(),
                                    MessageIcon::Warning);
     }
+    reportKeyring();
 }
 
 void TForm1::fetchLoginRecord(const QString& u, const QString& p, const WindowExchange::Then& answered) {
@@ -367,9 +370,9 @@ void TForm1::enterMainWindow() {
 }
 
 void TForm1::Reshmoney() {
-    const QString u = uid->text().trimmed();
+    const QString u = trimControls(uid->text());
     fetchLoginRecord(
-        u, pwd->text().trimmed(), [this, u](const QString& reply) { finishBalanceRefresh(reply, u); });
+        u, trimControls(pwd->text()), [this, u](const QString& reply) { finishBalanceRefresh(reply, u); });
 }
 
 void TForm1::finishBalanceRefresh(const QString& reply, const QString& u) {

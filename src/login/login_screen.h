@@ -75,11 +75,9 @@ private:
     void reportDatabaseProblem();
     bool guestLogin(bool httpWay);
     bool credentials(QString& u, QString& p);
-    // The password remembered for the identifier: the settings file's, else the keyring's.
-    QString rememberedPassword(const QString& storedUid);
     void writeLoginSettings(const QString& u, const QString& p);
-    // Says in the status area, when the session has no keyring, that a remembered password is
-    // kept in the settings file.
+    // Says in the status area, when the keyring is missing, locked or failed, that a remembered
+    // password is kept in the settings file.
     void reportKeyring();
     // Fetches the login page's reply for the identifier and password (one "|" record; empty when
     // the service cannot be reached), then goes on with `answered`.

@@ -2,9 +2,11 @@
 
 #include "service/curl_library.h"
 #include "text/error.h"
+#include "text/one_line.h"
 #include "text/runtime_library.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -27,8 +29,13 @@ struct OpenSsl {
     decltype(&SSL_CTX_get_cert_store) ssl_ctx_get_cert_store;
 };
 
-QString problemWith(const QString& file, const QString& what) {
-    return QStringLiteral("the certificate authority file %1 %2").arg(file, what);
+// The file cannot be used for a reason of the program's, not of the file's.
+QString unusable(const QString& file, const QString& why) {
+    return QStringLiteral("无法使用证书文件 %1：%2").arg(file, oneLine(why));
+}
+
+QString unreadable(const QString& file, const QString& why) {
+    return QStringLiteral("无法读取证书文件 %1：%2").arg(file, oneLine(why));
 }
 
 [[noreturn]] void refuse(const QString& problem) {
@@ -55,14 +62,14 @@ const OpenSsl& openSsl(const QString& file) {
     const QString backend =
         version && version->ssl_version ? QString::fromUtf8(version->ssl_version) : QString();
     if (!backend.startsWith(QLatin1String("OpenSSL/3.")))
-        refuse(problemWith(file,
-                           QStringLiteral("needs libcurl built with OpenSSL 3; this one uses %1")
-                               .arg(backend.isEmpty() ? QStringLiteral("no TLS library") : backend)));
+        refuse(unusable(file,
+                        QStringLiteral("需要以 OpenSSL 3 构建的 libcurl，现用的是 %1")
+                            .arg(backend.isEmpty() ? QStringLiteral("没有 TLS 库的版本") : backend)));
     try {
         static const OpenSsl ssl = open();
         return ssl;
     } catch (const Error& error) {
-        refuse(problemWith(file, QStringLiteral("cannot be used: %1").arg(error.reason())));
+        refuse(unusable(file, error.reason()));
     }
 }
 
@@ -81,19 +88,21 @@ struct CertificateAuthorities::Certificates {
 CertificateAuthorities::CertificateAuthorities(const QString& file) : file_(file) {
     const OpenSsl& ssl = openSsl(file);
     QFile source(file);
+    if (!QFileInfo::exists(file))
+        refuse(QStringLiteral("找不到证书文件 %1").arg(file));
     if (!source.open(QIODevice::ReadOnly))
-        refuse(problemWith(file, QStringLiteral("cannot be read: %1").arg(source.errorString())));
+        refuse(unreadable(file, source.errorString()));
     const QByteArray pem = source.readAll();
     certificates_.reset(new Certificates{ssl, {}});
     BIO* input = ssl.bio_new_mem_buf(pem.constData(), static_cast<int>(pem.size()));
     if (!input)
-        refuse(problemWith(file, QStringLiteral("cannot be read: out of memory")));
+        refuse(unreadable(file, QStringLiteral("内存不足")));
     while (X509* certificate = ssl.pem_read_bio_x509(input, nullptr, nullptr, nullptr))
         certificates_->list.push_back(certificate);
     ssl.bio_free(input);
     ssl.err_clear_error();
     if (certificates_->list.empty())
-        refuse(problemWith(file, QStringLiteral("holds no certificate (PEM)")));
+        refuse(QStringLiteral("证书文件 %1 中没有证书（PEM 格式）").arg(file));
 }
 
 CertificateAuthorities::~CertificateAuthorities() = default;
@@ -112,7 +121,7 @@ void CertificateAuthorities::addTo(CURL* handle) const {
     };
     const CurlLibrary& curl = curlLibrary();
     if (curl.easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, addAuthorities) != CURLE_OK)
-        refuse(problemWith(file_, QStringLiteral("needs libcurl with a TLS context callback")));
+        refuse(unusable(file_, QStringLiteral("libcurl 不支持 TLS 连接的设置回调")));
     curl.easy_setopt(handle, CURLOPT_SSL_CTX_DATA, certificates_.get());
 }
 

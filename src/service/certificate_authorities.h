@@ -11,9 +11,10 @@ namespace parlumo {
 // each connection it opens, which holds the system's already.
 class CertificateAuthorities {
 public:
-    // Reads the file. Raises Error with a reason that names the file when it cannot be read or
-    // holds no certificate, or when libcurl's TLS library is not OpenSSL 3: the exchange is then
-    // never made, so never made without the authority the user asked for.
+    // Reads the file. Raises Error with the user's message, which names the file and says whether
+    // it is missing, cannot be read or holds no certificate, or that libcurl's TLS library is not
+    // OpenSSL 3: the exchange is then never made, so never made without the authority the user
+    // asked for.
     explicit CertificateAuthorities(const QString& file);
     ~CertificateAuthorities();
     CertificateAuthorities(const CertificateAuthorities&) = delete;

@@ -5,6 +5,7 @@
 #include "service/logging.h"
 #include "text/gbk.h"
 #include "text/ignored_error.h"
+#include "text/one_line.h"
 
 #include <QtGlobal>
 #include <cstring>
@@ -79,6 +80,11 @@ HttpError certificateFailure(const QString& url, const QString& problem) {
     return HttpError(QStringLiteral("%1: %2").arg(url, problem), problem);
 }
 
+// libcurl's reason for refusing the server's certificate, after the program's words.
+QString verificationProblem(const QString& reason) {
+    return QStringLiteral("证书验证失败：") + oneLine(reason);
+}
+
 struct SlistDeleter {
     const CurlLibrary& curl;
     void operator()(curl_slist* list) const { curl.slist_free_all(list); }
@@ -89,7 +95,7 @@ struct SlistDeleter {
 QString withCertificateProblem(const QString& message, const QString& certificateProblem) {
     if (certificateProblem.isEmpty())
         return message;
-    return message + QStringLiteral("\r\n证书验证失败：") + certificateProblem;
+    return message + QStringLiteral("\r\n") + certificateProblem;
 }
 
 HttpSession::HttpSession() = default;
@@ -175,8 +181,8 @@ HttpResponse HttpSession::exchange(const HttpRequest& request) {
                             .arg(body.maxBytes));
     if (isCertificateFailure(result)) {
         throw certificateFailure(request.url,
-                                 failure[0] ? QString::fromUtf8(failure)
-                                            : QString::fromUtf8(curl.easy_strerror(result)));
+                                 verificationProblem(failure[0] ? QString::fromUtf8(failure)
+                                                                : QString::fromUtf8(curl.easy_strerror(result))));
     }
     if (result != CURLE_OK)
         throw HttpError(

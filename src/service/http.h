@@ -40,7 +40,8 @@ class HttpError : public Error {
 public:
     using Error::Error;
     // An exchange refused for its certificates: the server's failed verification, or the user's
-    // certificate authority file cannot be used. The problem says why, as the user is told it.
+    // certificate authority file cannot be used. The problem is one line for the user: what went
+    // wrong in the program's words, then libcurl's or the file's reason.
     HttpError(const QString& reason, const QString& certificateProblem)
         : Error(reason), certificateProblem_(certificateProblem) {}
     // Empty for every other failure.
@@ -50,8 +51,9 @@ private:
     QString certificateProblem_;
 };
 
-// What the user is told of an exchange that got no reply: its own message, followed by the
-// certificate problem when the exchange was refused for one; the message alone otherwise.
+// What the user is told of an exchange that got no reply: its own message, followed on a line of
+// its own by the certificate problem when the exchange was refused for one; the message alone
+// otherwise.
 QString withCertificateProblem(const QString& message, const QString& certificateProblem);
 
 struct HttpRequest {

@@ -11,6 +11,7 @@ namespace {
 struct KeyringEntry {
     const char* name;
     QString secret; // null: no entry
+    bool named;     // the settings name the account as the keyring's
     int exit;
     const char* says;
 };
@@ -20,12 +21,15 @@ protected:
     QTemporaryDir home;
 };
 
+// The keyring's password is taken when the file has none and names the account as held there.
 TEST_P(KeyringSendTest, TheRememberedPasswordComesFromTheKeyringWhenTheFileHasNone) {
     const KeyringEntry& c = GetParam();
     const Settings settings(home.filePath(QStringLiteral("ovarn.ini")));
     settings.WriteSetting(QStringLiteral("service"), QStringLiteral("host"), base());
     settings.WriteSetting(QStringLiteral("login"), QStringLiteral("uid"), QStringLiteral("demo"));
     settings.WriteSetting(QStringLiteral("login"), QStringLiteral("pwd"), QString());
+    if (c.named)
+        settings.WriteSetting(QStringLiteral("login"), QStringLiteral("keyring"), QStringLiteral("demo"));
     if (!c.secret.isNull())
         test::putInKeyring(QStringLiteral("demo"), c.secret);
 
@@ -42,9 +46,10 @@ TEST_P(KeyringSendTest, TheRememberedPasswordComesFromTheKeyringWhenTheFileHasNo
 INSTANTIATE_TEST_SUITE_P(
     Entries,
     KeyringSendTest,
-    ::testing::Values(KeyringEntry{"remembered", QStringLiteral("demo2026"), 0, "试运行：不提交号码"},
-                      KeyringEntry{"wrong", QStringLiteral("wrong"), 4, "账号或密码错误！"},
-                      KeyringEntry{"none", QString(), 3, "用户名和密码不能为空！"}),
+    ::testing::Values(KeyringEntry{"remembered", QStringLiteral("demo2026"), true, 0, "试运行：不提交号码"},
+                      KeyringEntry{"wrong", QStringLiteral("wrong"), true, 4, "账号或密码错误！"},
+                      KeyringEntry{"none", QString(), true, 3, "用户名和密码不能为空！"},
+                      KeyringEntry{"not_named", QStringLiteral("demo2026"), false, 3, "用户名和密码不能为空！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/support/keyring.h"
 
 #include <QFile>
+#include <functional>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <memory>
@@ -20,6 +21,9 @@ TEST(KeyringSecretStoreTest, WritesReadsAndRemovesUnderTheKey) {
     EXPECT_TRUE(secrets.write(QStringLiteral("demo"), QStringLiteral("密码 pw")));
     EXPECT_TRUE(secrets.write(QStringLiteral("other"), QStringLiteral("x")));
     EXPECT_EQ(test::keyringSecret(QStringLiteral("demo")), QStringLiteral("密码 pw"));
+    // A keyring manager tells the entries apart by their labels.
+    EXPECT_EQ(test::keyringLabels(QStringLiteral("demo")), QStringList{"Parlumo: demo"});
+    EXPECT_EQ(test::keyringLabels(QStringLiteral("other")), QStringList{"Parlumo: other"});
     EXPECT_EQ(secrets.read(QStringLiteral("demo")), std::optional(QStringLiteral("密码 pw")));
     EXPECT_TRUE(secrets.write(QStringLiteral("demo"), QStringLiteral("new")));
     EXPECT_EQ(secrets.read(QStringLiteral("demo")), std::optional(QStringLiteral("new")));
@@ -28,25 +32,50 @@ TEST(KeyringSecretStoreTest, WritesReadsAndRemovesUnderTheKey) {
     EXPECT_TRUE(test::keyringSecret(QStringLiteral("demo")).isNull());
     EXPECT_EQ(test::keyringSecret(QStringLiteral("other")), QStringLiteral("x"));
     EXPECT_TRUE(secrets.remove(QStringLiteral("demo")));
-    EXPECT_TRUE(secrets.available());
+    EXPECT_EQ(secrets.state(), SecretStore::State::Usable);
 }
 
-// A locked collection (no prompt can unlock it here) fails the first call; the store then asks
-// the keyring nothing more for the rest of the run, so the user is not asked again.
+// An entry written under the service's label alone, as earlier versions did, is found by its
+// attributes and gets the key in its label when written again.
+TEST(KeyringSecretStoreTest, AnEntryLabelledWithTheServiceAloneIsReadAndRelabelled) {
+    test::putInKeyring(QStringLiteral("demo"), QStringLiteral("pw"));
+    ASSERT_EQ(test::keyringLabels(QStringLiteral("demo")), QStringList{"Parlumo"});
+    SecretStore secrets;
+    EXPECT_EQ(secrets.read(QStringLiteral("demo")), std::optional(QStringLiteral("pw")));
+    EXPECT_TRUE(secrets.write(QStringLiteral("demo"), QStringLiteral("pw2")));
+    EXPECT_EQ(test::keyringLabels(QStringLiteral("demo")), QStringList{"Parlumo: demo"});
+    EXPECT_EQ(test::keyringSecret(QStringLiteral("demo")), QStringLiteral("pw2"));
+}
+
+// A locked collection (no prompt can unlock it here) fails the first call, whichever it is, and is
+// told apart from a missing keyring; the store then asks the keyring nothing more for the rest of
+// the run, so the user is not asked again. The entry stays.
 TEST(KeyringSecretStoreTest, ALockedCollectionMakesItUnavailable) {
     test::putInKeyring(QStringLiteral("demo"), QStringLiteral("pw"));
     test::lockKeyring();
-    SecretStore secrets;
-    EXPECT_TRUE(secrets.available());
-    EXPECT_EQ(secrets.read(QStringLiteral("demo")), std::nullopt);
-    EXPECT_FALSE(secrets.available());
-    EXPECT_FALSE(secrets.write(QStringLiteral("demo"), QStringLiteral("pw2")));
-    EXPECT_FALSE(secrets.remove(QStringLiteral("demo")));
+    const std::function<bool(SecretStore&)> firstCalls[] = {
+        [](SecretStore& s) { return s.read(QStringLiteral("demo")).has_value(); },
+        [](SecretStore& s) { return s.write(QStringLiteral("demo"), QStringLiteral("pw2")); },
+        [](SecretStore& s) { return s.remove(QStringLiteral("demo")); },
+    };
+    for (const auto& firstCall : firstCalls) {
+        SecretStore secrets;
+        EXPECT_EQ(secrets.state(), SecretStore::State::Usable);
+        test::KeyringCalls calls;
+        EXPECT_FALSE(firstCall(secrets));
+        EXPECT_EQ(secrets.state(), SecretStore::State::Locked);
+        calls.members();
+        EXPECT_EQ(secrets.read(QStringLiteral("demo")), std::nullopt);
+        EXPECT_FALSE(secrets.write(QStringLiteral("demo"), QStringLiteral("pw2")));
+        EXPECT_FALSE(secrets.remove(QStringLiteral("demo")));
+        EXPECT_EQ(calls.members(), QStringList());
+        EXPECT_EQ(test::keyringLabels(QStringLiteral("demo")), QStringList{"Parlumo"});
+    }
 }
 
 TEST(NoKeyringSecretStoreTest, NothingIsKeptAndNothingRead) {
     SecretStore secrets;
-    EXPECT_FALSE(secrets.available());
+    EXPECT_EQ(secrets.state(), SecretStore::State::Missing);
     EXPECT_EQ(secrets.read(QStringLiteral("demo")), std::nullopt);
     EXPECT_FALSE(secrets.write(QStringLiteral("demo"), QStringLiteral("pw")));
     EXPECT_FALSE(secrets.remove(QStringLiteral("demo")));

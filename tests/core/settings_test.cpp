@@ -145,15 +145,39 @@ TEST_F(SettingsTest, CharactersOutsideGbkBecomeQuestionMarks) {
     EXPECT_EQ(settings().ReadSetting("config", "lasttxt"), QStringLiteral("a?b"));
 }
 
-TEST_F(SettingsTest, NewFileIsPrivateAndAnExistingOneKeepsItsMode) {
-    settings().WriteSetting("login", "uid", "a");
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(file("ovarn.ini")).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    ::chmod(QFile::encodeName(file("ovarn.ini")).constData(), 0640);
-    settings().WriteSetting("login", "uid", "b");
-    ASSERT_EQ(::stat(QFile::encodeName(file("ovarn.ini")).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+// A new file is the user's alone, an existing one keeps its mode, unless it then holds a
+// remembered password: such a file is made readable by the user alone, whichever key is written.
+TEST_F(SettingsTest, TheFileKeepsItsModeUnlessItHoldsAPassword) {
+    const struct {
+        const char* name;
+        mode_t before; // 0: no file
+        QByteArray content;
+        const char *section, *key, *value;
+        mode_t after;
+    } cases[] = {
+        {"new file", 0, "", "login", "uid", "a", 0600},
+        {"new file with a password", 0, "", "login", "pwd", "secret", 0600},
+        {"no password", 0640, "[login]\r\nuid=a\r\n", "login", "uid", "b", 0640},
+        {"empty password written", 0644, "[login]\r\npwd=old\r\n", "login", "pwd", "", 0644},
+        {"blank password kept", 0644, "[login]\r\npwd=  \r\n", "config", "lasttxt", "x", 0644},
+        {"password written", 0644, "[login]\r\nuid=a\r\n", "login", "pwd", "secret", 0600},
+        {"password kept, other key written", 0664, "[LOGIN]\r\nPwd=old\r\n", "config", "lasttxt", "x", 0600},
+        {"password of another section", 0644, "[other]\r\npwd=x\r\n", "config", "lasttxt", "x", 0644},
+        {"owner's rights kept", 0754, "", "login", "pwd", "secret", 0700},
+    };
+    const QByteArray path = QFile::encodeName(file("ovarn.ini"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file("ovarn.ini"));
+        if (c.before != 0) {
+            writeBytes("ovarn.ini", c.content);
+            ASSERT_EQ(::chmod(path.constData(), c.before), 0);
+        }
+        settings().WriteSetting(c.section, c.key, c.value);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.after);
+    }
 }
 
 TEST_F(SettingsTest, FailedWriteNamesTheFileAndLeavesItIntact) {

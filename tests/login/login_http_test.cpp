@@ -319,6 +319,69 @@ TEST_F(HttpLoginTest, LastTextIsRestoredIntoTheMessageBox) {
     }
 }
 
+struct StoredCredentials {
+    const char* name;
+    QString uid, pwd;
+    const char* refusedBox; // null: the login goes through
+};
+
+class StoredCredentialsTest : public test::LoginTest,
+                              public ::testing::WithParamInterface<StoredCredentials> {};
+
+// The identifier or password that a login received, by either way.
+QStringList credentialsSent(const sim::RecordedRequest& request) {
+    QStringList sent;
+    for (const char* name : {"uid", "pwd"}) {
+        for (const sim::NamedValue& p : request.params)
+            if (p.name == name)
+                sent << QString::fromStdString(p.value);
+        for (const sim::SoapParam& p : request.soapParams)
+            if (p.name == name)
+                sent << QString::fromStdString(p.value);
+    }
+    return sent;
+}
+
+// Credentials in the settings file are trimmed of the blanks and control characters around them,
+// as the login boxes' texts are; one that still holds a control character is refused by name
+// before anything is sent (a SOAP envelope cannot carry it), never sent altered.
+TEST_P(StoredCredentialsTest, GoOutAsStoredOrNotAtAll) {
+    const StoredCredentials& c = GetParam();
+    sim.putAccount(sim::standardAccount("ctlx", "pw"));
+    writeSetting("login", "uid", c.uid);
+    writeSetting("login", "pwd", c.pwd);
+    showLogin();
+    for (bool soapWay : {false, true}) {
+        SCOPED_TRACE(soapWay ? "soap" : "http");
+        sim.clearRequests();
+        messages->shown.clear();
+        soapWay ? soapLogin() : httpLogin();
+        if (c.refusedBox) {
+            EXPECT_EQ(shown(), QStringList{test::informed(kLoginCaption, kControlCharacterRefusal)});
+            EXPECT_TRUE(sim.requests().empty());
+            EXPECT_EQ(login().focusWidget(), child<QLineEdit>(login(), c.refusedBox));
+            EXPECT_TRUE(login().isVisible());
+            EXPECT_EQ(state(), initialState());
+        } else {
+            EXPECT_EQ(shown(), QStringList());
+            const auto sent = requestsTo(soapWay ? test::kSoapPath : test::kLoginPath);
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(credentialsSent(sent[0]), (QStringList{"ctlx", "pw"}));
+            EXPECT_EQ(state()[0], "ctlx");
+            EXPECT_EQ(state()[1], "pw");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings,
+    StoredCredentialsTest,
+    ::testing::Values(StoredCredentials{"controls_around", "\x01" "ctlx\x1b", "\x08pw\x02 ", nullptr},
+                      StoredCredentials{"controls_in_the_identifier", "ctl\x01\x02x", "pw", "uid"},
+                      StoredCredentials{"controls_in_the_password", "ctlx", "p\x1b\x08w", "pwd"},
+                      StoredCredentials{"delete_after_the_password", "ctlx", "pw\x7f", "pwd"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(RestoredLastText, TrimsDropsLineFeedsAndTurnsCarriageReturnsIntoCommas) {
     const struct {
         QString saved, restored;

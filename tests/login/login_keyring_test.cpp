@@ -1,6 +1,6 @@
 // The remembered password in the session's keyring: where a login puts it, how the next start finds
-// it, how an earlier version's clear password moves there, and the settings file as before when
-// there is no keyring or it is locked.
+// it, how an earlier version's clear password moves there, the settings file as before when there
+// is no keyring or it is locked, and the keyring left alone when nothing needs it.
 #include "tests/support/keyring.h"
 #include "tests/support/login_fixture.h"
 
@@ -14,6 +14,8 @@ namespace {
 const QString kDemo = QString::fromLatin1(sim::kDemoAccountId);
 const QString kDemoPassword = QString::fromLatin1(sim::kDemoAccountPassword);
 const QString kKeptInFile = QStringLiteral("未找到可用的系统密钥环：记住的密码保存在设置文件 ovarn.ini 中。");
+const QString kAbsent = QStringLiteral("<absent>"); // readSetting's answer for a missing key
+const QString kLocked = QStringLiteral("系统密钥环已锁定：记住的密码保存在设置文件 ovarn.ini 中。");
 
 enum class LoginWay { Http, Soap };
 
@@ -75,8 +77,10 @@ TEST_P(KeyringRememberTest, ThePasswordGoesIntoTheKeyringAndTheNextStartFillsThe
     logInAsDemo(true, GetParam());
 
     EXPECT_EQ(test::keyringSecret(kDemo), kDemoPassword);
+    EXPECT_EQ(test::keyringLabels(kDemo), QStringList{"Parlumo: demo"});
     EXPECT_EQ(readSetting("login", "uid"), kDemo);
     EXPECT_EQ(readSetting("login", "pwd"), QString());
+    EXPECT_EQ(readSetting("login", "keyring"), kDemo);
     EXPECT_EQ(filesHolding(kDemoPassword), QStringList());
     EXPECT_TRUE(shown().isEmpty()) << shown().join('\n').toStdString();
     const NextStart next = nextStart();
@@ -94,14 +98,16 @@ INSTANTIATE_TEST_SUITE_P(BothWays,
 TEST_F(KeyringLoginTest, UntickingRemovesThePasswordFromTheKeyring) {
     test::putInKeyring(kDemo, kDemoPassword);
     writeSetting("login", "uid", kDemo);
+    writeSetting("login", "keyring", kDemo);
     showLogin();
     EXPECT_EQ(child<QLineEdit>(login(), "pwd")->text(), kDemoPassword);
     EXPECT_TRUE(child<QCheckBox>(login(), "CheckBox1")->isChecked());
 
     logInAsDemo(false);
 
-    EXPECT_TRUE(test::keyringSecret(kDemo).isNull());
+    EXPECT_TRUE(test::keyringLabels(kDemo).isEmpty());
     EXPECT_EQ(readSetting("login", "pwd"), QString());
+    EXPECT_EQ(readSetting("login", "keyring"), QString());
     const NextStart next = nextStart();
     EXPECT_EQ(next.pwd, QString());
     EXPECT_FALSE(next.remembered);
@@ -126,6 +132,7 @@ TEST_F(KeyringLoginTest, AClearPasswordMovesIntoTheKeyringAtTheFirstSuccessfulLo
     httpLogin();
     ASSERT_TRUE(login().isHidden());
     EXPECT_EQ(readSetting("login", "pwd"), QString());
+    EXPECT_EQ(readSetting("login", "keyring"), kDemo);
     EXPECT_EQ(test::keyringSecret(kDemo), kDemoPassword);
     EXPECT_EQ(filesHolding(kDemoPassword), QStringList());
 }
@@ -134,30 +141,112 @@ TEST_F(KeyringLoginTest, AClearPasswordMovesIntoTheKeyringAtTheFirstSuccessfulLo
 TEST_F(KeyringLoginTest, AnotherAccountsLoginRemovesThePreviousOnesPassword) {
     test::putInKeyring(QStringLiteral("old"), QStringLiteral("oldpw"));
     writeSetting("login", "uid", QStringLiteral("old"));
+    writeSetting("login", "keyring", QStringLiteral("old"));
     showLogin();
     EXPECT_EQ(child<QLineEdit>(login(), "pwd")->text(), QStringLiteral("oldpw"));
 
     logInAsDemo(true);
 
-    EXPECT_TRUE(test::keyringSecret(QStringLiteral("old")).isNull());
+    EXPECT_TRUE(test::keyringLabels(QStringLiteral("old")).isEmpty());
     EXPECT_EQ(test::keyringSecret(kDemo), kDemoPassword);
+    EXPECT_EQ(readSetting("login", "keyring"), kDemo);
 }
 
 // A locked collection whose unlock prompt cannot appear: the screen neither waits for it nor asks
-// again, the file keeps the password as without a keyring, and the status area says so.
+// again, the file keeps the password as without a keyring, and the status area says the keyring is
+// locked. The old entry that could not be removed stays named in the file.
 TEST_F(KeyringLoginTest, ALockedKeyringLeavesThePasswordInTheFileAndTheStatusSaysSo) {
-    test::putInKeyring(kDemo, kDemoPassword);
+    test::putInKeyring(kDemo, QStringLiteral("old"));
     writeSetting("login", "uid", kDemo);
+    writeSetting("login", "keyring", kDemo);
     test::lockKeyring();
     showLogin();
     EXPECT_EQ(child<QLineEdit>(login(), "pwd")->text(), QString());
     EXPECT_FALSE(child<QCheckBox>(login(), "CheckBox1")->isChecked());
-    EXPECT_EQ(status(), kKeptInFile);
+    EXPECT_EQ(status(), kLocked);
 
     logInAsDemo(true);
 
+    EXPECT_EQ(status(), kLocked);
     EXPECT_EQ(readSetting("login", "pwd"), kDemoPassword);
+    EXPECT_EQ(readSetting("login", "keyring"), kDemo);
+    EXPECT_EQ(test::keyringLabels(kDemo).size(), 1);
     EXPECT_TRUE(shown().isEmpty()) << shown().join('\n').toStdString();
+    const NextStart next = nextStart();
+    EXPECT_EQ(next.pwd, kDemoPassword);
+    EXPECT_EQ(next.status, kLocked);
+}
+
+// What the last login left, and what the next start asks of the keyring: it reads only a password
+// the file names as held there, and removes an entry the file no longer needs (a newer password
+// went into the file while the keyring was locked, or another account logged in since).
+struct LeftBehind {
+    const char* name;
+    QString pwd, keyring; // the settings file's keys of section login; uid is always demo
+    QString entry;        // the keyring's entry of demo; null: none
+    QString shown;        // in the password box
+    bool asked;           // whether the keyring is called at all
+    QString keyringAfter; // the key `keyring` after the start
+    int entriesAfter;     // demo's entries after the start
+};
+
+class KeyringAtStartTest : public KeyringLoginTest, public ::testing::WithParamInterface<LeftBehind> {};
+
+TEST_P(KeyringAtStartTest, AsksTheKeyringOnlyForWhatTheFileNamesThere) {
+    const LeftBehind& c = GetParam();
+    writeSetting("login", "uid", kDemo);
+    writeSetting("login", "pwd", c.pwd);
+    if (!c.keyring.isNull())
+        writeSetting("login", "keyring", c.keyring);
+    if (!c.entry.isNull())
+        test::putInKeyring(c.keyring.isEmpty() ? kDemo : c.keyring, c.entry);
+    test::KeyringCalls calls;
+
+    showLogin();
+
+    EXPECT_EQ(child<QLineEdit>(login(), "pwd")->text(), c.shown);
+    EXPECT_EQ(!calls.members().isEmpty(), c.asked);
+    EXPECT_EQ(readSetting("login", "keyring"), c.keyringAfter);
+    EXPECT_EQ(test::keyringLabels(c.keyring.isEmpty() ? kDemo : c.keyring).size(), c.entriesAfter);
+    EXPECT_EQ(status(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings,
+    KeyringAtStartTest,
+    ::testing::Values(
+        LeftBehind{"not_remembered", "", {}, {}, "", false, kAbsent, 0},
+        // An entry of an earlier version that the file does not name is not looked for.
+        LeftBehind{"not_named", "", {}, "pw", "", false, kAbsent, 1},
+        LeftBehind{"in_the_file", "pw", {}, {}, "pw", false, kAbsent, 0},
+        LeftBehind{"named_empty", "", "", {}, "", false, "", 0},
+        LeftBehind{"in_the_keyring", "", "demo", "pw", "pw", true, "demo", 1},
+        LeftBehind{"named_but_gone", "", "demo", {}, "", true, "demo", 0},
+        LeftBehind{"newer_in_the_file", "new", "demo", "old", "new", true, "", 0},
+        LeftBehind{"another_accounts", "", "old", "oldpw", "", true, "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A login without "记住密码" and nothing in the keyring does not call it; with an entry held there,
+// it only removes it.
+TEST_F(KeyringLoginTest, AnUntickedLoginCallsTheKeyringOnlyToRemoveAnEntry) {
+    showLogin();
+    {
+        test::KeyringCalls calls;
+        logInAsDemo(false);
+        EXPECT_EQ(calls.members(), QStringList());
+    }
+    EXPECT_EQ(readSetting("login", "keyring"), kAbsent);
+
+    test::putInKeyring(kDemo, kDemoPassword);
+    writeSetting("login", "keyring", kDemo);
+    test::KeyringCalls calls;
+    logInAsDemo(false);
+    const QStringList called = calls.members();
+    EXPECT_TRUE(called.contains("Delete")) << called.join(' ').toStdString();
+    EXPECT_FALSE(called.contains("CreateItem")) << called.join(' ').toStdString();
+    EXPECT_FALSE(called.contains("GetSecrets")) << called.join(' ').toStdString();
+    EXPECT_TRUE(test::keyringLabels(kDemo).isEmpty());
+    EXPECT_EQ(readSetting("login", "keyring"), QString());
 }
 
 struct Remembering {

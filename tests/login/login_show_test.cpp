@@ -137,8 +137,9 @@ TEST_F(StartupDatabaseTest, AUsableDatabaseIsNotReported) {
     EXPECT_TRUE(messages->shown.isEmpty());
 }
 
-// A team database whose server cannot be reached is named with the driver's reason; the program
-// goes on without records, and makes no file of its own.
+// A team database whose server cannot be reached is named with the driver's reason, on one line
+// after the program's words (libpq's hint below it, tab-indented, joins it); the program goes on
+// without records, and makes no file of its own.
 TEST_F(StartupDatabaseTest, AnUnreachableServerIsNamedWithTheDriversReason) {
     const QString port = QString::number(test::closedLoopbackPort());
     writeSetting("database", "engine", "postgresql");
@@ -150,7 +151,13 @@ TEST_F(StartupDatabaseTest, AnUnreachableServerIsNamedWithTheDriversReason) {
     ASSERT_EQ(messages->shown.size(), 1);
     const QString text = messages->shown[0].text;
     EXPECT_TRUE(text.contains("postgresql://operator@127.0.0.1:" + port + "/team")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Connection refused")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Connection refused; Is the server running")) << text.toStdString();
+    const QStringList lines = text.split("\r\n");
+    ASSERT_EQ(lines.size(), 2) << text.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("数据库 postgresql://")) << text.toStdString();
+    EXPECT_EQ(lines[1], "发送记录、名片夹和短语将无法保存。");
+    EXPECT_EQ(text.count('\n'), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains('\t')) << text.toStdString();
     EXPECT_TRUE(login().isVisible());
     EXPECT_FALSE(QFile::exists(file("db.db")));
 }

@@ -36,16 +36,16 @@ const TlsCase kCases[] = {
     {"SystemAuthoritiesAlone",
      Server::Valid,
      Authority::None,
-     "SSL certificate problem: unable to get local issuer certificate"},
-    {"Expired", Server::Expired, Authority::Full, "SSL certificate problem: certificate has expired"},
+     "证书验证失败：SSL certificate problem: unable to get local issuer certificate"},
+    {"Expired", Server::Expired, Authority::Full, "证书验证失败：SSL certificate problem: certificate has expired"},
     {"WrongHost",
      Server::WrongHost,
      Authority::Full,
-     "SSL: no alternative certificate subject name matches target host name '127.0.0.1'"},
+     "证书验证失败：SSL: no alternative certificate subject name matches target host name '127.0.0.1'"},
     {"AuthorityFileMissing",
      Server::Valid,
      Authority::Missing,
-     "the certificate authority file %1 cannot be read: No such file or directory"},
+     "找不到证书文件 %1"},
 };
 
 class LoginTlsTest : public test::LoginTest, public ::testing::WithParamInterface<TlsCase> {
@@ -87,7 +87,7 @@ protected:
         } else {
             EXPECT_EQ(
                 shown(),
-                QStringList{test::informed("登录提示", connectionMessage + "\r\n证书验证失败：" + problem)});
+                QStringList{test::informed("登录提示", connectionMessage + "\r\n" + problem)});
             EXPECT_TRUE(login().isVisible());
             EXPECT_TRUE(secure->requests().empty());
         }

@@ -12,7 +12,7 @@
 namespace parlumo {
 namespace {
 
-const QString kNoIssuer = "SSL certificate problem: unable to get local issuer certificate";
+const QString kNoIssuer = "证书验证失败：SSL certificate problem: unable to get local issuer certificate";
 
 class TlsTest : public ::testing::Test {
 protected:
@@ -65,11 +65,11 @@ TEST_F(TlsTest, TheServerIsReachedOnlyWithAValidCertificateOfATrustedAuthorityFo
         {"expired",
          certificates.expired(),
          certificates.authority(),
-         "SSL certificate problem: certificate has expired"},
+         "证书验证失败：SSL certificate problem: certificate has expired"},
         {"for another host",
          certificates.wrongHost(),
          certificates.authority(),
-         "SSL: no alternative certificate subject name matches target host name '127.0.0.1'"},
+         "证书验证失败：SSL: no alternative certificate subject name matches target host name '127.0.0.1'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,23 +84,24 @@ TEST_F(TlsTest, TheServerIsReachedOnlyWithAValidCertificateOfATrustedAuthorityFo
     }
 }
 
+// Nothing was verified: the file is named as missing, unreadable or without a certificate.
 TEST_F(TlsTest, AnAuthorityFileThatCannotBeUsedRefusesTheExchangeNamingTheFile) {
     const QString missing = certificates.path("missing.pem");
+    const QString dangling = certificates.path("dangling.pem");
+    ASSERT_TRUE(QFile::link(missing, dangling));
     const struct {
         const char* name;
         QString caFile;
         QString problem;
     } cases[] = {
-        {"missing",
-         missing,
-         "the certificate authority file " + missing + " cannot be read: No such file or directory"},
+        {"missing", missing, "找不到证书文件 " + missing},
+        {"a link to nothing", dangling, "找不到证书文件 " + dangling},
         {"a private key only",
          certificates.valid().key,
-         "the certificate authority file " + certificates.valid().key + " holds no certificate (PEM)"},
+         "证书文件 " + certificates.valid().key + " 中没有证书（PEM 格式）"},
         {"a folder",
          certificates.path(""),
-         "the certificate authority file " + certificates.path("") +
-             " cannot be read: file to open is a directory"},
+         "无法读取证书文件 " + certificates.path("") + "：file to open is a directory"},
     };
     sim::Simulator& server = serve(certificates.valid());
     for (const auto& c : cases) {
@@ -148,7 +149,7 @@ TEST_F(TlsTest, SoapCallsAndKeptSessionsAreVerifiedAlike) {
 
 TEST(CertificateProblemTest, FollowsTheExchangesOwnMessageOnlyWhenThereIsOne) {
     EXPECT_EQ(withCertificateProblem("请稍侯重试!", QString()), "请稍侯重试!");
-    EXPECT_EQ(withCertificateProblem("请稍侯重试!", kNoIssuer), "请稍侯重试!\r\n证书验证失败：" + kNoIssuer);
+    EXPECT_EQ(withCertificateProblem("请稍侯重试!", kNoIssuer), "请稍侯重试!\r\n" + kNoIssuer);
 }
 
 } // namespace
