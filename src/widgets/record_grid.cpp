@@ -107,7 +107,7 @@ void RecordGrid::configureView() {
         view->setColumnWidth(column++, widthOf(shown.widthChars));
 }
 
-void RecordGrid::open(const SqlText& statement) {
+void RecordGrid::open(const ListStatement& statement) {
     postOrCancel();
     resetSelectAll();
     keptCurrent_.reset();
