@@ -46,8 +46,13 @@ void SentLog::remove(qint64 sid) {
     database_.execute(SqlText(QStringLiteral("delete from send where sid=")).value(sid));
 }
 
+// The newest batches are chosen by their keys alone, so that the list's first page is read without
+// sorting all of them.
 ListStatement SentLog::newest(const QString& uid) {
-    return {accountsBatches(uid).add(newestFirst(QStringLiteral("sid"))).add(QStringLiteral(" limit 10000")),
+    return {SqlText(QStringLiteral("select * from send where sid in (select sid from send where "))
+                .add(accountCondition(uid))
+                .add(newestFirst(QStringLiteral("sid")))
+                .add(QStringLiteral(" limit 10000)")),
             kNewestFirst};
 }
 
