@@ -68,7 +68,7 @@ TForm4::TForm4(Services& services, QWidget* parent) : QWidget(parent), services_
     grid_ = new RecordGrid(*services_.database,
                            *services_.workers,
                            std::move(list),
-                           RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt},
+                           RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt, services_.messages},
                            this);
     export_ = new SpreadsheetExport(this, services_);
     buildTreeBinding();

@@ -51,7 +51,7 @@ DateRangeRecordsConfig recordsConfig() {
                  {QStringLiteral("subject"), QStringLiteral("文档名"), 12},
                  {QStringLiteral("faxfile"), QStringLiteral("传真文档"), 16},
                  {QStringLiteral("intime"), QStringLiteral("时间"), 18},
-                 {QStringLiteral("operator"), QStringLiteral("操作员"), 16}};
+                 {QStringLiteral("operator"), QStringLiteral("操作员"), 16, true}};
     c.exportColumns = {{QStringLiteral("编号"), QStringLiteral("snum")},
                        {QStringLiteral("数量"), QStringLiteral("fcount")},
                        {QStringLiteral("接收号码"), QStringLiteral("faxno")},

@@ -12,7 +12,7 @@ DateRangeRecordsConfig mmsRecordsConfig() {
                  {QStringLiteral("mmsfiles"), QStringLiteral("彩信文件"), 14},
                  {QStringLiteral("intime"), QStringLiteral("发送时间"), 18},
                  {QStringLiteral("tag"), QStringLiteral("状态"), 5},
-                 {QStringLiteral("operator"), QStringLiteral("操作员"), 16}};
+                 {QStringLiteral("operator"), QStringLiteral("操作员"), 16, true}};
     c.carriedFields = {QStringLiteral("mobno"), QStringLiteral("coutent")};
     c.exportColumns = {{QStringLiteral("编号"), QStringLiteral("snum")},
                        {QStringLiteral("数量"), QStringLiteral("mobcount")},

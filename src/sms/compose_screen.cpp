@@ -492,6 +492,13 @@ SendCheck::Request TForm3::checkRequest() const {
             account = services_.account->get(),
             database = services_.database] {
         SendCheckRequest check;
+        try {
+            check.sendRefuses = planSend(inputs, account, *database).refused();
+        } catch (const Error&) {
+            check.sendRefuses = true; // the job meets the same error and ends on it
+        }
+        if (check.sendRefuses)
+            return check;
         check.items = sendNumberList(inputs.numbersText);
         check.balanceCount = balanceCount;
         check.rule = NumberCheckRule{smsBatchTakes, isMobileNumber};
@@ -519,8 +526,9 @@ void TForm3::btsendClick() {
                 {MessageButton::Ok, MessageButton::Cancel}) != MessageButton::Ok)
             return;
     }
-    // The numbers are checked last, right before the job starts, so that a cleaned list is
-    // never followed by a refusal.
+    // The numbers are checked last, after the job's own checks of its inputs, so that a cleaned
+    // list is never followed by a refusal: inputs the job refuses go straight to the job, which
+    // shows its refusal.
     checks_->confirm(checkRequest(), [this](NumbersAnswer answer) {
         if (answer != NumbersAnswer::Cancel)
             startJob();

@@ -83,7 +83,7 @@ TForm6::TForm6(Services& services, QWidget* parent) : QWidget(parent), services_
     grid_ = new RecordGrid(*services_.database,
                            *services_.workers,
                            repliesList(),
-                           RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt},
+                           RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt, services_.messages},
                            this);
     export_ = new SpreadsheetExport(this, services_);
     optOut_ = new OptOutActions(this, services_, *grid_, optOutRow_);

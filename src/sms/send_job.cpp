@@ -139,6 +139,32 @@ QStringList gatewayFields(const QString& uid,
     };
 }
 
+SendPlan planSend(const SendJobInputs& in, const AccountFields& account, Database& database) {
+    SendPlan plan;
+    const auto refuse = [&plan](const QString& line, SendOutcome outcome) {
+        plan.refusal = line;
+        plan.outcome = outcome;
+        return plan;
+    };
+    if (in.numbersText.isEmpty() || in.content.isEmpty())
+        return refuse(QStringLiteral("发送失败：手机号码和短内容不能为空!"), SendOutcome::MissingInput);
+    try {
+        plan.groups = sendGroups(in, account, database);
+    } catch (const DatabaseError& error) {
+        return refuse(QStringLiteral("发送失败：无法读取名片夹：%1").arg(error.reason()), SendOutcome::Stopped);
+    }
+    if (std::any_of(plan.groups.cbegin(), plan.groups.cend(), [](const SendGroup& g) { return g.text.isEmpty(); }))
+        return refuse(QStringLiteral("发送失败：有号码在名片夹中没有姓名或备注，合并后的短信内容为空!"),
+                      SendOutcome::MissingInput);
+    plan.summary = sendSummary(plan.groups);
+    if (!balanceCovers(account, plan.summary.billed))
+        return refuse(QStringLiteral("发送失败：您的余额不足以支付本次发送任务！"), SendOutcome::BalanceTooLow);
+    plan.forbiddenWords = forbiddenWordsIn(in.content, plan.groups, in.forbiddenWords);
+    if (!plan.forbiddenWords.isEmpty())
+        return refuse(forbiddenWordsMessage(plan.forbiddenWords), SendOutcome::ForbiddenWords);
+    return plan;
+}
+
 SendsmsThread::SendsmsThread(
     Workers& workers, SendJobInputs inputs, AccountState& account, Database& database, QObject* parent)
     : WorkerJob(workers, parent), inputs_(std::move(inputs)), account_(account), database_(database) {}
@@ -181,36 +207,16 @@ void SendsmsThread::runJob() {
     const SendJobInputs& in = inputs_;
     Q_EMIT begun();
     Q_EMIT lineAdded(QStringLiteral("正在始初化.."));
-    if (in.numbersText.isEmpty() || in.content.isEmpty()) {
-        Q_EMIT lineAdded(QStringLiteral("发送失败：手机号码和短内容不能为空!"));
-        outcome_ = SendOutcome::MissingInput;
+    const SendPlan plan = planSend(in, account_.get(), database_);
+    if (plan.refused()) {
+        Q_EMIT lineAdded(plan.refusal);
+        outcome_ = plan.outcome;
+        if (!plan.forbiddenWords.isEmpty())
+            Q_EMIT forbiddenWordsFound(plan.forbiddenWords);
         return;
     }
-    QList<SendGroup> groups;
-    try {
-        groups = sendGroups(in, account_.get(), database_);
-    } catch (const DatabaseError& error) {
-        Q_EMIT lineAdded(QStringLiteral("发送失败：无法读取名片夹：%1").arg(error.reason()));
-        return;
-    }
-    if (std::any_of(groups.cbegin(), groups.cend(), [](const SendGroup& g) { return g.text.isEmpty(); })) {
-        Q_EMIT lineAdded(QStringLiteral("发送失败：有号码在名片夹中没有姓名或备注，合并后的短信内容为空!"));
-        outcome_ = SendOutcome::MissingInput;
-        return;
-    }
-    const SendSummary summary = sendSummary(groups);
-    if (!balanceCovers(account_.get(), summary.billed)) {
-        Q_EMIT lineAdded(QStringLiteral("发送失败：您的余额不足以支付本次发送任务！"));
-        outcome_ = SendOutcome::BalanceTooLow;
-        return;
-    }
-    const QStringList forbidden = forbiddenWordsIn(in.content, groups, in.forbiddenWords);
-    if (!forbidden.isEmpty()) {
-        Q_EMIT lineAdded(forbiddenWordsMessage(forbidden));
-        outcome_ = SendOutcome::ForbiddenWords;
-        Q_EMIT forbiddenWordsFound(forbidden);
-        return;
-    }
+    const QList<SendGroup>& groups = plan.groups;
+    const SendSummary& summary = plan.summary;
     Q_EMIT lineAdded(QStringLiteral("正在发送...请勿退出软件..."));
     if (summary.billed >= kBatchSize)
         Q_EMIT lineAdded(QStringLiteral("  由于本次任务号码较多，请耐心等侯。请勿中途退出。"));

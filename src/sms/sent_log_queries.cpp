@@ -9,7 +9,7 @@ RecordListConfig sentLogList() {
     config.columns = {{QStringLiteral("tag"), QStringLiteral("状态"), 5},
                       {QStringLiteral("num"), QStringLiteral("数量"), 4},
                       {QStringLiteral("intime"), QStringLiteral("发送时间"), 18},
-                      {QStringLiteral("operator"), QStringLiteral("操作员"), 16},
+                      {QStringLiteral("operator"), QStringLiteral("操作员"), 16, true},
                       {QStringLiteral("msg"), QStringLiteral("短信内容"), 85}};
     config.keyField = QStringLiteral("sid");
     config.numbersField = QStringLiteral("mobno");

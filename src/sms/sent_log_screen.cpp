@@ -59,7 +59,7 @@ TForm8::TForm8(Services& services, QWidget* parent) : QWidget(parent), services_
     grid_ = new RecordGrid(*services_.database,
                            *services_.workers,
                            sentLogList(),
-                           RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt},
+                           RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt, services_.messages},
                            this);
     export_ = new SpreadsheetExport(this, services_);
     connectHandlers();

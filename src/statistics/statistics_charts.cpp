@@ -1,8 +1,9 @@
 #include "statistics/statistics_charts.h"
 
+#include "statistics/chart_scales.h"
+#include "statistics/group_axis.h"
 #include "toolkit/screen_setup.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -22,8 +23,6 @@ namespace parlumo {
 
 namespace {
 
-// Past this many groups the category labels would overlap: the bars and the tooltips remain.
-constexpr int kMostLabelledGroups = 40;
 // Past this many groups (a year by day) bars and points would be thinner than a pixel and take
 // seconds to lay out: the table alone shows them.
 constexpr int kMostChartedGroups = 400;
@@ -44,6 +43,8 @@ const Stack kStacks[] = {
     {"语音呼叫", QColor(0x1a, 0x9c, 0xb0), [](const GroupFigures& g) { return g.of(Channel::Call).numbers; }},
     {"传真", QColor(0x5a, 0x6b, 0x7d), [](const GroupFigures& g) { return g.of(Channel::Fax).numbers; }},
 };
+
+const QColor kCostColour(0x1f, 0x6f, 0xd1);
 
 struct Share {
     const char* caption;
@@ -77,32 +78,36 @@ QChart* freshChart(QChartView* view, const QString& title) {
     return chart;
 }
 
-QBarCategoryAxis* groupAxis(const StatisticsFigures& figures) {
-    auto* axis = new QBarCategoryAxis;
-    for (const GroupFigures& group : figures.groups)
-        axis->append(group.shortLabel);
-    axis->setLabelsAngle(figures.groups.size() > 7 ? -90 : 0);
-    // A rotated label is cut to the width of its category: a smaller font keeps "12-01" whole.
-    QFont labels = axis->labelsFont();
-    labels.setPointSizeF(labels.pointSizeF() * 0.85);
-    axis->setLabelsFont(labels);
-    axis->setLabelsVisible(figures.groups.size() <= kMostLabelledGroups);
+// The groups along the bottom of a per-group chart and `scale` at its left, for every one of `series`.
+void addAxes(QChart* chart,
+             const QList<QAbstractSeries*>& series,
+             const StatisticsFigures& figures,
+             QValueAxis* scale) {
+    auto* groups = new GroupAxis(figures.groups, chart);
+    chart->addAxis(groups, Qt::AlignBottom);
+    chart->addAxis(scale, Qt::AlignLeft);
+    for (QAbstractSeries* one : series) {
+        one->attachAxis(groups);
+        one->attachAxis(scale);
+    }
+}
+
+// Counts in whole, distinct steps from zero.
+QValueAxis* countAxis(qint64 highest) {
+    const CountScale fitted = countScale(highest);
+    auto* axis = new QValueAxis;
+    axis->setRange(0, static_cast<qreal>(fitted.top));
+    axis->setTickCount(fitted.ticks());
+    axis->setLabelFormat(QStringLiteral("%d"));
     return axis;
 }
 
-// The groups along the bottom of a per-group chart and, at its left, a scale from zero past the
-// highest value in round steps (a period of zeros still has a scale); returns the scale.
-QValueAxis*
-addScales(QChart* chart, QAbstractSeries* series, const StatisticsFigures& figures, qreal highest) {
-    QBarCategoryAxis* groups = groupAxis(figures);
-    chart->addAxis(groups, Qt::AlignBottom);
-    series->attachAxis(groups);
-    auto* scale = new QValueAxis;
-    chart->addAxis(scale, Qt::AlignLeft);
-    series->attachAxis(scale);
-    scale->setRange(0, highest > 0 ? highest : 1);
-    scale->applyNiceNumbers();
-    return scale;
+// Amounts from zero past the dearest in round steps (a period of zeros still has a scale).
+QValueAxis* amountAxis(qreal dearest) {
+    auto* axis = new QValueAxis;
+    axis->setRange(0, dearest > 0 ? dearest : 1);
+    axis->applyNiceNumbers();
+    return axis;
 }
 
 double plotted(const Decimal& amount) {
@@ -168,7 +173,7 @@ QString groupTooltip(const GroupFigures& group) {
 }
 
 QString shareTooltip(const QString& channel, const CostFigure& cost, const CostFigure& total) {
-    QString text = QStringLiteral("%1：%2 元").arg(channel, cost.text());
+    QString text = QStringLiteral("%1：%2").arg(channel, cost.text(QStringLiteral("元")));
     if (total.known > Decimal() && cost.known > Decimal())
         text += QStringLiteral("，占已知费用的 %1%")
                     .arg(100.0 * plotted(cost.known) / plotted(total.known), 0, 'f', 1);
@@ -220,38 +225,55 @@ void StatisticsCharts::showNumbers(const StatisticsFigures& figures) {
                     view->pointedAt(shown, groupTooltip(groups[index]));
             });
     numbers->addSeries(stacks);
-    qreal highest = 0;
+    qint64 highest = 0;
     for (const GroupFigures& group : figures.groups) {
-        qreal stacked = 0;
+        qint64 stacked = 0;
         for (const Stack& stack : kStacks)
-            stacked += static_cast<qreal>(stack.value(group));
+            stacked += stack.value(group);
         highest = std::max(highest, stacked);
     }
-    addScales(numbers, stacks, figures, highest)->setLabelFormat(QStringLiteral("%d"));
+    addAxes(numbers, {stacks}, figures, countAxis(highest));
 }
 
+// The known cost of each group on a line; a group whose cost is wholly unknown breaks the line
+// there, as no point can stand for it.
 void StatisticsCharts::showCost(const StatisticsFigures& figures) {
     QChart* cost = freshChart(cost_, QStringLiteral("费用（元）"));
-    auto* line = new QLineSeries(cost);
-    line->setName(QStringLiteral("已知费用"));
-    line->setPointsVisible(true);
+    QList<QAbstractSeries*> runs;
+    QLineSeries* run = nullptr;
+    bool broken = false;
     qreal dearest = 0;
     for (qsizetype i = 0; i < figures.groups.size(); ++i) {
-        const qreal known = plotted(figures.groups[i].totalCost().known);
-        line->append(static_cast<qreal>(i), known);
+        const CostFigure groupCost = figures.groups[i].totalCost();
+        if (groupCost.known == Decimal() && groupCost.unknownRecords > 0) {
+            run = nullptr;
+            broken = true;
+            continue;
+        }
+        if (!run) {
+            run = new QLineSeries(cost);
+            run->setName(QStringLiteral("已知费用"));
+            run->setColor(kCostColour);
+            run->setPointsVisible(true);
+            connect(run,
+                    &QLineSeries::hovered,
+                    cost,
+                    [view = cost_, groups = figures.groups](const QPointF& point, bool shown) {
+                        const qsizetype index = qRound(point.x());
+                        if (index >= 0 && index < groups.size())
+                            view->pointedAt(shown, groupTooltip(groups[index]));
+                    });
+            cost->addSeries(run);
+            runs << run;
+        }
+        const qreal known = plotted(groupCost.known);
+        run->append(static_cast<qreal>(i), known);
         dearest = std::max(dearest, known);
     }
-    connect(line,
-            &QLineSeries::hovered,
-            cost,
-            [view = cost_, groups = figures.groups](const QPointF& point, bool shown) {
-                const qsizetype index = qRound(point.x());
-                if (index >= 0 && index < groups.size())
-                    view->pointedAt(shown, groupTooltip(groups[index]));
-            });
-    cost->addSeries(line);
-    addScales(cost, line, figures, dearest);
+    addAxes(cost, runs, figures, amountAxis(dearest));
     cost->legend()->hide();
+    if (broken)
+        cost->setTitle(QStringLiteral("费用（元，空缺处费用未知）"));
 }
 
 void StatisticsCharts::showShare(const StatisticsFigures& figures) {
@@ -268,6 +290,8 @@ void StatisticsCharts::showShare(const StatisticsFigures& figures) {
         auto* slice =
             pie->append(caption + QLatin1Char(' ') + channelCost.text(), plotted(channelCost.known));
         slice->setColor(s.colour);
+        // A border of another colour would also run from the centre up the edge of a whole pie.
+        slice->setBorderColor(s.colour);
         const QString tip = shareTooltip(caption, channelCost, total);
         connect(slice, &QPieSlice::hovered, share, [view = share_, tip](bool shown) {
             view->pointedAt(shown, tip);

@@ -152,12 +152,13 @@ CostFigure& CostFigure::operator+=(const CostFigure& other) {
     return *this;
 }
 
-QString CostFigure::text() const {
+QString CostFigure::text(const QString& unit) const {
+    const QString figure = unit.isEmpty() ? known.toString() : known.toString() + QLatin1Char(' ') + unit;
     if (unknownRecords == 0)
-        return known.toString();
+        return figure;
     if (known == Decimal())
         return QStringLiteral("未知");
-    return known.toString() + QStringLiteral(" + 未知");
+    return figure + QStringLiteral(" + 未知");
 }
 
 QString ChannelFigures::outcomesText() const {

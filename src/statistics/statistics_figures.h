@@ -35,8 +35,9 @@ struct CostFigure {
     qint64 unknownRecords = 0;
 
     CostFigure& operator+=(const CostFigure& other);
-    // "12.5"; "12.5 + 未知" when part of it is unknown; "未知" when nothing of it is known.
-    QString text() const;
+    // "12.5"; "12.5 + 未知" when part of it is unknown; "未知" when nothing of it is known. A
+    // `unit` follows the known figure alone: "12.5 元 + 未知", "未知".
+    QString text(const QString& unit = QString()) const;
 };
 
 // One channel's figures. For SMS `numbers` are the accepted numbers and `failed` those of batches

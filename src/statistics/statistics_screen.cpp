@@ -283,7 +283,9 @@ QString StatisticsScreen::summaryText() const {
                 .arg(t.of(Channel::Voice).tasks)
                 .arg(t.of(Channel::Call).tasks)
                 .arg(t.of(Channel::Fax).tasks);
-    text += QStringLiteral("\n费用合计：%1 元　回复 %2 条").arg(t.totalCost().text()).arg(t.replies);
+    text += QStringLiteral("\n费用合计：%1　回复 %2 条")
+                .arg(t.totalCost().text(QStringLiteral("元")))
+                .arg(t.replies);
     if (const QString ratio = t.repliesPerHundred(); !ratio.isEmpty())
         text += QStringLiteral("（每百号码 %1 条）").arg(ratio);
     text += QStringLiteral("　退订 %1 个号码").arg(t.optOuts);

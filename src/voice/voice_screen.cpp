@@ -39,7 +39,7 @@ DateRangeRecordsConfig recordsConfig() {
                  {QStringLiteral("vfile"), QStringLiteral("语音文件"), 20},
                  {QStringLiteral("tag"), QStringLiteral("状态"), 8},
                  {QStringLiteral("intime"), QStringLiteral("时间"), 20},
-                 {QStringLiteral("operator"), QStringLiteral("操作员"), 16}};
+                 {QStringLiteral("operator"), QStringLiteral("操作员"), 16, true}};
     c.exportColumns = {{QStringLiteral("编号"), QStringLiteral("snum")},
                        {QStringLiteral("数量"), QStringLiteral("fcount")},
                        {QStringLiteral("语音文件"), QStringLiteral("vfile")},

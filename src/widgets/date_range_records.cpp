@@ -43,8 +43,9 @@ DateRangeRecords::DateRangeRecords(Services& services, DateRangeRecordsConfig co
     view_->setToolTip(config_.gridHint);
     view_->setAccessibleName(QStringLiteral("发送记录"));
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_ = new RecordGrid(
-        *services_.database, *services_.workers, listConfig(config_), RecordGridControls{view_}, this);
+    RecordGridControls controls{view_};
+    controls.messages = services_.messages;
+    grid_ = new RecordGrid(*services_.database, *services_.workers, listConfig(config_), controls, this);
     export_ = new SpreadsheetExport(page_, services_);
 
     layout_ = new QVBoxLayout(page);

@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -107,9 +108,14 @@ void NumberMemo::shareEntryKeys(QLineEdit* box) {
     box->installEventFilter(this);
 }
 
+// The caret stays on the line where it was (the next line has moved up under it) and the view
+// where it was, so that the next click deletes the next line, as in an edit box.
 void NumberMemo::deleteCaretLine() {
     const int line = memo_->caretLine();
+    const int top = memo_->verticalScrollBar()->value();
     memo_->setPlainText(deleteLine(memo_->toPlainText(), line));
+    memo_->setCaretPosition(memo_->lineStart(std::min(line, memo_->lineCount() - 1)));
+    memo_->verticalScrollBar()->setValue(top);
 }
 
 void NumberMemo::clear() {
@@ -152,8 +158,14 @@ void NumberMemo::exportNumbers() {
 }
 
 bool NumberMemo::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::InputMethod && watched == memo_ && config_.memoExtraKeys)
-        return inputRefused(static_cast<QInputMethodEvent*>(event), *config_.memoExtraKeys);
+    if (event->type() == QEvent::InputMethod) {
+        const auto* input = static_cast<QInputMethodEvent*>(event);
+        if (watched == entry_ || watched == entryKeysBox_)
+            return inputRefused(input, config_.entryExtraKeys);
+        if (watched == memo_ && config_.memoExtraKeys)
+            return inputRefused(input, *config_.memoExtraKeys);
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

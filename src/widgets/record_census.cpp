@@ -1,8 +1,6 @@
 #include "widgets/record_census.h"
 
 #include "data/database.h"
-#include "text/ignored_error.h"
-#include "widgets/logging.h"
 
 #include <algorithm>
 #include <functional>
@@ -71,8 +69,7 @@ void RecordCensus::run() {
             succeeded_ = true;
         }
     } catch (const DatabaseError& error) {
-        // The list keeps the rows it has shown.
-        ignoreError(widgetsLog(), "counting the rows of a record list", error);
+        failure_ = error;
     }
     Q_EMIT ended();
 }

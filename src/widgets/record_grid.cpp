@@ -41,6 +41,7 @@ RecordGrid::RecordGrid(Database& database,
     configureView();
     connect(model_, &RecordListModel::ticksChanged, this, &RecordGrid::showTicked);
     connect(model_, &RecordListModel::listed, this, &RecordGrid::listed);
+    connect(model_, &RecordListModel::listFailed, this, &RecordGrid::listFailed);
     connect(model_, &RecordListModel::rowStored, this, &RecordGrid::showTotal);
     connect(controls_.view->selectionModel(),
             &QItemSelectionModel::currentRowChanged,
@@ -108,6 +109,7 @@ void RecordGrid::configureView() {
 }
 
 void RecordGrid::open(const ListStatement& statement) {
+    quiet_ = false;
     postOrCancel();
     resetSelectAll();
     keptCurrent_.reset();
@@ -126,6 +128,7 @@ void RecordGrid::open(const ListStatement& statement) {
 }
 
 void RecordGrid::reopen() {
+    quiet_ = false;
     postOrCancel();
     const bool hadCurrent = hasCurrent();
     const qint64 key = hadCurrent ? currentKey() : 0;
@@ -151,6 +154,7 @@ void RecordGrid::reopen() {
 void RecordGrid::reopenQuietly() {
     try {
         reopen();
+        quiet_ = true;
     } catch (const DatabaseError& error) {
         ignoreError(widgetsLog(), "reading a record list again", error);
     }
@@ -247,6 +251,19 @@ void RecordGrid::listed() {
         setCurrentRow(kept);
     else if (!hasCurrent() && model_->rowCount() > 0)
         setCurrentRow(0);
+}
+
+// The rows past the first page could not be listed: the list is empty and says why, as a failed
+// statement does, unless it was read again without a word.
+void RecordGrid::listFailed(const DatabaseError& error) {
+    keptCurrent_.reset();
+    resetSelectAll();
+    showTotal();
+    Q_EMIT currentChanged();
+    if (quiet_ || !controls_.messages)
+        ignoreError(widgetsLog(), "listing the rows of a record list past its first page", error);
+    else
+        controls_.messages->showMessage(controls_.view, error.reason());
 }
 
 void RecordGrid::resetSelectAll() {

@@ -29,6 +29,8 @@ struct RecordGridControls {
     QCheckBox* selectAll = nullptr;  // "全选": unticked again whenever a new query clears the ticks
     QPushButton* previous = nullptr; // "上一条"
     QPushButton* next = nullptr;     // "下一条"
+    // Shows why a list longer than a page could not be listed past its first page.
+    MessageBoxes* messages = nullptr;
 };
 
 // A record list on a table view: the rows of one statement, all of them reachable at once and read
@@ -106,11 +108,13 @@ private:
     void showTicked(int tickedRows);
     void showTotal();
     void listed();
+    void listFailed(const DatabaseError& error);
     void resetSelectAll();
 
     Database& database_;
     RecordListModel* model_;
     RecordGridControls controls_;
+    bool quiet_ = false; // the list was read again by reopenQuietly
     // The row a Shift+click ticks from: the current row, kept while Shift+clicks move the current.
     int anchor_ = -1;
     // The key of the row current before the list was read again, made current again once the

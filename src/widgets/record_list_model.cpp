@@ -32,6 +32,8 @@ RecordListModel::RecordListModel(Database& database,
                                  QObject* parent)
     : QAbstractTableModel(parent), database_(database), workers_(workers), config_(std::move(config)),
       firstShownColumn_(config_.tickable ? 1 : 0), pages_(kCacheBytes) {
+    if (!database_.location().onServer())
+        config_.columns.removeIf([](const RecordColumn& column) { return column.teamOnly; });
     fields_ << config_.keyField;
     for (const RecordColumn& column : config_.columns)
         fields_ << column.field;
@@ -105,7 +107,18 @@ void RecordListModel::waitUntilListed() {
 // the others join after them; a list changed in between is listed again from its census.
 void RecordListModel::listAll() {
     const std::unique_ptr<RecordCensus> census(std::exchange(census_, nullptr));
-    if (!census->succeeded()) {
+    if (census->failure()) {
+        // The first page alone would pass for the whole list: the list is emptied, as a failed
+        // statement leaves it.
+        beginResetModel();
+        release();
+        untick();
+        endResetModel();
+        Q_EMIT ticksChanged(0);
+        Q_EMIT listFailed(*census->failure());
+        return;
+    }
+    if (!census->succeeded()) { // stopped at exit
         Q_EMIT listed();
         return;
     }
@@ -131,30 +144,33 @@ void RecordListModel::takeKeys(RecordKeys listed) {
     shared_ = std::move(listed.shared);
 }
 
-// Ticked keys that the list no longer holds are unticked; the others keep their order.
+// Ticked rows that the list no longer holds are unticked; the others keep their order.
 void RecordListModel::keepListedTicks() {
     tickedRows_ = 0;
     if (ticked_.isEmpty())
         return;
-    QSet<qint64> listed;
-    for (qint64 key : std::as_const(keys_)) {
-        if (ticked_.contains(key)) {
-            listed.insert(key);
-            ++tickedRows_;
-        }
-    }
+    QSet<Tick> listed;
+    forEachTick([this, &listed](int, const Tick& tick) {
+        if (ticked_.contains(tick))
+            listed.insert(tick);
+    });
+    tickedRows_ = static_cast<int>(listed.size());
     if (listed.size() == ticked_.size())
         return;
-    tickOrder_.removeIf([&listed](qint64 key) { return !listed.contains(key); });
+    tickOrder_.removeIf([&listed](const Tick& tick) { return !listed.contains(tick); });
     ticked_ = std::move(listed);
+}
+
+void RecordListModel::untick() {
+    ticked_.clear();
+    tickOrder_.clear();
+    tickedRows_ = 0;
 }
 
 void RecordListModel::open(const ListStatement& statement) {
     beginResetModel();
     release();
-    ticked_.clear();
-    tickOrder_.clear();
-    tickedRows_ = 0;
+    untick();
     statement_ = statement;
     try {
         run();
@@ -174,9 +190,7 @@ void RecordListModel::reopen() {
     try {
         run();
     } catch (...) {
-        ticked_.clear();
-        tickOrder_.clear();
-        tickedRows_ = 0;
+        untick();
         endResetModel();
         Q_EMIT ticksChanged(0);
         throw;
@@ -270,10 +284,6 @@ int RecordListModel::rowOfKey(qint64 key) const {
     return static_cast<int>(keys_.indexOf(key));
 }
 
-int RecordListModel::multiplicity(qint64 key) const {
-    const auto shared = shared_.constFind(key);
-    return shared == shared_.cend() ? 1 : static_cast<int>(shared->size());
-}
 
 int RecordListModel::columnOf(const QString& field) const {
     for (qsizetype i = 0; i < config_.columns.size(); ++i)
@@ -282,44 +292,52 @@ int RecordListModel::columnOf(const QString& field) const {
     return -1;
 }
 
-bool RecordListModel::isTicked(int row) const {
-    return row < keys_.size() && ticked_.contains(keys_.at(row));
+RecordListModel::Tick RecordListModel::tickOf(int row) const {
+    const qint64 rowKey = keys_.at(row);
+    const auto shared = shared_.constFind(rowKey);
+    return {rowKey, shared == shared_.cend() ? 0 : static_cast<int>(shared->indexOf(row))};
 }
 
-void RecordListModel::markTick(qint64 key, bool ticked) {
-    if (ticked == ticked_.contains(key))
+void RecordListModel::forEachTick(const std::function<void(int, const Tick&)>& f) const {
+    QHash<qint64, int> turns; // of the shared keys met so far
+    for (int row = 0; row < keys_.size(); ++row) {
+        const qint64 rowKey = keys_.at(row);
+        f(row, {rowKey, shared_.contains(rowKey) ? turns[rowKey]++ : 0});
+    }
+}
+
+bool RecordListModel::isTicked(int row) const {
+    return row >= 0 && row < keys_.size() && ticked_.contains(tickOf(row));
+}
+
+void RecordListModel::markTick(const Tick& tick, bool ticked) {
+    if (ticked == ticked_.contains(tick))
         return;
     if (ticked) {
-        ticked_.insert(key);
-        tickOrder_.append(key);
-        tickedRows_ += multiplicity(key);
+        ticked_.insert(tick);
+        tickOrder_.append(tick);
+        ++tickedRows_;
     } else {
-        ticked_.remove(key);
-        tickOrder_.removeOne(key);
-        tickedRows_ -= multiplicity(key);
+        ticked_.remove(tick);
+        tickOrder_.removeOne(tick);
+        --tickedRows_;
     }
 }
 
 void RecordListModel::setTicked(int row, bool ticked) {
-    const qint64 rowKey = key(row);
     // A new row is ticked once it is stored and has its key.
-    if (isNewRow(row) || ticked == ticked_.contains(rowKey))
+    if (row < 0 || row >= keys_.size() || ticked == isTicked(row))
         return;
-    markTick(rowKey, ticked);
-    const auto shared = shared_.constFind(rowKey);
-    if (shared == shared_.cend())
-        emitTickColumnChanged(row, row);
-    else
-        for (int sharing : *shared)
-            emitTickColumnChanged(sharing, sharing);
+    markTick(tickOf(row), ticked);
+    emitTickColumnChanged(row, row);
     Q_EMIT ticksChanged(tickedRows_);
 }
 
 void RecordListModel::tickRows(int from, int to) {
     const int step = from <= to ? 1 : -1;
     for (int row = from;; row += step) {
-        if (row >= 0 && row < rowCount() && !isNewRow(row))
-            markTick(key(row), true);
+        if (row >= 0 && row < keys_.size())
+            markTick(tickOf(row), true);
         if (row == to)
             break;
     }
@@ -331,16 +349,28 @@ void RecordListModel::tickAll() {
     waitUntilListed();
     ticked_.reserve(keys_.size());
     tickOrder_.reserve(keys_.size());
-    for (qint64 key : std::as_const(keys_))
-        markTick(key, true);
+    forEachTick([this](int, const Tick& tick) { markTick(tick, true); });
     emitTickColumnChanged(0, rowCount() - 1);
     Q_EMIT ticksChanged(tickedRows_);
 }
 
+QList<qint64> RecordListModel::tickedKeys() const {
+    QList<qint64> keys;
+    keys.reserve(tickOrder_.size());
+    QSet<qint64> seen; // shared keys already given
+    for (const auto& [key, turn] : tickOrder_) {
+        if (shared_.contains(key)) {
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+        }
+        keys.append(key);
+    }
+    return keys;
+}
+
 void RecordListModel::untickAll() {
-    ticked_.clear();
-    tickOrder_.clear();
-    tickedRows_ = 0;
+    untick();
     emitTickColumnChanged(0, rowCount() - 1);
     Q_EMIT ticksChanged(0);
 }
@@ -353,20 +383,22 @@ void RecordListModel::emitTickColumnChanged(int firstRow, int lastRow) {
 QList<QStringList> RecordListModel::tickedRecords(const QStringList& fields) const {
     if (tickOrder_.isEmpty())
         return {};
-    QHash<qint64, QStringList> records;
+    QHash<Tick, QStringList> records;
+    QHash<qint64, int> turns; // rows of each key read so far
     Rows rows = database_.read(statement_.select(QStringList{config_.keyField} + fields));
     while (rows.next()) {
         const qint64 rowKey = rows.value(0).toLongLong();
-        if (!ticked_.contains(rowKey) || records.contains(rowKey))
+        const Tick tick{rowKey, shared_.contains(rowKey) ? turns[rowKey]++ : 0};
+        if (!ticked_.contains(tick) || records.contains(tick))
             continue;
         QStringList values;
         for (int i = 1; i <= fields.size(); ++i)
             values << rows.value(i).toString();
-        records.insert(rowKey, values);
+        records.insert(tick, values);
     }
     QList<QStringList> ordered;
-    for (qint64 rowKey : tickOrder_) {
-        const auto found = records.constFind(rowKey);
+    for (const Tick& tick : tickOrder_) {
+        const auto found = records.constFind(tick);
         if (found != records.cend())
             ordered << *found;
     }

@@ -25,6 +25,8 @@ struct RecordColumn {
     QString field;
     QString caption;
     int widthChars = 10;
+    // Shown only on a team database, where the rows of several people meet (who sent a batch).
+    bool teamOnly = false;
 };
 
 // What a screen's list shows and how its rows are known.
@@ -58,7 +60,8 @@ struct RecordListConfig {
 // little. The first page is read when the list opens; a longer list's keys are read off the
 // window's thread (RecordCensus), and its other rows join when they come (listed()). Ticks are
 // kept by row key in the order they were given, so they belong to rows, not to view positions.
-// Rows that share a key (a reply listed once per contact of its number) are ticked together.
+// Rows that share a key (a reply listed once per contact of its number) are ticked each on its
+// own, known by the key and their turn among the rows of that key.
 class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -100,14 +103,13 @@ public:
     void tickRows(int from, int to);
     void tickAll();
     void untickAll();
-    // Ticked rows (a shared key counts once per row that shows it).
     int tickedCount() const { return tickedRows_; }
-    // Keys of the ticked rows in the order they were ticked ("全选" ticks in list order).
-    const QList<qint64>& tickedKeys() const { return tickOrder_; }
-    // The values of `fields` for each ticked key, in tick order, read from the statement's rows;
+    // Keys of the ticked rows in the order they were ticked ("全选" ticks in list order), each once.
+    QList<qint64> tickedKeys() const;
+    // The values of `fields` for each ticked row, in tick order, read from the statement's rows;
     // raises DatabaseError.
     QList<QStringList> tickedRecords(const QStringList& fields) const;
-    // One value of `field` per ticked key, as above.
+    // One value of `field` per ticked row, as above.
     QStringList tickedValues(const QString& field) const;
     QStringList tickedNumbers() const { return tickedValues(config_.numbersField); }
 
@@ -134,10 +136,13 @@ public:
 Q_SIGNALS:
     void ticksChanged(int tickedRows);
     // The keys of a list longer than its first page were read off the window's thread: every row
-    // is listed (or, when they could not be read, the first page stays the list).
+    // is listed.
     void listed();
     // A new row was stored, so totalRows() counts one more.
     void rowStored();
+    // The keys of a list longer than its first page could not be read: the list is empty, with
+    // no row ticked, as after a failed statement.
+    void listFailed(const DatabaseError& error);
 
 private:
     using Page = QList<QVariantList>;
@@ -148,12 +153,17 @@ private:
     void listAll();
     void takeKeys(RecordKeys listed);
     void keepListedTicks();
+    void untick();
     const QVariantList& rowValues(int row) const;
     const Page& page(int number) const;
     Page readPage(int number) const;
     void keepPage(int number, Page rows) const;
-    int multiplicity(qint64 key) const;
-    void markTick(qint64 key, bool ticked);
+    // A row's tick: its key, and its turn among the rows listed under that key.
+    using Tick = std::pair<qint64, int>;
+    Tick tickOf(int row) const;
+    // Calls `f(row, tick)` for every listed row, in list order.
+    void forEachTick(const std::function<void(int, const Tick&)>& f) const;
+    void markTick(const Tick& tick, bool ticked);
     void emitTickColumnChanged(int firstRow, int lastRow);
     bool isEditable(const QModelIndex& index) const;
     void stage(int row, const QString& field, const QVariant& value);
@@ -179,8 +189,8 @@ private:
     QHash<qint64, QVariantList> stored_;
     // The row appended by appendNewRow until it is stored or cancelled.
     QVariantList newRow_;
-    QSet<qint64> ticked_;
-    QList<qint64> tickOrder_;
+    QSet<Tick> ticked_;
+    QList<Tick> tickOrder_;
     int tickedRows_ = 0;
     Pending pending_;
 };

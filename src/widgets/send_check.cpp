@@ -136,6 +136,8 @@ void SendCheck::confirm(Request request, Then then) {
         [outcome, request = std::move(request), optedOut = OptedOutNumbers(services_)](
             const SoapCallControl&) {
             const SendCheckRequest checked = request();
+            if (checked.sendRefuses)
+                return QString();
             outcome->check = checkNumbers(checked.items, checked.rule, optedOut.read());
             const NumberCheck& check = outcome->check;
             outcome->asks = check.needsAttention() || checked.notesCallForSummary;

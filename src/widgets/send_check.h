@@ -25,6 +25,9 @@ struct SendCheckRequest {
     // Further lines of the summary; with `notesCallForSummary` they show it on their own.
     QStringList notes;
     bool notesCallForSummary = false;
+    // The send refuses these inputs itself (no numbers or text, a balance that cannot pay): the
+    // numbers are not checked, so that a list is never cleaned for a send that is then refused.
+    bool sendRefuses = false;
 };
 
 // The request of a screen that posts all of its items (numbers, or fax lines with their extension)

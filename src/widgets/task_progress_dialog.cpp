@@ -89,8 +89,9 @@ TaskProgressDialog::TaskProgressDialog(Services& services, TaskProgressConfig co
 
     Timer1 = named(new ClockTimer(*services_.clock, this), QStringLiteral("Timer1"));
     Timer1->setInterval(kPollMs);
-    grid_ = new RecordGrid(
-        *services_.database, *services_.workers, listConfig(config_), RecordGridControls{DBGrid1, hm}, this);
+    RecordGridControls controls{DBGrid1, hm};
+    controls.messages = services_.messages;
+    grid_ = new RecordGrid(*services_.database, *services_.workers, listConfig(config_), controls, this);
     export_ = new SpreadsheetExport(this, services_);
 
     connect(addmob, &QPushButton::clicked, this, &TaskProgressDialog::addmobClick);

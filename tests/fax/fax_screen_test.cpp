@@ -250,7 +250,7 @@ TEST_F(FaxRecordsTest, ThePageListsTheAccountsFaxesOfThePickedDaysNewestFirst) {
     for (int c = 0; c < grid()->model()->columnCount(); ++c)
         captions << grid()->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(captions,
-              (QStringList{"编号", "数量", "接收传真号", "收件人", "文档名", "传真文档", "时间", "操作员"}));
+              (QStringList{"编号", "数量", "接收传真号", "收件人", "文档名", "传真文档", "时间"}));
     EXPECT_EQ(grid()->toolTip(), QStringLiteral("点击查看详细清单"));
 
     // Showing the page again queries the days as picked; showing the screen resets them.

@@ -237,7 +237,7 @@ TEST_F(MmsRecordsTest, ShowingThePageListsTheLastWeeksRecordsAndAClickShowsOnesD
     QStringList captions;
     for (int c = 0; c < grid()->model()->columnCount(); ++c)
         captions << grid()->model()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(captions, (QStringList{"编号", "数量", "标题", "彩信文件", "发送时间", "状态", "操作员"}));
+    EXPECT_EQ(captions, (QStringList{"编号", "数量", "标题", "彩信文件", "发送时间", "状态"}));
     EXPECT_EQ(test::listedColumn(grid(), 1), (QStringList{"2", "2"}));
 
     QTest::mouseClick(

@@ -14,7 +14,6 @@
 #include "tests/support/faults.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/marked_ranges.h"
-#include "tests/support/record_lists.h"
 #include "tests/support/sim_fixture.h"
 #include "text/gbk.h"
 #include "toolkit/picture_button.h"
@@ -31,7 +30,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
-#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <gmock/gmock.h>
@@ -153,7 +151,7 @@ TEST_F(ComposeScreenTest, LongMessageAsksAndCancelStartsNothing) {
     EXPECT_TRUE(requestsTo("/sys_port/gateway/index.asp").empty());
 }
 
-// The batch is logged with who sent it, which the sent log lists.
+// The batch is logged with who sent it.
 TEST_F(ComposeScreenTest, SendFromTheScreenLogsLowersTheBalanceAndClearsTheNumbers) {
     logIn();
     services().operatorName = QStringLiteral("lin@desk-7");
@@ -179,10 +177,9 @@ TEST_F(ComposeScreenTest, SendFromTheScreenLogsLowersTheBalanceAndClearsTheNumbe
     EXPECT_TRUE(child<QWidget>(f, "Panel2")->isHidden());
     EXPECT_TRUE(child<QPlainTextEdit>(f, "sendlog")->toPlainText().isEmpty());
 
-    screens().Form8->show();
-    auto* sentLog = child<QTableView>(*screens().Form8, "wwDBGrid1");
-    EXPECT_EQ(sentLog->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("操作员"));
-    EXPECT_EQ(test::listedColumn(sentLog, 4), QStringList{"lin@desk-7"});
+    QSqlQuery sender = services().database->execute(SqlText("select operator from send"));
+    ASSERT_TRUE(sender.next());
+    EXPECT_EQ(sender.value(0).toString(), QStringLiteral("lin@desk-7"));
 }
 
 // The job's own checks keep their messages first; the words stop the send before anything is posted.

@@ -325,9 +325,17 @@ TEST_F(RepliesTest, NamesComeFromTheAccountsOwnAddressBook) {
     EXPECT_EQ(names, (QStringList{"", "李四", "李四二", "张三"}));
     EXPECT_EQ(text("allmobno"), QStringLiteral("4"));
 
-    // A reply listed twice is ticked once for both rows.
+    // A reply listed twice is ticked row by row, and hands its number over once per ticked row.
     test::tickRow(grid(), 1);
-    EXPECT_EQ(text("selmobno"), QStringLiteral("2"));
+    EXPECT_EQ(text("selmobno"), QStringLiteral("1"));
+    EXPECT_EQ(grid()->model()->index(2, 0).data(Qt::CheckStateRole), Qt::Unchecked);
+    test::tickRow(grid(), 2);
+    test::tickRow(grid(), 3);
+    EXPECT_EQ(text("selmobno"), QStringLiteral("3"));
+    QStringList handedOver;
+    QObject::connect(&form(), &TForm6::smsRequested, [&handedOver](const QStringList& n) { handedOver = n; });
+    click("btsend");
+    EXPECT_EQ(handedOver, (QStringList{"13800000002", "13800000002", "13800000001"}));
 
     fileDialogs->answers = {file(QStringLiteral("replies.xlsx"))};
     click("btexou");

@@ -128,6 +128,40 @@ TEST_F(SendCheckTest, TheLongTextQuestionComesBeforeTheSummary) {
     EXPECT_EQ(posted(), QStringList{"13800000001,13800000002,13900000009"});
 }
 
+// What the job itself refuses is refused before the summary, with the job's own line, so that a
+// list is never cleaned for a send that then fails. The balance pays for the mixed list's six
+// numbers at 0.48 and not a cent below.
+TEST_F(SendCheckTest, TheJobsOwnRefusalsComeBeforeTheSummary) {
+    struct Case {
+        const char* balance;
+        QString text;
+        QString refusal; // empty: the job's checks pass and the summary is asked
+    };
+    const Case cases[] = {
+        {"1000", QString(), QStringLiteral("发送失败：手机号码和短内容不能为空!")},
+        {"0.47", QStringLiteral("hi"), QStringLiteral("发送失败：您的余额不足以支付本次发送任务！")},
+        {"0.48", QStringLiteral("hi"), QString()},
+        {"0.49", QStringLiteral("hi"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.balance);
+        logIn();
+        services().account->change([&c](AccountFields& a) { a.money = c.balance; });
+        messages->shown.clear();
+        messages->answers = {MessageButton::Cancel};
+        send(mixed, c.text);
+        const QString log = child<QPlainTextEdit>(form(), "sendlog")->toPlainText();
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(summaries().size(), 1);
+            continue;
+        }
+        EXPECT_TRUE(summaries().isEmpty());
+        EXPECT_EQ(log, QStringLiteral("正在始初化..\n") + c.refusal);
+        EXPECT_EQ(memo(), mixed);
+    }
+    EXPECT_TRUE(posted().isEmpty());
+}
+
 TEST_F(SendCheckTest, FineNumbersOrTheSwitchOffSendWithoutAWord) {
     logIn();
     send("13800000001\n\n13800000002\n");

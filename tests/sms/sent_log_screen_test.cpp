@@ -30,10 +30,9 @@
 namespace parlumo {
 namespace {
 
-// Columns of the list: tick, "状态", "数量", "发送时间", "操作员", "短信内容".
-constexpr int kTag = 1;
-constexpr int kTime = 3;
-constexpr int kContent = 5;
+const QString kTag = QStringLiteral("状态");
+const QString kTime = QStringLiteral("发送时间");
+const QString kContent = QStringLiteral("短信内容");
 
 class SentLogTest : public test::ProgramTest {
 protected:
@@ -42,7 +41,7 @@ protected:
     }
     TForm8& form() { return *screens().Form8; }
     QTableView* grid() { return child<QTableView>(form(), "wwDBGrid1"); }
-    QStringList listed(int column) { return test::listedColumn(grid(), column); }
+    QStringList listed(const QString& caption) { return test::listedColumn(grid(), caption); }
     QString text(const char* name) { return child<QLineEdit>(form(), name)->text(); }
     void click(const char* name) { child<QPushButton>(form(), name)->click(); }
 
@@ -96,6 +95,11 @@ TEST_F(SentLogTest, FirstShowListsTheAccountsNewestBatchesAndKeepsThatList) {
     addBatch("theirs", "成功", "13800000009", {}, "other");
     addBatch("three");
     form().show();
+    // Who sent a batch is a column of a team database only.
+    QStringList captions{"选择", "状态", "数量", "发送时间", "短信内容"};
+    if (services().database->location().onServer())
+        captions.insert(4, QStringLiteral("操作员"));
+    EXPECT_EQ(test::columnCaptions(grid()), captions);
     EXPECT_EQ(listed(kContent), (QStringList{"three", "two", "one"}));
     EXPECT_EQ(listed(kTag), (QStringList{"成功", "失败", "成功"}));
     EXPECT_EQ(text("allmobno"), QStringLiteral("3"));

@@ -301,10 +301,16 @@ TEST(StatisticsFigureTexts, CostsWithUnknownPartsAndRepliesPerHundred) {
         const char* known;
         qint64 unknown;
         const char* text;
-    } costs[] = {{"0", 0, "0"}, {"1.5", 0, "1.5"}, {"0", 2, "未知"}, {"1.5", 1, "1.5 + 未知"}};
-    for (const auto& c : costs)
-        EXPECT_EQ((CostFigure{*Decimal::parse(c.known), c.unknown}.text()), c.text)
-            << c.known << "/" << c.unknown;
+        const char* inYuan; // a unit follows a known figure, never an unknown one
+    } costs[] = {{"0", 0, "0", "0 元"},
+                 {"1.5", 0, "1.5", "1.5 元"},
+                 {"0", 2, "未知", "未知"},
+                 {"1.5", 1, "1.5 + 未知", "1.5 元 + 未知"}};
+    for (const auto& c : costs) {
+        const CostFigure cost{*Decimal::parse(c.known), c.unknown};
+        EXPECT_EQ(cost.text(), c.text) << c.known << "/" << c.unknown;
+        EXPECT_EQ(cost.text("元"), c.inYuan) << c.known << "/" << c.unknown;
+    }
 
     const struct {
         qint64 replies;

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QHelpEvent>
 #include <QImage>
 #include <QJsonArray>
@@ -87,7 +88,45 @@ protected:
         combo->setCurrentIndex(index);
         Q_EMIT combo->activated(index);
     }
+    void count(const QDate& first, const QDate& last) {
+        child<QDateEdit>(screen(), "firstDay")->setDate(first);
+        child<QDateEdit>(screen(), "lastDay")->setDate(last);
+        child<QPushButton>(screen(), "btcount")->click();
+        test::waitForExchanges();
+    }
+    // A chart lays itself out once it is resized, and lays its axes out again once they have
+    // chosen their labels for the room they got.
+    static void settle() {
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+    }
 };
+
+struct ShownLabel {
+    QString text;
+    QRectF place;
+};
+
+// The texts shown between the plot area of `view`'s chart and its legend (or its bottom), from
+// left to right: the labels of the groups.
+QList<ShownLabel> labelsUnderThePlot(const QChartView* view) {
+    const QChart* chart = view->chart();
+    const qreal bottom =
+        chart->legend()->isVisible() ? chart->legend()->geometry().top() : chart->geometry().bottom();
+    QList<ShownLabel> shown;
+    for (const QGraphicsItem* item : view->scene()->items()) {
+        const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+        if (!text || !text->isVisible() || text->toPlainText().isEmpty())
+            continue;
+        const QRectF place = text->sceneBoundingRect();
+        if (place.top() >= chart->plotArea().bottom() && place.bottom() <= bottom)
+            shown.append({text->toPlainText(), place});
+    }
+    std::sort(shown.begin(), shown.end(), [](const ShownLabel& a, const ShownLabel& b) {
+        return a.place.left() < b.place.left();
+    });
+    return shown;
+}
 
 TEST_F(StatisticsScreenTest, OpensOnThisMonthByDayAndCountsWhatWasSentSinceItWasLastShown) {
     sms(today(), 10, "成功", "0.5", "lin@pc1");
@@ -296,6 +335,73 @@ TEST_F(StatisticsScreenTest, FitsTheFullWindowOfA1366By768Screen) {
     }
     EXPECT_GE(table()->height(), 120);
     screen().grab().save(file("statistics.png"));
+}
+
+// The unit of the cost follows a known figure, never "未知".
+TEST_F(StatisticsScreenTest, TheSummaryNamesTheUnitOfAKnownCostOnly) {
+    sms(today(), 10, "成功", "", "lin@pc1");
+    open();
+    const auto* summary = child<QLabel>(screen(), "summary");
+    EXPECT_TRUE(summary->text().contains("费用合计：未知　回复 0 条")) << summary->text().toStdString();
+    sms(today("11:00:00"), 10, "成功", "0.5", "lin@pc1");
+    child<QPushButton>(screen(), "btcount")->click();
+    test::waitForExchanges();
+    EXPECT_TRUE(summary->text().contains("费用合计：0.5 元 + 未知　回复 0 条"))
+        << summary->text().toStdString();
+}
+
+// A month by day under the bars and under the cost line, in the window's width at half of a
+// 1366-pixel screen, at 1024 and at the whole screen: each date shown whole, under its group,
+// clear of the next, from the month's first day on and in every week after the first Monday.
+TEST_F(StatisticsScreenTest, TheDatesOfAMonthByDayCanBeRead) {
+    open();
+    const struct {
+        QDate first;
+        QDate last;
+    } months[] = {{QDate(2025, 2, 1), QDate(2025, 2, 28)},
+                  {QDate(2025, 6, 1), QDate(2025, 6, 30)},
+                  {QDate(2025, 3, 1), QDate(2025, 3, 31)}};
+    for (const auto& month : months) {
+        sms(month.first.addDays(9).toString(Qt::ISODate) + " 10:00:00", 12, "成功", "0.6", "lin@pc1");
+        sms(month.first.addDays(20).toString(Qt::ISODate) + " 10:00:00", 3, "成功", "", "lin@pc1");
+        count(month.first, month.last);
+        QStringList dates;
+        for (QDate day = month.first; day <= month.last; day = day.addDays(1))
+            dates << day.toString("MM-dd");
+        for (const int width : {683, 1024, 1366}) {
+            main().setGeometry(0, 0, width, 768);
+            settle();
+            for (const char* name : {"numbersChart", "costChart"}) {
+                SCOPED_TRACE(
+                    QString("%1 at %2 pixels, %3").arg(name).arg(width).arg(dates.first()).toStdString());
+                const auto* view = child<QChartView>(screen(), name);
+                const QList<ShownLabel> shown = labelsUnderThePlot(view);
+                ASSERT_FALSE(shown.isEmpty());
+                EXPECT_EQ(shown.first().text, dates.first());
+                int previous = -1;
+                for (const ShownLabel& label : shown) {
+                    const int day = static_cast<int>(dates.indexOf(label.text));
+                    ASSERT_GE(day, 0) << "cut short: " << label.text.toStdString();
+                    EXPECT_GT(day, previous) << label.text.toStdString();
+                    // A label every week; the month's first day may stand so close before a
+                    // Monday that the next label is the Monday after.
+                    EXPECT_LE(day - previous,
+                              previous < 0    ? 1
+                              : previous == 0 ? 9
+                                              : 7)
+                        << label.text.toStdString();
+                    const QPointF under =
+                        view->chart()->mapToPosition(QPointF(day, 0), view->chart()->series().first());
+                    EXPECT_NEAR(label.place.center().x(), under.x(), 2) << label.text.toStdString();
+                    previous = day;
+                }
+                for (qsizetype i = 1; i < shown.size(); ++i)
+                    EXPECT_FALSE(shown[i].place.intersects(shown[i - 1].place))
+                        << shown[i - 1].text.toStdString() << " touches " << shown[i].text.toStdString();
+                EXPECT_LT(dates.size() - 1 - previous, 7) << "the month's last week has a date";
+            }
+        }
+    }
 }
 
 // On a team's database the figures are everyone's or one operator's; on the file nobody chooses.

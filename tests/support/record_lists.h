@@ -30,6 +30,21 @@ inline QStringList listedColumn(const QTableView* view, int column) {
     return texts;
 }
 
+// The titles of a record list's columns, left to right.
+inline QStringList columnCaptions(const QTableView* view) {
+    QStringList captions;
+    for (int column = 0; column < view->model()->columnCount(); ++column)
+        captions << view->model()->headerData(column, Qt::Horizontal).toString();
+    return captions;
+}
+
+// The texts of the column titled `caption`, for the rows read so far; none when no column has it.
+inline QStringList listedColumn(const QTableView* view, const QString& caption) {
+    const qsizetype column = columnCaptions(view).indexOf(caption);
+    EXPECT_GE(column, 0) << "no column " << caption.toStdString();
+    return column < 0 ? QStringList() : listedColumn(view, static_cast<int>(column));
+}
+
 // Every row of a query as its fields joined by "|", in the query's order.
 inline QStringList rowLines(QSqlQuery rows) {
     QStringList lines;

@@ -88,7 +88,7 @@ TEST_F(VoiceRecordsTest, ShowingTheRecordsListsTheLastSevenDaysOfTheAccountNewes
     QStringList captions;
     for (int column = 0; column < grid()->model()->columnCount(); ++column)
         captions << grid()->model()->headerData(column, Qt::Horizontal).toString();
-    EXPECT_EQ(captions, (QStringList{"任务编号", "数量", "语音文件", "状态", "时间", "操作员"}));
+    EXPECT_EQ(captions, (QStringList{"任务编号", "数量", "语音文件", "状态", "时间"}));
 
     child<QDateEdit>(form(), "sdate")->setDate(QDate::currentDate().addDays(-9));
     child<QPushButton>(form(), "LbSpeedButton10")->click();

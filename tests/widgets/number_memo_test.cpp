@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -54,6 +55,19 @@ TEST_F(NumberMemoTest, EntryBoxAcceptsValidNumbersAndRefusesTheRest) {
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Parlumo"));
     EXPECT_EQ(inmob->text(), QStringLiteral("2345678901"));
     EXPECT_EQ(mob->toPlainText(), QStringLiteral("13800138000\n"));
+
+    // An input method's text goes by the same rule: full-width digits and Chinese are refused,
+    // composed or committed.
+    inmob->clear();
+    for (const auto& [preedit, commit] : {std::pair{QStringLiteral("号"), QString()},
+                                          std::pair{QString(), QStringLiteral("1２３")},
+                                          std::pair{QString(), QStringLiteral("号码")},
+                                          std::pair{QString(), QStringLiteral("138")}}) {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QApplication::sendEvent(inmob, &event);
+    }
+    EXPECT_EQ(inmob->text(), QStringLiteral("138"));
 }
 
 // Handed-over numbers go below what is there, a line each, and leave the text ending with a
@@ -160,6 +174,37 @@ TEST_F(NumberMemoTest, DeletesTheCaretLineAndClears) {
     memo_->deleteCaretLine();
     EXPECT_EQ(mob->toPlainText(), QStringLiteral("a\nc"));
     EXPECT_EQ(hm->text(), QStringLiteral("2"));
+    // The caret stays on its line, now the next one: a second click deletes that, then the last
+    // line goes and the caret is on the line before it.
+    memo_->deleteCaretLine();
+    EXPECT_EQ(mob->toPlainText(), QStringLiteral("a"));
+    EXPECT_EQ(mob->caretLine(), 0);
+    memo_->clear();
+    EXPECT_TRUE(mob->toPlainText().isEmpty());
+    EXPECT_EQ(hm->text(), QStringLiteral("0"));
+}
+
+// Deleting a line far down a long list keeps the view where it was and the caret on the same line
+// number, so clicks in a row delete the lines below one by one.
+TEST_F(NumberMemoTest, DeletingALineKeepsTheViewAndTheCaretLine) {
+    make(NumberMemoConfig{});
+    screen.resize(300, 200);
+    screen.show();
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QString::number(13800000000LL + i);
+    mob->setPlainText(lines.join('\n'));
+    mob->setCaretPosition(mob->lineStart(120));
+    const int top = mob->verticalScrollBar()->value();
+    ASSERT_GT(top, 0);
+    memo_->deleteCaretLine();
+    memo_->deleteCaretLine();
+    EXPECT_EQ(mob->caretLine(), 120);
+    EXPECT_EQ(mob->caretPosition(), mob->lineStart(120));
+    EXPECT_EQ(mob->verticalScrollBar()->value(), top);
+    lines.remove(120, 2);
+    EXPECT_EQ(mob->toPlainText(), lines.join('\n'));
+    EXPECT_EQ(hm->text(), QStringLiteral("198"));
     memo_->clear();
     EXPECT_TRUE(mob->toPlainText().isEmpty());
     EXPECT_EQ(hm->text(), QStringLiteral("0"));

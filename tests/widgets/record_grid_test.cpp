@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
+#include <semaphore>
 #include <thread>
 
 namespace parlumo {
@@ -53,7 +54,7 @@ protected:
         grid = std::make_unique<RecordGrid>(database,
                                             workers,
                                             std::move(config),
-                                            RecordGridControls{view, allmobno, selmobno, selectAll},
+                                            RecordGridControls{view, allmobno, selmobno, selectAll, nullptr, nullptr, &messages},
                                             nullptr);
         return *grid;
     }
@@ -132,6 +133,7 @@ protected:
     QLineEdit* allmobno = nullptr;
     QLineEdit* selmobno = nullptr;
     QCheckBox* selectAll = new QCheckBox(QStringLiteral("全选"), &screen);
+    test::RecordingMessageBoxes messages;
     std::unique_ptr<RecordGrid> grid;
 };
 
@@ -296,18 +298,33 @@ TEST_F(RecordGridTest, PreviousAndNextMoveTheCurrentRowWithinTheList) {
     EXPECT_EQ(grid->currentKey(), 2);
 }
 
-TEST_F(RecordGridTest, RowsListedTwiceUnderOneKeyAreTickedTogether) {
+// Rows listed under one key (a reply once per contact of its number) are ticked each on its own;
+// their values come once per ticked row, their key once.
+TEST_F(RecordGridTest, RowsListedTwiceUnderOneKeyAreTickedRowByRow) {
     listSentRowsWithContacts(2, QStringLiteral("13800000001"));
     ASSERT_EQ(grid->totalRows(), 3);
-    grid->model().setTicked(0, true);
-    EXPECT_TRUE(grid->model().isTicked(1));
-    EXPECT_FALSE(grid->model().isTicked(2));
+    RecordListModel& model = grid->model();
+    model.setTicked(1, true);
+    EXPECT_FALSE(model.isTicked(0));
+    EXPECT_TRUE(model.isTicked(1));
+    EXPECT_EQ(selmobno->text(), QStringLiteral("1"));
+    EXPECT_EQ(model.tickedRecords({QStringLiteral("tname")}), QList<QStringList>{QStringList{"甲"}});
+    model.setTicked(2, true);
+    model.setTicked(0, true);
+    EXPECT_EQ(selmobno->text(), QStringLiteral("3"));
+    EXPECT_EQ(model.tickedRecords({QStringLiteral("tname")}), (QList<QStringList>{QStringList{"甲"}, QStringList{""}, QStringList{"乙"}}));
+    EXPECT_EQ(model.tickedNumbers(), (QStringList{"13800000001", "13800000000", "13800000001"}));
+    EXPECT_EQ(model.tickedKeys(), (QList<qint64>{2, 1}));
+
+    // Read again, each row keeps its own tick.
+    model.setTicked(1, false);
+    grid->reopen();
     EXPECT_EQ(selmobno->text(), QStringLiteral("2"));
-    EXPECT_EQ(grid->model().tickedNumbers(), QStringList{"13800000001"});
+    EXPECT_TRUE(model.isTicked(0));
+    EXPECT_FALSE(model.isTicked(1));
+    EXPECT_TRUE(model.isTicked(2));
     grid->setAllTicked(true);
     EXPECT_EQ(selmobno->text(), QStringLiteral("3"));
-    grid->model().setTicked(1, false);
-    EXPECT_EQ(selmobno->text(), QStringLiteral("1"));
 }
 
 TEST_F(RecordGridTest, AFailedStatementLeavesTheListEmpty) {
@@ -322,6 +339,36 @@ TEST_F(RecordGridTest, AFailedStatementLeavesTheListEmpty) {
     EXPECT_EQ(allmobno->text(), QStringLiteral("0"));
     EXPECT_EQ(selmobno->text(), QStringLiteral("0"));
     EXPECT_FALSE(grid->hasCurrent());
+}
+
+// A list whose rows past its first page cannot be read says why and shows no count it does not
+// have: it is emptied, as a failed statement leaves it. Read again quietly, it says nothing. The
+// one worker is held while the table goes away, so the count fails after the first page was read.
+TEST_F(RecordGridTest, AListThatCannotBeCountedSaysWhyAndShowsNoFalseTotal) {
+    addRows(RecordListModel::kPageRows + 1);
+    make();
+    const auto openWhileTheTableGoes = [this](const std::function<void()>& open) {
+        std::binary_semaphore held{0};
+        workers.run([&held] { held.acquire(); });
+        open();
+        ASSERT_TRUE(grid->model().isListing());
+        EXPECT_EQ(grid->model().rowCount(), RecordListModel::kPageRows);
+        grid->model().setTicked(0, true);
+        database.execute(SqlText(QStringLiteral("alter table send rename to send_gone")));
+        held.release();
+        grid->model().waitUntilListed();
+        EXPECT_EQ(grid->model().rowCount(), 0);
+        EXPECT_EQ(allmobno->text(), QStringLiteral("0"));
+        EXPECT_EQ(selmobno->text(), QStringLiteral("0"));
+        EXPECT_FALSE(grid->hasCurrent());
+        database.execute(SqlText(QStringLiteral("alter table send_gone rename to send")));
+    };
+    openWhileTheTableGoes([this] { grid->open(newestOf(QStringLiteral("a"))); });
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("send"))) << messages.shown[0].text.toStdString();
+
+    openWhileTheTableGoes([this] { grid->reopenQuietly(); });
+    EXPECT_EQ(messages.shown.size(), 1);
 }
 
 TEST_F(RecordGridTest, AListWithoutTicksShowsOnlyItsColumns) {
@@ -531,7 +578,7 @@ TEST_F(RecordGridTest, ScrollingThroughTheListKeepsItsPagesBoundedAndTheirTicks)
     EXPECT_EQ(model.data(model.index(1, 0), Qt::CheckStateRole), Qt::Unchecked);
 }
 
-// Rows sharing a key across a page's end each show their own row, and are ticked together.
+// Rows sharing a key across a page's end each show their own row, and are ticked on their own.
 TEST_F(RecordGridTest, RowsSharingAKeyAcrossAPageEndKeepTheirOwnFields) {
     listSentRowsWithContacts(RecordListModel::kPageRows, QStringLiteral("13800000000"));
     grid->model().waitUntilListed();
@@ -541,8 +588,10 @@ TEST_F(RecordGridTest, RowsSharingAKeyAcrossAPageEndKeepTheirOwnFields) {
     EXPECT_EQ(grid->model().value(end - 1, QStringLiteral("tname")).toString(), QStringLiteral("乙"));
     EXPECT_EQ(grid->model().value(end, QStringLiteral("tname")).toString(), QStringLiteral("甲"));
     grid->model().setTicked(end, true);
-    EXPECT_TRUE(grid->model().isTicked(end - 1));
-    EXPECT_EQ(selmobno->text(), QStringLiteral("2"));
+    EXPECT_FALSE(grid->model().isTicked(end - 1));
+    EXPECT_TRUE(grid->model().isTicked(end));
+    EXPECT_EQ(selmobno->text(), QStringLiteral("1"));
+    EXPECT_EQ(grid->model().tickedRecords({QStringLiteral("tname")}), QList<QStringList>{QStringList{"甲"}});
 }
 
 } // namespace

@@ -206,7 +206,8 @@ TEST_F(TaskProgressTest, TheRequestCarriesTheAccountTheTaskAndTheMomentEncoded) 
     const QDateTime sent = QDateTime::fromString(match.captured(1) + QLatin1Char(' ') + match.captured(2),
                                                  QStringLiteral("yyyy-MM-dd H:mm:ss"));
     EXPECT_TRUE(sent >= before && sent <= after) << query.toStdString();
-    EXPECT_FALSE(match.captured(2).startsWith(QLatin1Char('0')));
+    // The hour has no leading zero (midnight's hour is "0").
+    EXPECT_FALSE(match.captured(2).contains(QRegularExpression(QStringLiteral("^0\\d:"))));
 }
 
 // A short answer, a refused exchange or one without an answer stores nothing and leaves the
