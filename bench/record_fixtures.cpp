@@ -157,16 +157,23 @@ ListCase listCase(RecordList which, const SqlDialect& dialect) {
     return {};
 }
 
+namespace {
+
+// Every column of the contacts that the address book's search lists, in its order.
+SqlText searchedContacts(const SqlDialect& dialect, bool byName, const QString& key) {
+    return AddressBook::search(dialect, kAccount, byName, key).select({QStringLiteral("*")});
+}
+
+} // namespace
+
 SearchCase searchCase(ContactSearch which, const SqlDialect& dialect) {
     switch (which) {
     case ContactSearch::ByName:
-        return {QStringLiteral("search_by_name"), AddressBook::search(dialect, kAccount, true, kFullNameKey)};
+        return {QStringLiteral("search_by_name"), searchedContacts(dialect, true, kFullNameKey)};
     case ContactSearch::ByNumber:
-        return {QStringLiteral("search_by_number"),
-                AddressBook::search(dialect, kAccount, false, kDigitsKey)};
+        return {QStringLiteral("search_by_number"), searchedContacts(dialect, false, kDigitsKey)};
     case ContactSearch::ByTwoCharacters:
-        return {QStringLiteral("search_by_two_characters"),
-                AddressBook::search(dialect, kAccount, true, kNameKey)};
+        return {QStringLiteral("search_by_two_characters"), searchedContacts(dialect, true, kNameKey)};
     }
     return {};
 }
@@ -203,7 +210,8 @@ void writeFixtures(const QString& folder) {
     const auto writeStatements = [&dir](const SqlDialect& dialect, const QString& suffix) {
         for (RecordList which : kRecordLists) {
             const ListCase list = listCase(which, dialect);
-            writeText(dir.filePath(list.name + suffix), literalStatement(list.statement, dialect) + ";\n");
+            writeText(dir.filePath(list.name + suffix),
+                      literalStatement(list.statement.select({QStringLiteral("*")}), dialect) + ";\n");
         }
         for (ContactSearch which : kContactSearches) {
             const SearchCase search = searchCase(which, dialect);

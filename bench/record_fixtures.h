@@ -64,7 +64,7 @@ inline constexpr RecordList kRecordLists[] = {RecordList::ContactsOfGroup,
 struct ListCase {
     QString name; // as the benchmark and its anchor's statement file are named
     RecordListConfig config;
-    SqlText statement;
+    ListStatement statement;
 };
 // The statements as the screens run them on the engine of `dialect`.
 ListCase listCase(RecordList which, const SqlDialect& dialect = sqliteDialect());

@@ -100,7 +100,7 @@ struct ShownGrid {
         return {view, allmobno, selmobno};
     }
     // Opens the list and waits until every row is listed and shown.
-    void openListed(const SqlText& statement) {
+    void openListed(const ListStatement& statement) {
         grid.open(statement);
         grid.model().waitUntilListed();
         QApplication::processEvents();

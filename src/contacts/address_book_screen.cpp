@@ -206,7 +206,7 @@ void TForm4::FormShow() {
     showList(AddressBook::inGroup(services_.database->dialect(), uid(), 0));
 }
 
-void TForm4::showList(const SqlText& statement) {
+void TForm4::showList(const ListStatement& statement) {
     try {
         grid_->open(statement);
     } catch (const DatabaseError& error) {

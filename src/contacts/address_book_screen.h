@@ -25,7 +25,7 @@ struct TNodeData;
 class OptOutActions;
 class RecordGrid;
 class SpreadsheetExport;
-class SqlText;
+struct ListStatement;
 class AddressBook;
 class TTreeUtils;
 
@@ -81,7 +81,7 @@ private:
     void buildTreeBinding();
     void connectHandlers();
     // Lists a statement's rows for a user's action; a failure is shown and leaves the list empty.
-    void showList(const SqlText& statement);
+    void showList(const ListStatement& statement);
     void moveTickedTo(int group);
     void deleteGroupContents(const TNodeData& group);
     qint64 storeContact(qint64 id, const QVariantMap& fields);

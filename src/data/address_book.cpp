@@ -24,8 +24,8 @@ SqlText selectContacts(const SqlDialect& dialect, const QString& uid, int group)
     return statement;
 }
 
-// Whichever index the database walks.
-const QString kEntryOrder = QStringLiteral(" order by id");
+// The order the contacts were entered in, whichever index the database walks.
+const QString kEntryOrder = QStringLiteral("id");
 
 } // namespace
 
@@ -33,7 +33,7 @@ QList<ContactRow> AddressBook::all() {
     QSqlQuery rows =
         database_.execute(SqlText(QStringLiteral("select mobno, tname, othertel, memo from telbook where "))
                               .add(accountCondition(uid_))
-                              .add(kEntryOrder));
+                              .add(QStringLiteral(" order by ") + kEntryOrder));
     QList<ContactRow> contacts;
     while (rows.next())
         contacts.append(ContactRow{rows.value(0).toString(),
@@ -64,16 +64,18 @@ void AddressBook::removeGroupContents(int group) {
                           .value(group));
 }
 
-SqlText AddressBook::inGroup(const SqlDialect& dialect, const QString& uid, int group) {
-    return selectContacts(dialect, uid, group).add(kEntryOrder);
+ListStatement AddressBook::inGroup(const SqlDialect& dialect, const QString& uid, int group) {
+    return {selectContacts(dialect, uid, group), kEntryOrder};
 }
 
-SqlText AddressBook::search(const SqlDialect& dialect, const QString& uid, bool byName, const QString& key) {
-    return dialect
-        .selectHolding(kContactColumns, byName ? kContactNameIndex : kContactNumberIndex, key.trimmed())
-        .add(QStringLiteral(" and "))
-        .add(accountCondition(uid))
-        .add(kEntryOrder);
+ListStatement
+AddressBook::search(const SqlDialect& dialect, const QString& uid, bool byName, const QString& key) {
+    return {
+        dialect
+            .selectHolding(kContactColumns, byName ? kContactNameIndex : kContactNumberIndex, key.trimmed())
+            .add(QStringLiteral(" and "))
+            .add(accountCondition(uid)),
+        kEntryOrder};
 }
 
 } // namespace parlumo

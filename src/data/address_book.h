@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/contact_rows.h"
-#include "data/sql_text.h"
+#include "data/list_statement.h"
 
 #include <QList>
 #include <QString>
@@ -30,11 +30,12 @@ public:
 
     // The account's contacts filed directly in `group`, the columns kContactColumns; group 0 (the
     // root) lists all of them.
-    static SqlText inGroup(const SqlDialect& dialect, const QString& uid, int group);
+    static ListStatement inGroup(const SqlDialect& dialect, const QString& uid, int group);
     // The account's contacts, in any group, whose name (or number) holds `key` literally; the key
     // is trimmed and an empty key lists them all. Read through the column's substring index
     // (kContactNameIndex, kContactNumberIndex) where the key is long enough for it.
-    static SqlText search(const SqlDialect& dialect, const QString& uid, bool byName, const QString& key);
+    static ListStatement
+    search(const SqlDialect& dialect, const QString& uid, bool byName, const QString& key);
 
 private:
     Database& database_;

@@ -48,10 +48,4 @@ QString databaseTimestamp(const QDateTime& moment) {
     return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-SqlText fieldsOf(const SqlText& rows, const QStringList& fields) {
-    return SqlText(QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from ("))
-        .add(rows)
-        .add(QStringLiteral(") as listed"));
-}
-
 } // namespace parlumo

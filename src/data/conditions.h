@@ -26,9 +26,6 @@ SqlText containsCondition(const QString& column, const QString& key);
 // The same test, case-sensitive, as the received replies search it.
 SqlText instrCondition(const QString& column, const QString& key);
 
-// The given fields of every row that `rows` selects, in its order.
-SqlText fieldsOf(const SqlText& rows, const QStringList& fields);
-
 // " order by <key> desc": newest rows first.
 QString newestFirst(const QString& keyColumn);
 

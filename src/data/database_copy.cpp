@@ -2,16 +2,15 @@
 
 #include "data/database.h"
 #include "data/database_transfer.h"
+#include "data/file_placement.h"
 #include "text/error.h"
 
 #include <QAtomicInteger>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 #include <cstdio>
 
 namespace parlumo {
@@ -56,9 +55,7 @@ void vacuumInto(const QString& databasePath, const QString& temporary) {
 void copyDatabase(const DatabaseLocation& database, const QString& target) {
     if (!database.onServer() && samePath(database.filePath, target))
         throw Error(QStringLiteral("the copy would replace the database itself"));
-    const QFileInfo targetInfo(target);
-    const QString temporary = targetInfo.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.tmp").arg(targetInfo.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    const QString temporary = temporaryBeside(target);
     try {
         if (database.onServer())
             transferDatabase(database, DatabaseLocation::file(temporary));

@@ -1,5 +1,6 @@
 #include "data/database_startup.h"
 
+#include "data/file_placement.h"
 #include "data/sql_dialect.h"
 
 #include <QAtomicInteger>
@@ -8,10 +9,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace parlumo {
 
@@ -59,21 +57,6 @@ bool intactDatabase(const QString& path) {
     }
     QSqlDatabase::removeDatabase(name);
     return intact;
-}
-
-// A rename that fails when the target exists.
-bool renameWithoutReplacing(const QString& from, const QString& to) {
-    if (::renameat2(
-            AT_FDCWD, nativePath(from).constData(), AT_FDCWD, nativePath(to).constData(), RENAME_NOREPLACE) ==
-        0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without RENAME_NOREPLACE: link() refuses an existing target just as well.
-    if (::link(nativePath(from).constData(), nativePath(to).constData()) != 0)
-        return false;
-    ::unlink(nativePath(from).constData());
-    return true;
 }
 
 } // namespace

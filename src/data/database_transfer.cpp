@@ -1,11 +1,14 @@
 #include "data/database_transfer.h"
 
 #include "data/database.h"
+#include "data/file_placement.h"
 #include "data/sql_dialect.h"
 #include "data/transaction.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 namespace parlumo {
@@ -115,11 +118,7 @@ qint64 copyRows(Database& from, const Table& source, Database& to, const Table& 
     return count;
 }
 
-} // namespace
-
-QList<TransferredTable> transferDatabase(const DatabaseLocation& from, const DatabaseLocation& to) {
-    if (!from.onServer() && !QFileInfo(from.filePath).isFile())
-        throw Error(QStringLiteral("数据库文件 %1 不存在").arg(from.filePath));
+QList<TransferredTable> transferRows(const DatabaseLocation& from, const DatabaseLocation& to) {
     Database source(from);
     Database target(to);
     Transaction reading(source);
@@ -147,6 +146,33 @@ QList<TransferredTable> transferDatabase(const DatabaseLocation& from, const Dat
                 target.execute(SqlText(statement));
     writing.commit();
     return moved;
+}
+
+// A database file and the journal files SQLite may keep beside it.
+void removeDatabaseFile(const QString& path) {
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+}
+
+} // namespace
+
+QList<TransferredTable> transferDatabase(const DatabaseLocation& from, const DatabaseLocation& to) {
+    if (!from.onServer() && !QFileInfo(from.filePath).isFile())
+        throw Error(QStringLiteral("数据库文件 %1 不存在").arg(from.filePath));
+    if (to.onServer() || QFileInfo::exists(to.filePath))
+        return transferRows(from, to);
+    const QString temporary = temporaryBeside(to.filePath);
+    try {
+        const QList<TransferredTable> moved = transferRows(from, DatabaseLocation::file(temporary));
+        if (!renameWithoutReplacing(temporary, to.filePath))
+            throw Error(
+                QStringLiteral("无法把复制好的数据库放到 %1：%2").arg(to.filePath, qt_error_string(errno)));
+        return moved;
+    } catch (...) {
+        removeDatabaseFile(temporary);
+        throw;
+    }
 }
 
 } // namespace parlumo

@@ -79,14 +79,14 @@ void MediaTaskLists::add(const FaxTask& task) {
             .add(QStringLiteral(")")));
 }
 
-SqlText
+ListStatement
 MediaTaskLists::inDays(MediaTaskKind kind, const QString& uid, const QDate& firstDay, const QDate& lastDay) {
     const ListTable table = tableOf(kind);
-    return SqlText(QStringLiteral("select * from ") + table.name + QStringLiteral(" where "))
-        .add(accountCondition(uid))
-        .add(QStringLiteral(" and "))
-        .add(dateRangeCondition(firstDay, lastDay))
-        .add(newestFirst(table.key));
+    return {SqlText(QStringLiteral("select * from ") + table.name + QStringLiteral(" where "))
+                .add(accountCondition(uid))
+                .add(QStringLiteral(" and "))
+                .add(dateRangeCondition(firstDay, lastDay)),
+            table.key + QStringLiteral(" desc")};
 }
 
 } // namespace parlumo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/sql_text.h"
+#include "data/list_statement.h"
 
 #include <QDate>
 #include <QString>
@@ -62,7 +62,7 @@ public:
     void add(const FaxTask& task);
 
     // The account's tasks of a kind stamped strictly inside the days, newest first.
-    static SqlText
+    static ListStatement
     inDays(MediaTaskKind kind, const QString& uid, const QDate& firstDay, const QDate& lastDay);
 
 private:

@@ -1,6 +1,5 @@
 #include "data/progress_logs.h"
 
-#include "data/conditions.h"
 #include "data/database.h"
 
 namespace parlumo {
@@ -24,10 +23,10 @@ void ProgressLogs::add(ProgressLogKind kind, const QString& snum, const Progress
                           .add(QStringLiteral(")")));
 }
 
-SqlText ProgressLogs::ofTask(ProgressLogKind kind, const QString& snum) {
-    return SqlText(QStringLiteral("select * from ") + tableOf(kind) + QStringLiteral(" where snum="))
-        .value(snum)
-        .add(newestFirst(QStringLiteral("id")));
+ListStatement ProgressLogs::ofTask(ProgressLogKind kind, const QString& snum) {
+    return {SqlText(QStringLiteral("select * from ") + tableOf(kind) + QStringLiteral(" where snum="))
+                .value(snum),
+            QStringLiteral("id desc")};
 }
 
 } // namespace parlumo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/sql_text.h"
+#include "data/list_statement.h"
 
 #include <QString>
 
@@ -27,7 +27,7 @@ public:
     void add(ProgressLogKind kind, const QString& snum, const ProgressEntry& entry);
 
     // The stored rows of one task, newest first.
-    static SqlText ofTask(ProgressLogKind kind, const QString& snum);
+    static ListStatement ofTask(ProgressLogKind kind, const QString& snum);
     // The field that holds the number in a log's rows.
     static QString numberField(ProgressLogKind kind);
 

@@ -19,6 +19,10 @@ const QString& repliesWithNames() {
     return select;
 }
 
+// Newest first. The rows of one reply differ in the name alone: ordered by it, every reading of
+// the list gives each of them the same place.
+const QString kNewestFirst = QStringLiteral("bid desc, tname");
+
 } // namespace
 
 void ReplyLog::add(const QString& uid, const ReceivedReply& reply, const QString& time) {
@@ -31,20 +35,19 @@ void ReplyLog::remove(qint64 bid) {
     database_.execute(SqlText(QStringLiteral("delete from backsms where bid=")).value(bid));
 }
 
-SqlText ReplyLog::all(const QString& uid) {
-    return SqlText(repliesWithNames())
-        .add(accountCondition(uid, QStringLiteral("backsms.uid")))
-        .add(newestFirst(QStringLiteral("backsms.bid")));
+ListStatement ReplyLog::all(const QString& uid) {
+    return {SqlText(repliesWithNames()).add(accountCondition(uid, QStringLiteral("backsms.uid"))),
+            kNewestFirst};
 }
 
-SqlText ReplyLog::search(const QString& uid, ReplySearch by, const QString& key) {
+ListStatement ReplyLog::search(const QString& uid, ReplySearch by, const QString& key) {
     const QString column =
         by == ReplySearch::ByNumber ? QStringLiteral("backsms.mobno") : QStringLiteral("backsms.msg");
-    return SqlText(repliesWithNames())
-        .add(accountCondition(uid, QStringLiteral("backsms.uid")))
-        .add(QStringLiteral(" and "))
-        .add(instrCondition(column, key))
-        .add(newestFirst(QStringLiteral("backsms.bid")));
+    return {SqlText(repliesWithNames())
+                .add(accountCondition(uid, QStringLiteral("backsms.uid")))
+                .add(QStringLiteral(" and "))
+                .add(instrCondition(column, key)),
+            kNewestFirst};
 }
 
 } // namespace parlumo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/sql_text.h"
+#include "data/list_statement.h"
 
 #include <QString>
 
@@ -29,10 +29,11 @@ public:
     void remove(qint64 bid);
 
     // The account's replies, with the name its own address book holds for each number and the
-    // opt-out list's mark of the number, newest first.
-    static SqlText all(const QString& uid);
+    // opt-out list's mark of the number, newest first; a reply listed once per contact of its
+    // number comes once per name, in the names' order.
+    static ListStatement all(const QString& uid);
     // The same, only replies whose number or text holds the key (case-sensitive).
-    static SqlText search(const QString& uid, ReplySearch by, const QString& key);
+    static ListStatement search(const QString& uid, ReplySearch by, const QString& key);
 
 private:
     Database& database_;

@@ -13,6 +13,8 @@ SqlText accountsBatches(const QString& uid) {
     return SqlText(QStringLiteral("select * from send where ")).add(accountCondition(uid));
 }
 
+const QString kNewestFirst = QStringLiteral("sid desc");
+
 } // namespace
 
 void SentLog::add(const SentBatch& batch) {
@@ -44,24 +46,31 @@ void SentLog::remove(qint64 sid) {
     database_.execute(SqlText(QStringLiteral("delete from send where sid=")).value(sid));
 }
 
-SqlText SentLog::newest(const QString& uid) {
-    return accountsBatches(uid).add(newestFirst(QStringLiteral("sid"))).add(QStringLiteral(" limit 10000"));
+// The newest batches are chosen by their keys alone, so that the list's first page is read without
+// sorting all of them.
+ListStatement SentLog::newest(const QString& uid) {
+    return {SqlText(QStringLiteral("select * from send where sid in (select sid from send where "))
+                .add(accountCondition(uid))
+                .add(newestFirst(QStringLiteral("sid")))
+                .add(QStringLiteral(" limit 10000)")),
+            kNewestFirst};
 }
 
-SqlText SentLog::withStatus(const QString& uid, const QString& statusWord) {
+ListStatement SentLog::withStatus(const QString& uid, const QString& statusWord) {
     SqlText statement = accountsBatches(uid);
     if (!statusWord.isEmpty())
         statement.add(QStringLiteral(" and substr(tag,1,2)=")).value(statusWord);
-    return statement.add(newestFirst(QStringLiteral("sid")));
+    return {statement, kNewestFirst};
 }
 
-SqlText SentLog::search(const QString& uid, const QDate& firstDay, const QDate& lastDay, const QString& key) {
-    return accountsBatches(uid)
-        .add(QStringLiteral(" and "))
-        .add(dateRangeCondition(firstDay, lastDay))
-        .add(QStringLiteral(" and "))
-        .add(containsCondition(QStringLiteral("msg"), key))
-        .add(QStringLiteral(" order by sid"));
+ListStatement
+SentLog::search(const QString& uid, const QDate& firstDay, const QDate& lastDay, const QString& key) {
+    return {accountsBatches(uid)
+                .add(QStringLiteral(" and "))
+                .add(dateRangeCondition(firstDay, lastDay))
+                .add(QStringLiteral(" and "))
+                .add(containsCondition(QStringLiteral("msg"), key)),
+            QStringLiteral("sid")};
 }
 
 } // namespace parlumo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/sql_text.h"
+#include "data/list_statement.h"
 
 #include <QDate>
 #include <QString>
@@ -34,13 +34,13 @@ public:
     void remove(qint64 sid);
 
     // The newest 10000 batches of the account, newest first.
-    static SqlText newest(const QString& uid);
+    static ListStatement newest(const QString& uid);
     // The account's batches whose tag starts with `statusWord` (every batch for an empty word),
     // newest first.
-    static SqlText withStatus(const QString& uid, const QString& statusWord);
+    static ListStatement withStatus(const QString& uid, const QString& statusWord);
     // The account's batches stamped strictly inside the days whose text holds the key literally,
     // oldest first.
-    static SqlText
+    static ListStatement
     search(const QString& uid, const QDate& firstDay, const QDate& lastDay, const QString& key);
 
 private:

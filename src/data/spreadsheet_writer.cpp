@@ -1,12 +1,10 @@
 #include "data/spreadsheet_writer.h"
 
+#include "data/file_placement.h"
 #include "data/xlsxwriter_library.h"
 #include "text/error.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QUuid>
 #include <QVarLengthArray>
 #include <cstdio>
 
@@ -23,9 +21,7 @@ void check(const XlsxWriterLibrary& lxw, lxw_error result) {
 
 SpreadsheetWriter::SpreadsheetWriter(const QString& path, const QStringList& header)
     : lxw_(xlsxWriterLibrary()), path_(path), columns_(header.size()) {
-    const QFileInfo target(path);
-    temporary_ = target.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    temporary_ = temporaryBeside(path);
     // Constant-memory mode streams each row to the sheet as it is completed, with inline strings.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;

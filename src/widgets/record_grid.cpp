@@ -108,7 +108,7 @@ void RecordGrid::configureView() {
         view->setColumnWidth(column++, widthOf(shown.widthChars));
 }
 
-void RecordGrid::open(const SqlText& statement) {
+void RecordGrid::open(const ListStatement& statement) {
     quiet_ = false;
     postOrCancel();
     resetSelectAll();

@@ -51,7 +51,7 @@ public:
     // Lists the statement's rows with none ticked, the first row current, and shows the counts
     // (the count of a list longer than a page once its keys are read).
     // A failed statement leaves the list empty and raises DatabaseError.
-    void open(const SqlText& statement);
+    void open(const ListStatement& statement);
     // Runs the current statement again; ticked rows still listed stay ticked, the current row
     // stays current when it is still listed.
     void reopen();
@@ -67,7 +67,7 @@ public:
     // row of a key: an error ends the deletion silently and what was deleted before it stays
     // deleted. Then no row is ticked and the list is read again.
     void deleteTicked(const std::function<void(qint64 key)>& deleteRow);
-    const SqlText& statement() const { return model_->statement(); }
+    const ListStatement& statement() const { return model_->statement(); }
 
     RecordListModel& model() { return *model_; }
     const RecordListModel& model() const { return *model_; }

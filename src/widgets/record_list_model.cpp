@@ -1,6 +1,5 @@
 #include "widgets/record_list_model.h"
 
-#include "data/conditions.h"
 #include "data/database.h"
 #include "text/ignored_error.h"
 #include "widgets/logging.h"
@@ -46,10 +45,6 @@ RecordListModel::~RecordListModel() {
     release();
 }
 
-SqlText RecordListModel::wrapped(const QStringList& fields) const {
-    return fieldsOf(statement_, fields);
-}
-
 void RecordListModel::release() {
     delete census_;
     census_ = nullptr;
@@ -66,8 +61,8 @@ void RecordListModel::release() {
 void RecordListModel::run() {
     Page first;
     try {
-        Rows rows =
-            database_.read(wrapped(fields_).add(QStringLiteral(" limit ") + QString::number(kPageRows + 1)));
+        Rows rows = database_.read(
+            statement_.select(fields_).add(QStringLiteral(" limit ") + QString::number(kPageRows + 1)));
         while (rows.next()) {
             QVariantList row;
             row.reserve(fields_.size());
@@ -93,7 +88,7 @@ void RecordListModel::run() {
 }
 
 void RecordListModel::startCensus() {
-    census_ = new RecordCensus(workers_, database_, wrapped({config_.keyField}), this);
+    census_ = new RecordCensus(workers_, database_, statement_.select({config_.keyField}), this);
     connect(census_, &RecordCensus::ended, this, [this, census = QPointer<RecordCensus>(census_)] {
         if (census && census == census_)
             listAll();
@@ -172,7 +167,7 @@ void RecordListModel::untick() {
     tickedRows_ = 0;
 }
 
-void RecordListModel::open(const SqlText& statement) {
+void RecordListModel::open(const ListStatement& statement) {
     beginResetModel();
     release();
     untick();
@@ -258,11 +253,9 @@ RecordListModel::Page RecordListModel::readPage(int number) const {
             keys.append(keys_[row]);
     QHash<qint64, Page> found;
     try {
-        Rows rows =
-            database_.read(wrapped(fields_)
-                               .add(QStringLiteral(" where ") + config_.keyField + QStringLiteral(" in ("))
-                               .valueList(keys)
-                               .add(QStringLiteral(")")));
+        Rows rows = database_.read(statement_.select(
+            fields_,
+            SqlText(config_.keyField + QStringLiteral(" in (")).valueList(keys).add(QStringLiteral(")"))));
         while (rows.next()) {
             QVariantList row;
             row.reserve(fields_.size());
@@ -392,7 +385,7 @@ QList<QStringList> RecordListModel::tickedRecords(const QStringList& fields) con
         return {};
     QHash<Tick, QStringList> records;
     QHash<qint64, int> turns; // rows of each key read so far
-    Rows rows = database_.read(wrapped(QStringList{config_.keyField} + fields));
+    Rows rows = database_.read(statement_.select(QStringList{config_.keyField} + fields));
     while (rows.next()) {
         const qint64 rowKey = rows.value(0).toLongLong();
         const Tick tick{rowKey, shared_.contains(rowKey) ? turns[rowKey]++ : 0};

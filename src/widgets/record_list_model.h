@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "data/list_statement.h"
 #include "widgets/record_census.h"
 
 #include <QAbstractTableModel>
@@ -73,10 +74,10 @@ public:
 
     // Lists the statement's rows, with no row ticked. On failure the list is empty and the
     // DatabaseError goes to the caller.
-    void open(const SqlText& statement);
+    void open(const ListStatement& statement);
     // Runs the current statement again; rows still listed keep their ticks.
     void reopen();
-    const SqlText& statement() const { return statement_; }
+    const ListStatement& statement() const { return statement_; }
     const RecordListConfig& config() const { return config_; }
 
     // Whether the keys of a list longer than its first page are still being read.
@@ -164,7 +165,6 @@ private:
     void forEachTick(const std::function<void(int, const Tick&)>& f) const;
     void markTick(const Tick& tick, bool ticked);
     void emitTickColumnChanged(int firstRow, int lastRow);
-    SqlText wrapped(const QStringList& fields) const;
     bool isEditable(const QModelIndex& index) const;
     void stage(int row, const QString& field, const QVariant& value);
 
@@ -179,7 +179,7 @@ private:
     RecordListConfig config_;
     QStringList fields_; // key first, then shown and carried fields
     int firstShownColumn_;
-    SqlText statement_;
+    ListStatement statement_;
     RecordCensus* census_ = nullptr;
     QList<qint64> keys_;
     QHash<qint64, QList<int>> shared_; // keys listed more than once, with their rows

@@ -58,23 +58,28 @@ void SpreadsheetExport::write(const QString& path, const QStringList& header, Ro
 
 // The records go to the file as the query gives them; a failed query leaves no file.
 void SpreadsheetExport::exportRecords(Database& database,
-                                      const SqlText& query,
+                                      const ListStatement& list,
                                       const QList<ExportColumn>& columns) {
     const QString path = askForFile();
     if (path.isEmpty())
         return;
     QStringList header;
-    for (const ExportColumn& column : columns)
+    QStringList fields;
+    for (const ExportColumn& column : columns) {
         header << column.caption;
-    write(path, header, [&database, query, columns](SpreadsheetWriter& writer) {
-        Rows records = database.read(query);
-        QStringList row(columns.size());
-        while (records.next()) {
-            for (qsizetype c = 0; c < columns.size(); ++c)
-                row[c] = records.value(columns[c].field).toString();
-            writer.appendRow(row);
-        }
-    });
+        fields << column.field;
+    }
+    write(path,
+          header,
+          [&database, query = list.select(fields), width = fields.size()](SpreadsheetWriter& writer) {
+              Rows records = database.read(query);
+              QStringList row(width);
+              while (records.next()) {
+                  for (int c = 0; c < width; ++c)
+                      row[c] = records.value(c).toString();
+                  writer.appendRow(row);
+              }
+          });
 }
 
 void SpreadsheetExport::exportNumbers(const QString& memoText, const QString& caption) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/sql_text.h"
+#include "data/list_statement.h"
 
 #include <QList>
 #include <QObject>
@@ -36,8 +36,8 @@ public:
     SpreadsheetExport(QWidget* screen, Workers& workers, MessageBoxes& messages, FileDialogs& fileDialogs);
     SpreadsheetExport(QWidget* screen, const Services& services);
 
-    // Runs the screen's query again and exports exactly what it lists.
-    void exportRecords(Database& database, const SqlText& query, const QList<ExportColumn>& columns);
+    // Reads the screen's list again and exports exactly what it lists, in its order.
+    void exportRecords(Database& database, const ListStatement& list, const QList<ExportColumn>& columns);
     // Exports a number memo's items under one header caption; an empty memo does nothing.
     void exportNumbers(const QString& memoText, const QString& caption);
     // Exports a table of figures that the screen has already worked out, under its header.

@@ -151,7 +151,7 @@ QString TaskProgressDialog::taskNumber() const {
     return snum_s->text().trimmed();
 }
 
-SqlText TaskProgressDialog::listStatement(const QString& snum) const {
+ListStatement TaskProgressDialog::listStatement(const QString& snum) const {
     return ProgressLogs::ofTask(config_.log, snum);
 }
 

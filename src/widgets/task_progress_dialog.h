@@ -74,7 +74,7 @@ private:
     QWidget* buildCounts();
     QWidget* buildButtons();
     QString taskNumber() const;
-    SqlText listStatement(const QString& snum) const;
+    ListStatement listStatement(const QString& snum) const;
     void listRows();
     void poll();
     void store(const QString& snum, const QString& answer);

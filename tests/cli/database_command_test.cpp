@@ -7,6 +7,7 @@
 #include "tests/support/program_fixture.h"
 #include "tests/support/test_database.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <map>
@@ -213,6 +214,35 @@ TEST_F(DatabaseCommandTest, RefusesATargetThatHoldsRowsAndLeavesIt) {
     EXPECT_EQ(everyRow(target), before);
 }
 
+// A copy that fails part-way, at a column the target's table lacks, leaves no file where a new one
+// was to be, and nothing beside it; a target that was there keeps every byte.
+TEST_F(DatabaseCommandTest, ACopyThatFailsLeavesNoNewFileAndAnExistingOneAsItWas) {
+    const QString filled = file("source.db");
+    fillEveryTable(filled, 3);
+    const DatabaseLocation source = databaseLocation();
+    ASSERT_EQ(run({"copy", filled, argument(source)}).exit, 0);
+    Database(source).execute(SqlText("ALTER TABLE send ADD COLUMN extra TEXT"));
+    ASSERT_TRUE(QDir(folder()).mkdir("new") && QDir(folder()).mkdir("existing"));
+    const QString existing = file("existing/db.db");
+    Database(existing).verify();
+    const QByteArray before = readBytes("existing/db.db");
+
+    for (const QString& target : {file("new/db.db"), existing}) {
+        SCOPED_TRACE(target.toStdString());
+        const CommandResult copy = run({"copy", argument(source), target});
+        EXPECT_EQ(copy.exit, 1);
+        EXPECT_TRUE(copy.err.contains(QString::fromUtf8("目标数据库的表 send 没有列 extra")))
+            << copy.err.toStdString();
+    }
+    const auto filesIn = [this](const QString& name) {
+        return QDir(file(name))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    EXPECT_EQ(filesIn("new"), QStringList());
+    EXPECT_EQ(filesIn("existing"), QStringList{"db.db"});
+    EXPECT_EQ(readBytes("existing/db.db"), before);
+}
+
 TEST_F(DatabaseCommandTest, WrongCommandLinesAndDatabasesThatCannotBeOpened) {
     fillEveryTable(file("source.db"), 3);
     const struct {
@@ -243,6 +273,48 @@ TEST_F(DatabaseCommandTest, WrongCommandLinesAndDatabasesThatCannotBeOpened) {
         EXPECT_TRUE((c.exit == 0 ? result.out : result.err).contains(c.said))
             << result.out.toStdString() << result.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(file("new.db")));
+    }
+}
+
+// The source is read as of one moment. A writer holds the last table, `vlog`, locked until the copy
+// waits for it, then adds a row to the first table, `backsms`, and one to `vlog` and commits: the
+// copy read `backsms` before that commit, so it holds neither row; a copy reading each table as of
+// its own moment would hold the new row of `vlog` alone.
+using ServerDatabaseCommandTest = DatabaseCommandTest;
+
+TEST_F(ServerDatabaseCommandTest, ReadsTheSourceAsOfOneMomentWhileAWriterCommits) {
+    const DatabaseLocation source = databaseLocation();
+    Database database(source);
+    database.execute(SqlText("insert into backsms(uid,mobno,msg) select 'demo', '1380000'||g, 'reply' "
+                             "from generate_series(1,100) g"));
+    database.execute(
+        SqlText("insert into vlog(snum,vno) select 'T1', '1380000'||g from generate_series(1,100) g"));
+    Database writer(source);
+    Transaction writing(writer);
+    writer.execute(SqlText("LOCK TABLE vlog IN ACCESS EXCLUSIVE MODE"));
+
+    QProcess copy;
+    copy.start(PARLUMO_DB_EXECUTABLE, {"copy", argument(source), file("copy.db")});
+    ASSERT_TRUE(copy.waitForStarted(10000));
+    const auto copyWaits = [&database] {
+        return database
+            .read(SqlText("select 1 from pg_locks where not granted and relation = 'vlog'::regclass"))
+            .next();
+    };
+    while (!copyWaits() && copy.state() == QProcess::Running)
+        copy.waitForFinished(20);
+    ASSERT_EQ(copy.state(), QProcess::Running) << copy.readAllStandardError().toStdString();
+    writer.execute(SqlText("insert into backsms(uid,mobno,msg) values ('demo', '13900000000', 'late')"));
+    writer.execute(SqlText("insert into vlog(snum,vno) values ('T1', '13900000000')"));
+    writing.commit();
+    ASSERT_TRUE(copy.waitForFinished(120000));
+    ASSERT_EQ(copy.exitCode(), 0) << copy.readAllStandardError().toStdString();
+
+    Database copied(file("copy.db"));
+    for (const char* table : {"backsms", "vlog"}) {
+        Rows count = copied.read(SqlText(QStringLiteral("select count(*) from %1").arg(table)));
+        ASSERT_TRUE(count.next());
+        EXPECT_EQ(count.value(0).toInt(), 100) << table;
     }
 }
 

@@ -53,8 +53,8 @@ protected:
                            .value(r.tid)
                            .add(")"));
     }
-    QStringList numbers(const SqlText& statement) {
-        QSqlQuery rows = db.execute(statement);
+    QStringList numbers(const ListStatement& list) {
+        QSqlQuery rows = db.execute(list.select({QStringLiteral("mobno")}));
         QStringList values;
         while (rows.next())
             values << rows.value(QStringLiteral("mobno")).toString();

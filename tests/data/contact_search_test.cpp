@@ -27,7 +27,8 @@ protected:
 
     // The names (or numbers) of the contacts that the address book's search lists, in its order.
     QStringList searched(bool byName, const QString& key) {
-        return values(AddressBook::search(database.dialect(), kAccount, byName, key), byName);
+        return values(AddressBook::search(database.dialect(), kAccount, byName, key).select({column(byName)}),
+                      byName);
     }
     // The same search as a plain reading of the whole table.
     QStringList scanned(bool byName, const QString& key) {
@@ -286,8 +287,9 @@ TEST_F(ServerContactSearchTest, KeysFromThreeCharactersAreAnsweredByTheTrigramIn
     database.execute(SqlText(QStringLiteral("DROP INDEX telbook_uid")));
     // The plan of the search as the program sends it, values and all.
     const auto plan = [&](bool byName, const QString& key) {
-        Rows rows = database.read(SqlText(QStringLiteral("EXPLAIN "))
-                                      .add(AddressBook::search(database.dialect(), kAccount, byName, key)));
+        Rows rows = database.read(
+            SqlText(QStringLiteral("EXPLAIN "))
+                .add(AddressBook::search(database.dialect(), kAccount, byName, key).select({"id"})));
         QString shown;
         while (rows.next())
             shown += rows.value(0).toString() + QLatin1Char('\n');

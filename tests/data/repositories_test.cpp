@@ -17,8 +17,8 @@ protected:
     RepositoryTest() : database(databaseLocation()) {}
 
     // The listed fields of every row a statement selects, "a|b|...", in its order.
-    QStringList listed(const SqlText& statement, const QStringList& fields) {
-        Rows rows = database.read(statement);
+    QStringList listed(const ListStatement& list, const QStringList& fields) {
+        Rows rows = database.read(list.select(fields));
         QStringList result;
         while (rows.next()) {
             QStringList values;
@@ -53,7 +53,7 @@ TEST_F(RepositoryTest, RepliesListWithNamesAndMarksAndSearchLiterally) {
     EXPECT_EQ(listed(ReplyLog::search("demo", ReplySearch::ByNumber, "0002"), {"mobno"}),
               QStringList{"13800000002"});
 
-    Rows newest = database.read(ReplyLog::all("demo"));
+    Rows newest = database.read(ReplyLog::all("demo").select({"bid"}));
     ASSERT_TRUE(newest.next());
     replies.remove(newest.value("bid").toLongLong());
     EXPECT_EQ(listed(ReplyLog::all("demo"), {"mobno"}), QStringList{"13800000001"});
@@ -98,7 +98,7 @@ TEST_F(RepositoryTest, VoiceTasksAndTheirDateRange) {
     lists.add(VoiceTask{
         " demo ", " V1\r\n", "1", " 2", "13800000001,13800000002", " 您好 ", " a.wav ", "lin@desk-7"});
     lists.add(VoiceTask{"other", "V2", "1", "1", "13800000003", "", ""});
-    EXPECT_EQ(listed(SqlText("select * from vlist"),
+    EXPECT_EQ(listed({SqlText("select * from vlist"), "vid"},
                      {"uid", "snum", "fcount", "tmoney", "vtxt", "vfile", "tag", "operator"}),
               (QStringList{"demo|V1|2|0|您好|a.wav|成功|lin@desk-7", "other|V2|1|0|||成功|"}));
     const QDate today = QDate::currentDate();

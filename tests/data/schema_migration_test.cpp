@@ -150,7 +150,8 @@ TEST_F(LayoutTest, ContactsOfLayout2AreFoundThroughTheNewIndexes) {
     Database database(path());
     database.verify();
     auto found = [&](bool byName, const QString& key) {
-        Rows rows = database.read(AddressBook::search(database.dialect(), "demo", byName, key));
+        Rows rows =
+            database.read(AddressBook::search(database.dialect(), "demo", byName, key).select({"mobno"}));
         QStringList numbers;
         while (rows.next())
             numbers << rows.value("mobno").toString();
@@ -182,7 +183,8 @@ TEST_F(LayoutTest, AFileOfLayout3GainsTheOperatorColumns) {
     Database database(path());
     database.verify();
     database.execute(SqlText("update telbook set tname='李小龙'"));
-    Rows found = database.read(AddressBook::search(database.dialect(), "demo", true, "李小龙"));
+    Rows found =
+        database.read(AddressBook::search(database.dialect(), "demo", true, "李小龙").select({"id"}));
     EXPECT_TRUE(found.next());
     found.finish();
     database.close();

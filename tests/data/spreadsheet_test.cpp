@@ -33,7 +33,7 @@ protected:
         exporter.exportNumbers(memoText, caption);
         test::waitForExchanges();
     }
-    void exportRecords(Database& db, const SqlText& query, const QList<ExportColumn>& columns) {
+    void exportRecords(Database& db, const ListStatement& query, const QList<ExportColumn>& columns) {
         exporter.exportRecords(db, query, columns);
         test::waitForExchanges();
     }
@@ -99,7 +99,7 @@ TEST_F(SpreadsheetTest, RecordsExportRunsTheQueryAgainWithEmptyCellsFormatted) {
     Database db(file("db.db"));
     const QList<ExportColumn> columns{
         {"手机号码", "mobno"}, {"状态", "tag"}, {"发送时间", "intime"}, {"短信内容", "msg"}};
-    const SqlText query("select * from send where uid='u' order by sid desc");
+    const ListStatement query{SqlText("select * from send where uid='u'"), "sid desc"};
 
     dialogs.answers = {file("none.xlsx")};
     exportRecords(db, query, columns);
@@ -142,12 +142,12 @@ TEST_F(SpreadsheetTest, RecordsExportKeepsEveryTextAndLeavesNoFileWhenTheQueryFa
         db.execute(SqlText("insert into send (uid,mobno,msg) values ('u','1',").value(text).add(")"));
     const QList<ExportColumn> columns{{"内容", "msg"}};
     dialogs.answers = {file("texts.xlsx"), file("failed.xlsx")};
-    exportRecords(db, SqlText("select msg from send order by sid"), columns);
+    exportRecords(db, {SqlText("select sid, msg from send"), "sid"}, columns);
     const SpreadsheetReader sheet = SpreadsheetReader::open(file("texts.xlsx"));
     for (qsizetype i = 0; i < texts.size(); ++i)
         EXPECT_EQ(sheet.cell(static_cast<int>(i) + 2, 1), texts[i].trimmed()) << i;
 
-    exportRecords(db, SqlText("select msg from no_such_table"), columns);
+    exportRecords(db, {SqlText("select sid, msg from no_such_table"), "sid"}, columns);
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[1].text, QString::fromUtf8("导入数据出错！请检查文件的格式是否正确！"));
     EXPECT_EQ(QDir(folder()).entryList({"*.xlsx", "*.tmp"}, QDir::Files | QDir::Hidden),

@@ -43,7 +43,8 @@ TEST_F(NewestSentTest, ListsAtMostTheNewestTenThousandBatches) {
         database.execute(SqlText(
             QStringLiteral("insert into send(uid,mobno,num,msg,tag) values('other','1',1,'m','成功')")));
         db.commit();
-        QSqlQuery rows = database.execute(SentLog::newest(QStringLiteral(" demo ")));
+        QSqlQuery rows =
+            database.execute(SentLog::newest(QStringLiteral(" demo ")).select({QStringLiteral("msg")}));
         int listed = 0;
         QString first, last;
         while (rows.next()) {

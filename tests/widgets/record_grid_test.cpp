@@ -74,9 +74,9 @@ protected:
         config.keyField = QStringLiteral("sid");
         config.numbersField = QStringLiteral("mobno");
         make(config);
-        grid->open(
-            SqlText(QStringLiteral("select send.sid,send.mobno,telbook.tname from send left join telbook on "
-                                   "send.mobno=telbook.mobno order by send.sid desc, telbook.tname")));
+        grid->open({SqlText(QStringLiteral("select send.sid,send.mobno,telbook.tname from send left join "
+                                           "telbook on send.mobno=telbook.mobno")),
+                    QStringLiteral("sid desc, tname")});
     }
 
     // Rows of `send` for account "a" (keys 1..count), in one transaction.
@@ -105,10 +105,9 @@ protected:
                 .value(QString(textChars, QLatin1Char(' ')))
                 .add(QStringLiteral(",1,255),'成功' from n")));
     }
-    static SqlText newestOf(const QString& uid) {
-        return SqlText(QStringLiteral("select * from send where uid="))
-            .value(uid)
-            .add(QStringLiteral(" order by sid desc"));
+    static ListStatement newestOf(const QString& uid) {
+        return {SqlText(QStringLiteral("select * from send where uid=")).value(uid),
+                QStringLiteral("sid desc")};
     }
     QList<qint64> keysOfRows(int first, int last) const {
         QList<qint64> keys;
@@ -165,7 +164,8 @@ TEST_F(RecordGridTest, ModelKeepsTheItemModelRulesThroughEveryChange) {
         grid->model().setTicked(3, true);
         grid->reopen();
         grid->open(newestOf(QStringLiteral("nobody")));
-        EXPECT_THROW(grid->open(SqlText(QStringLiteral("select * from nowhere"))), DatabaseError);
+        EXPECT_THROW(grid->open({SqlText(QStringLiteral("select * from nowhere")), QStringLiteral("sid")}),
+                     DatabaseError);
         grid->open(newestOf(QStringLiteral("b")));
         grid->setAllTicked(true);
     }
@@ -195,10 +195,10 @@ TEST_F(RecordGridTest, ALongListShowsItsFirstPageAtOnceAndTheRestOnceCounted) {
     EXPECT_EQ(grid->model().value(999, QStringLiteral("msg")).toString(), QStringLiteral("message 0"));
 
     // A list of one page is listed whole at once.
-    grid->open(SqlText(QStringLiteral("select * from send where sid<=256 order by sid")));
+    grid->open({SqlText(QStringLiteral("select * from send where sid<=256")), QStringLiteral("sid")});
     EXPECT_FALSE(grid->model().isListing());
     EXPECT_EQ(allmobno->text(), QStringLiteral("256"));
-    grid->open(SqlText(QStringLiteral("select * from send where sid<=257 order by sid")));
+    grid->open({SqlText(QStringLiteral("select * from send where sid<=257")), QStringLiteral("sid")});
     EXPECT_TRUE(grid->model().isListing());
     EXPECT_EQ(allmobno->text(), QString());
 }
@@ -332,7 +332,8 @@ TEST_F(RecordGridTest, AFailedStatementLeavesTheListEmpty) {
     make();
     grid->open(newestOf(QStringLiteral("a")));
     grid->model().setTicked(0, true);
-    EXPECT_THROW(grid->open(SqlText(QStringLiteral("select * from send where nosuchcolumn=1"))),
+    EXPECT_THROW(grid->open({SqlText(QStringLiteral("select * from send where nosuchcolumn=1")),
+                             QStringLiteral("sid")}),
                  DatabaseError);
     EXPECT_EQ(grid->model().rowCount(), 0);
     EXPECT_EQ(allmobno->text(), QStringLiteral("0"));
