@@ -7,6 +7,7 @@
 #include "data/text_files.h"
 #include "sms/sent_log_queries.h"
 #include "toolkit/file_dialogs.h"
+#include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "widgets/record_grid.h"
@@ -111,7 +112,7 @@ QWidget* TForm8::buildActions() {
     column->addLayout(
         recordNavigationRow(bar, QStringLiteral("条"), allmobno, selmobno, CheckBox1, btpv, btnt));
 
-    auto* actions = new QHBoxLayout;
+    auto* actions = new FlowRow;
     btde = namedButton(QStringLiteral("btde"), QStringLiteral("&D删除"), bar);
     btsend = namedButton(QStringLiteral("btsend"), QStringLiteral("发短信"), bar);
     LbSpeedButton1 = namedButton(QStringLiteral("LbSpeedButton1"), QStringLiteral("发彩信"), bar);

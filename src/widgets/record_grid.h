@@ -6,7 +6,6 @@
 #include <optional>
 
 class QCheckBox;
-class QHBoxLayout;
 class QLineEdit;
 class QMouseEvent;
 class QPushButton;
@@ -15,6 +14,7 @@ class QWidget;
 
 namespace parlumo {
 
+class FlowRow;
 class MessageBoxes;
 
 // What the record lists say when an action needs ticked rows and none is ticked.
@@ -121,12 +121,11 @@ private:
 };
 
 // The counters row of the record lists: "共" allmobno "条   选中" selmobno `tail`.
-QHBoxLayout*
-recordCountsRow(QWidget* parent, QLineEdit*& allmobno, QLineEdit*& selmobno, const QString& tail);
+FlowRow* recordCountsRow(QWidget* parent, QLineEdit*& allmobno, QLineEdit*& selmobno, const QString& tail);
 
 // The counters row with "全选" (`CheckBox1`) after it and "上一条" (`btpv`), "下一条" (`btnt`) at
-// its right end.
-QHBoxLayout* recordNavigationRow(QWidget* parent,
+// its right end; a screen adds its buttons after them. The row wraps where the screen is narrow.
+FlowRow* recordNavigationRow(QWidget* parent,
                                  const QString& tail,
                                  QLineEdit*& allmobno,
                                  QLineEdit*& selmobno,
