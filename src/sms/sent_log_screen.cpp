@@ -91,17 +91,19 @@ QWidget* TForm8::buildTree() {
 
 QWidget* TForm8::buildSearch() {
     auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = new FlowRow(bar);
     row->addLayout(dayRangeRow(bar, sdate, edate));
     row->addSpacing(16);
-    row->addWidget(new QLabel(QStringLiteral("短信内容:"), bar));
+    // The search by content stays together, on the same line as the days where there is room.
+    auto* content = new QHBoxLayout;
+    content->addWidget(new QLabel(QStringLiteral("短信内容:"), bar));
     mobkey = named(new QLineEdit(bar), QStringLiteral("mobkey"));
     mobkey->setAccessibleName(QStringLiteral("短信内容"));
     mobkey->setMaxLength(200);
-    row->addWidget(mobkey, 1);
+    content->addWidget(mobkey, 1);
     btsch = namedButton(QStringLiteral("btsch"), QStringLiteral("查找"), bar);
-    row->addWidget(btsch);
+    content->addWidget(btsch);
+    row->addLayout(content);
     return bar;
 }
 

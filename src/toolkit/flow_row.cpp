@@ -7,8 +7,9 @@ namespace parlumo {
 
 namespace {
 
-bool isStretch(QLayoutItem* item) {
-    return item->spacerItem() != nullptr;
+// Whether an item takes a share of the room left over: it asks for more and may be wider.
+bool grows(QLayoutItem* item) {
+    return (item->expandingDirections() & Qt::Horizontal) && item->maximumSize().width() > item->sizeHint().width();
 }
 
 } // namespace
@@ -23,6 +24,15 @@ FlowRow::~FlowRow() {
 
 void FlowRow::addStretch() {
     addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+}
+
+void FlowRow::addSpacing(int size) {
+    addItem(new QSpacerItem(size, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+}
+
+void FlowRow::addLayout(QLayout* layout) {
+    addChildLayout(layout);
+    addItem(layout);
 }
 
 void FlowRow::addItem(QLayoutItem* item) {
@@ -62,7 +72,11 @@ QSize FlowRow::sizeHint() const {
     int width = 0;
     int height = 0;
     bool first = true;
-    for (const QLayoutItem* item : items_) {
+    for (QLayoutItem* item : items_) {
+        if (item->spacerItem()) {
+            width += item->sizeHint().width();
+            continue;
+        }
         if (item->isEmpty())
             continue;
         width += item->sizeHint().width() + (first ? 0 : gap());
@@ -95,51 +109,53 @@ void FlowRow::setGeometry(const QRect& rect) {
 int FlowRow::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     const bool oneLine = sizeHint().width() <= rect.width();
-    int stretches = 0;
-    for (QLayoutItem* item : items_)
-        stretches += isStretch(item) ? 1 : 0;
-    const int spare = oneLine ? area.width() - (sizeHint().width() - contentsMargins().left() - contentsMargins().right()) : 0;
 
-    // The items of each line, then their places on it.
-    QList<QList<QLayoutItem*>> lines{{}};
+    // The items of each line: on one line every item, the spacings and stretches included;
+    // wrapped, the controls alone, as many a line as fit.
+    QList<QList<QLayoutItem*>> lines{QList<QLayoutItem*>()};
     int x = 0;
     for (QLayoutItem* item : items_) {
-        if (item->isEmpty() && !isStretch(item))
+        const bool spacer = item->spacerItem() != nullptr;
+        if (!oneLine && (spacer || item->isEmpty()))
             continue;
-        if (isStretch(item)) {
-            if (oneLine)
-                lines.last().append(item);
+        if (!spacer && item->isEmpty())
             continue;
-        }
         const int w = item->sizeHint().width();
         if (!oneLine && x > 0 && x + gap() + w > area.width()) {
             lines.append(QList<QLayoutItem*>());
             x = 0;
         }
-        x += (x > 0 ? gap() : 0) + w;
+        x += (x > 0 && !spacer ? gap() : 0) + w;
         lines.last().append(item);
     }
+
     int y = area.top();
     for (int l = 0; l < lines.size(); ++l) {
+        // A control follows the one before it at the spacing; a spacing or stretch takes no gap.
+        int used = 0;
         int lineHeight = 0;
-        for (QLayoutItem* item : lines[l])
-            if (!isStretch(item))
-                lineHeight = qMax(lineHeight, item->sizeHint().height());
-        int left = area.left();
-        bool first = true;
-        int stretchIndex = 0;
+        int growing = 0;
+        bool seenControl = false;
         for (QLayoutItem* item : lines[l]) {
-            if (isStretch(item)) {
-                // The room left over, shared by the stretches.
-                const int share = spare / stretches + (stretchIndex++ < spare % stretches ? 1 : 0);
-                if (apply)
-                    item->setGeometry(QRect(left, y, share, lineHeight));
-                left += share;
-                continue;
-            }
-            left += first ? 0 : gap();
-            first = false;
-            const int w = item->sizeHint().width();
+            const bool control = item->spacerItem() == nullptr;
+            used += item->sizeHint().width() + (control && seenControl ? gap() : 0);
+            seenControl = seenControl || control;
+            if (control)
+                lineHeight = qMax(lineHeight, item->sizeHint().height());
+            growing += grows(item) ? 1 : 0;
+        }
+        // The room left over goes to the items that grow, shared evenly.
+        const int spare = qMax(0, area.width() - used);
+        int left = area.left();
+        int grown = 0;
+        seenControl = false;
+        for (QLayoutItem* item : lines[l]) {
+            const bool control = item->spacerItem() == nullptr;
+            left += control && seenControl ? gap() : 0;
+            seenControl = seenControl || control;
+            int w = item->sizeHint().width();
+            if (grows(item))
+                w += spare / growing + (grown++ < spare % growing ? 1 : 0);
             if (apply)
                 item->setGeometry(QRect(left, y, w, lineHeight));
             left += w;

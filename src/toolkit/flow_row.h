@@ -7,14 +7,18 @@ namespace parlumo {
 
 // A row of controls that wraps onto further lines where the width is too short for it, so no
 // control is squeezed below the width its caption needs. On one line it lays out as a horizontal
-// box does: each control at its preferred width and the room left over in the stretches. Wrapped,
-// its lines start at the left and the stretches take no room.
+// box does: each control at its preferred width, the room left over shared by what grows (the
+// stretches, an entry box). Wrapped, the spacings and stretches take no room, and each line's
+// room left over goes to its controls that grow.
 class FlowRow : public QLayout {
 public:
     explicit FlowRow(QWidget* parent = nullptr);
     ~FlowRow() override;
 
     void addStretch();
+    void addSpacing(int size);
+    // A group of controls kept together on one line.
+    void addLayout(QLayout* layout);
 
     void addItem(QLayoutItem* item) override;
     int count() const override;
