@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/flow_row.h"
 #include "widgets/record_list_model.h"
 
 #include <QObject>
@@ -14,7 +15,6 @@ class QWidget;
 
 namespace parlumo {
 
-class FlowRow;
 class MessageBoxes;
 
 // What the record lists say when an action needs ticked rows and none is ticked.
