@@ -6,6 +6,7 @@
 #include "core/services.h"
 #include "data/database.h"
 #include "text/ignored_error.h"
+#include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "widgets/live_refresh.h"
@@ -124,7 +125,7 @@ QWidget* TForm4::buildActions() {
     column->addLayout(
         recordNavigationRow(bar, QStringLiteral("条记录"), allmobno, selmobno, CheckBox1, btpv, btnt));
 
-    auto* actions = new QHBoxLayout;
+    auto* actions = new FlowRow;
     btsend = namedButton(QStringLiteral("btsend"), QStringLiteral("发短信"), bar);
     LbSpeedButton1 = namedButton(QStringLiteral("LbSpeedButton1"), QStringLiteral("发彩信"), bar);
     btadd = namedButton(QStringLiteral("btadd"), QStringLiteral("&A新增"), bar);

@@ -8,7 +8,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
-class QBoxLayout;
+class QLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -109,7 +109,7 @@ private:
     QPushButton* btnt;
     QPushButton* btexin;
     QPushButton* btexou;
-    QBoxLayout* optOutRow_ = nullptr;
+    QLayout* optOutRow_ = nullptr;
     OptOutActions* optOut_ = nullptr;
     QCheckBox* CheckBox1;
 

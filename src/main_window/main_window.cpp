@@ -25,10 +25,19 @@ constexpr int kHeaderHeight = 56;
 constexpr int kNavigationTop = kHeaderHeight;
 constexpr int kNavigationHeight = 86;
 constexpr int kTileSize = 46;
-// The navigation buttons are this far apart, closer when the window is too narrow for them all.
+// A navigation button is this wide when the row has room, narrower down to what its picture and
+// caption need when the window is narrow.
 constexpr int kButtonPitch = 84;
-constexpr int kFirstButtonX = 18;
+constexpr int kFirstButtonX = 12;
+constexpr int kCaptionPadding = 4;
 constexpr int kEdge = 4;
+const QSize kChatSize{92, 30};
+// The chat button stands this far from the window's right edge, and at least this far from the
+// navigation's last button; where the row is too short for both, it moves up into the header,
+// left of the window's own buttons.
+constexpr int kChatRight = 18;
+constexpr int kChatGap = 8;
+constexpr int kHeaderChatRight = 108;
 const QSize kFreeSize{800, 600};
 
 } // namespace
@@ -37,7 +46,8 @@ TForm2::TForm2(Services& services, QWidget* parent) : QWidget(parent), services_
     nameScreen(this, QStringLiteral("TForm2"), QStringLiteral("主界面"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowIcon(artwork::applicationIcon());
-    setMinimumSize(640, 420);
+    // Half of a 1366-pixel screen: two windows tiled side by side.
+    setMinimumSize(683, 420);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0xf3, 0xf6, 0xfa));
@@ -86,8 +96,8 @@ void TForm2::buildHeader() {
         connect(p, &PictureButton::doubleClicked, this, &TForm2::toggleSize);
 }
 
-// A navigation picture with its caption under it: the caption lets clicks through to the picture,
-// which screen readers name after it.
+// A navigation picture with its caption on it, under the tile: the caption lets clicks through to
+// the picture, which screen readers name after it.
 PictureButton* TForm2::navigationButton(const QString& name, artwork::Feature tile, const QString& caption) {
     auto* b = new PictureButton(name, this);
     b->setPixmap(artwork::navigationTile(tile, QSize(kTileSize, kTileSize), devicePixelRatioF()));
@@ -95,7 +105,7 @@ PictureButton* TForm2::navigationButton(const QString& name, artwork::Feature ti
     b->setContentsMargins(0, 2, 0, 0);
     b->setToolTip(caption);
     b->setAccessibleName(caption);
-    auto* label = new QLabel(caption, this);
+    auto* label = new QLabel(caption, b);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("color:#2a3442;"));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -137,7 +147,7 @@ void TForm2::buildNavigation() {
     Image1 = new PictureButton(QStringLiteral("Image1"), this, PictureRole::FramePart);
     Image1->setCursor(Qt::ArrowCursor);
     Image1->setStyleSheet(QStringLiteral("background:#1f6fd1;border-radius:2px;"));
-    Image1->setGeometry(kFirstButtonX - 6, kNavigationTop + kNavigationHeight - 6, kButtonPitch, 4);
+    Image1->setGeometry(kFirstButtonX, kNavigationTop + kNavigationHeight - 6, kButtonPitch, 4);
 
     bt_chat = named(new QPushButton(QStringLiteral("在线客服"), this), QStringLiteral("bt_chat"));
     bt_chat->setAutoDefault(false);
@@ -186,18 +196,7 @@ void TForm2::layoutChildren() {
     for (PictureButton* b : {Image9, Image10, Image7})
         b->raise();
 
-    const int buttons = static_cast<int>(navigation_.size()) + 1;
-    const int pitch = qMin(kButtonPitch, qMax(kTileSize + 8, (w - kFirstButtonX) / buttons));
-    for (int i = 0; i < buttons; ++i) {
-        PictureButton* b = i < navigation_.size() ? navigation_[i].button : Image22;
-        // The button takes its picture and the caption under it, so a click on either is its click.
-        const int x = kFirstButtonX + i * pitch - 6;
-        b->setGeometry(x, kNavigationTop + 8, pitch, kTileSize + 24);
-        navigationCaptions_[i]->setGeometry(x, kNavigationTop + kTileSize + 14, pitch, 18);
-    }
-    Image1->setGeometry(
-        marked_ ? marked_->x() : kFirstButtonX - 6, kNavigationTop + kNavigationHeight - 6, pitch, 4);
-    bt_chat->setGeometry(w - 110, kNavigationTop + 24, 92, 30);
+    layoutNavigation();
 
     const int top = kNavigationTop + kNavigationHeight;
     Panel1->setGeometry(kEdge, top, qMax(0, w - 2 * kEdge), qMax(0, h - top - kEdge));
@@ -208,6 +207,44 @@ void TForm2::layoutChildren() {
     Image14->setGeometry(w - kEdge, top, kEdge, h - top - 12);
     Image8->setGeometry(kEdge, h - kEdge, w - 2 * kEdge - 12, kEdge);
     Image13->setGeometry(w - 12, h - 12, 12, 12);
+}
+
+// The navigation buttons side by side from the left, each as wide as the others where the row
+// has room and never narrower than its picture and caption; the chat button at the row's right
+// end, or in the header when the row is too short for both.
+void TForm2::layoutNavigation() {
+    QList<int> needed;
+    for (const QLabel* caption : std::as_const(navigationCaptions_))
+        needed << qMax(kTileSize + 8, caption->fontMetrics().horizontalAdvance(caption->text()) + 2 * kCaptionPadding);
+    const auto rowWidth = [&needed](int pitch) {
+        int sum = 0;
+        for (int n : needed)
+            sum += qMax(n, pitch);
+        return sum;
+    };
+    const int w = width();
+    const int rowEnd = w - kChatRight - kChatSize.width() - kChatGap;
+    const bool chatShown = !bt_chat->isHidden();
+    const bool chatInRow = !chatShown || kFirstButtonX + rowWidth(0) <= rowEnd;
+    const int room = (chatInRow && chatShown ? rowEnd : w - kChatRight) - kFirstButtonX;
+    int pitch = kButtonPitch;
+    while (pitch > 0 && rowWidth(pitch) > room)
+        --pitch;
+    int x = kFirstButtonX;
+    for (int i = 0; i < needed.size(); ++i) {
+        PictureButton* b = i < navigation_.size() ? navigation_[i].button : Image22;
+        // The button takes its picture and the caption under it, so a click on either is its click.
+        const int buttonWidth = qMax(needed[i], pitch);
+        b->setGeometry(x, kNavigationTop + 8, buttonWidth, kTileSize + 24);
+        navigationCaptions_[i]->setGeometry(0, kTileSize + 6, buttonWidth, 18);
+        x += buttonWidth;
+    }
+    const QWidget* marked = marked_ ? marked_ : navigation_[0].button;
+    Image1->setGeometry(marked->x(), kNavigationTop + kNavigationHeight - 6, marked->width(), 4);
+    if (chatInRow)
+        bt_chat->setGeometry(QRect(QPoint(w - kChatRight - kChatSize.width(), kNavigationTop + 24), kChatSize));
+    else
+        bt_chat->setGeometry(QRect(QPoint(w - kHeaderChatRight - kChatSize.width(), (kHeaderHeight - kChatSize.height()) / 2), kChatSize));
 }
 
 void TForm2::resizeEvent(QResizeEvent* event) {
@@ -237,6 +274,7 @@ void TForm2::showAfterLogin(const QString& typedIdentifier) {
     chatIdentifier_ = typedIdentifier;
     const QString agent = services_.agentcode.toLower();
     bt_chat->setVisible(agent == QLatin1String("ovarn") || agent == QLatin1String("tremd"));
+    layoutNavigation();
     fillScreen();
     show();
     if (Image1->x() < 60 && navigation_[0].screen)
@@ -283,7 +321,7 @@ void TForm2::toggleSize() {
 
 void TForm2::markButton(QWidget* button) {
     marked_ = button;
-    Image1->move(button->x(), Image1->y());
+    Image1->setGeometry(button->x(), Image1->y(), button->width(), Image1->height());
 }
 
 void TForm2::exitProgram() {

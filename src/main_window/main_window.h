@@ -73,6 +73,7 @@ private:
     PictureButton* navigationButton(const QString& name, artwork::Feature tile, const QString& caption);
     void buildFrame();
     void layoutChildren();
+    void layoutNavigation();
     void markButton(QWidget* button);
     void fillScreen();
 

@@ -138,6 +138,7 @@ QWidget* TForm3::buildContent() {
 
     scheduleRow_ = new QWidget(box);
     scheduleRow_->setMinimumHeight(30);
+    scheduleRow_->installEventFilter(this);
     chk1 = named(new QCheckBox(QStringLiteral("定时短信"), scheduleRow_), QStringLiteral("chk1"));
     connect(chk1, &QCheckBox::clicked, this, &TForm3::chk1Click);
     t_date = named(new QDateEdit(QDate::currentDate(), scheduleRow_), QStringLiteral("t_date"));
@@ -372,24 +373,33 @@ void TForm3::appendNumbers(const QStringList& numbers) {
     numbers_->appendNumbers(numbers);
 }
 
+// The schedule row's controls side by side from x = 30 (the phrase button there alone when the
+// schedule is hidden); where the row is too narrow, the next control starts a further line.
 void TForm3::FormResize() {
-    const int top = 2;
+    const int left = 30;
     const int h = 26;
-    int x = 30;
-    auto place = [&x, top, h](QWidget* w, int width) {
+    const int lineHeight = 30;
+    int x = left;
+    int top = 2;
+    auto place = [&](QWidget* w, int width, int gapAfter) {
+        if (x > left && x + width > scheduleRow_->width()) {
+            x = left;
+            top += lineHeight;
+        }
         w->setGeometry(x, top, width, h);
-        x += width + 6;
+        x += width + gapAfter;
     };
-    place(chk1, 90);
-    place(t_date, 110);
-    place(t_hh, 56);
-    place(Label19, 18);
-    place(t_mm, 56);
-    place(Label22, 190);
-    if (chk1->isHidden())
-        x = 30;
-    btfdy->setGeometry(x, t_mm->y(), 90, h);
-    StaticText1->setGeometry(x + 100, t_mm->y(), 120, h);
+    if (!chk1->isHidden()) {
+        place(chk1, 90, 6);
+        place(t_date, 110, 6);
+        place(t_hh, 56, 6);
+        place(Label19, 18, 6);
+        place(t_mm, 56, 6);
+        place(Label22, 190, 6);
+    }
+    place(btfdy, 90, 10);
+    place(StaticText1, 120, 0);
+    scheduleRow_->setMinimumHeight(top - 2 + lineHeight);
 }
 
 void TForm3::resizeEvent(QResizeEvent* event) {
@@ -593,6 +603,10 @@ bool TForm3::sending() const {
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == scheduleRow_) {
+        FormResize();
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonDblClick && watched == Panel2) {
         LbSpeedButton4Click();
         return true;

@@ -11,6 +11,7 @@
 #include "sms/logging.h"
 #include "sms/reply_box.h"
 #include "text/ignored_error.h"
+#include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "widgets/live_refresh.h"
@@ -123,7 +124,7 @@ QWidget* TForm6::buildActions() {
     auto* bar = new QWidget(this);
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(0, 0, 0, 0);
-    QHBoxLayout* row =
+    FlowRow* row =
         recordNavigationRow(bar, QStringLiteral("条"), allmobno, selmobno, CheckBox1, btpv, btnt);
     column->addLayout(row);
     btsend = namedButton(QStringLiteral("btsend"), QStringLiteral("发短信"), bar);

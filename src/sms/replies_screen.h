@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-class QBoxLayout;
+class QLayout;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -84,7 +84,7 @@ private:
     QPushButton* btsend;
     QPushButton* btde;
     QPushButton* btexou;
-    QBoxLayout* optOutRow_ = nullptr;
+    QLayout* optOutRow_ = nullptr;
     OptOutActions* optOut_ = nullptr;
     QLineEdit* replyNumber;
     QLineEdit* replyTime;

@@ -7,6 +7,7 @@
 #include "data/text_files.h"
 #include "sms/sent_log_queries.h"
 #include "toolkit/file_dialogs.h"
+#include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "widgets/record_grid.h"
@@ -90,17 +91,19 @@ QWidget* TForm8::buildTree() {
 
 QWidget* TForm8::buildSearch() {
     auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = new FlowRow(bar);
     row->addLayout(dayRangeRow(bar, sdate, edate));
     row->addSpacing(16);
-    row->addWidget(new QLabel(QStringLiteral("短信内容:"), bar));
+    // The search by content stays together, on the same line as the days where there is room.
+    auto* content = new QHBoxLayout;
+    content->addWidget(new QLabel(QStringLiteral("短信内容:"), bar));
     mobkey = named(new QLineEdit(bar), QStringLiteral("mobkey"));
     mobkey->setAccessibleName(QStringLiteral("短信内容"));
     mobkey->setMaxLength(200);
-    row->addWidget(mobkey, 1);
+    content->addWidget(mobkey, 1);
     btsch = namedButton(QStringLiteral("btsch"), QStringLiteral("查找"), bar);
-    row->addWidget(btsch);
+    content->addWidget(btsch);
+    row->addLayout(content);
     return bar;
 }
 
@@ -111,7 +114,7 @@ QWidget* TForm8::buildActions() {
     column->addLayout(
         recordNavigationRow(bar, QStringLiteral("条"), allmobno, selmobno, CheckBox1, btpv, btnt));
 
-    auto* actions = new QHBoxLayout;
+    auto* actions = new FlowRow;
     btde = namedButton(QStringLiteral("btde"), QStringLiteral("&D删除"), bar);
     btsend = namedButton(QStringLiteral("btsend"), QStringLiteral("发短信"), bar);
     LbSpeedButton1 = namedButton(QStringLiteral("LbSpeedButton1"), QStringLiteral("发彩信"), bar);

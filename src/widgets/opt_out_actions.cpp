@@ -10,12 +10,12 @@
 #include "widgets/record_grid.h"
 #include "widgets/record_list_model.h"
 
-#include <QBoxLayout>
+#include <QLayout>
 #include <QPushButton>
 
 namespace parlumo {
 
-OptOutActions::OptOutActions(QWidget* screen, Services& services, RecordGrid& grid, QBoxLayout* row)
+OptOutActions::OptOutActions(QWidget* screen, Services& services, RecordGrid& grid, QLayout* row)
     : QObject(screen), screen_(screen), services_(services), grid_(grid) {
     btoptout = namedButton(QStringLiteral("btoptout"), QStringLiteral("加入退订"), screen);
     btoptin = namedButton(QStringLiteral("btoptin"), QStringLiteral("取消退订"), screen);

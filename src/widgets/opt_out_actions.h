@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class QBoxLayout;
+class QLayout;
 class QPushButton;
 class QWidget;
 
@@ -16,7 +16,7 @@ struct Services;
 class OptOutActions : public QObject {
     Q_OBJECT
 public:
-    OptOutActions(QWidget* screen, Services& services, RecordGrid& grid, QBoxLayout* row);
+    OptOutActions(QWidget* screen, Services& services, RecordGrid& grid, QLayout* row);
 
     QPushButton* btoptout;
     QPushButton* btoptin;

@@ -3,12 +3,12 @@
 #include "data/database.h"
 #include "data/transaction.h"
 #include "text/ignored_error.h"
+#include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "widgets/logging.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -336,9 +336,8 @@ bool RecordGrid::eventFilter(QObject* watched, QEvent* event) {
     return key == Qt::Key_Down && atEnd;
 }
 
-QHBoxLayout*
-recordCountsRow(QWidget* parent, QLineEdit*& allmobno, QLineEdit*& selmobno, const QString& tail) {
-    auto* row = new QHBoxLayout;
+FlowRow* recordCountsRow(QWidget* parent, QLineEdit*& allmobno, QLineEdit*& selmobno, const QString& tail) {
+    auto* row = new FlowRow;
     row->addWidget(new QLabel(QStringLiteral("共"), parent));
     allmobno = counter(parent, QStringLiteral("allmobno"));
     allmobno->setAccessibleName(QStringLiteral("共（条）"));
@@ -351,14 +350,14 @@ recordCountsRow(QWidget* parent, QLineEdit*& allmobno, QLineEdit*& selmobno, con
     return row;
 }
 
-QHBoxLayout* recordNavigationRow(QWidget* parent,
+FlowRow* recordNavigationRow(QWidget* parent,
                                  const QString& tail,
                                  QLineEdit*& allmobno,
                                  QLineEdit*& selmobno,
                                  QCheckBox*& CheckBox1,
                                  QPushButton*& btpv,
                                  QPushButton*& btnt) {
-    QHBoxLayout* row = recordCountsRow(parent, allmobno, selmobno, tail);
+    FlowRow* row = recordCountsRow(parent, allmobno, selmobno, tail);
     CheckBox1 = named(new QCheckBox(QStringLiteral("全选"), parent), QStringLiteral("CheckBox1"));
     row->addWidget(CheckBox1);
     row->addStretch();

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "toolkit/flow_row.h"
 #include "widgets/record_list_model.h"
 
 #include <QObject>
 #include <optional>
 
 class QCheckBox;
-class QHBoxLayout;
 class QLineEdit;
 class QMouseEvent;
 class QPushButton;
@@ -125,12 +125,11 @@ private:
 };
 
 // The counters row of the record lists: "共" allmobno "条   选中" selmobno `tail`.
-QHBoxLayout*
-recordCountsRow(QWidget* parent, QLineEdit*& allmobno, QLineEdit*& selmobno, const QString& tail);
+FlowRow* recordCountsRow(QWidget* parent, QLineEdit*& allmobno, QLineEdit*& selmobno, const QString& tail);
 
 // The counters row with "全选" (`CheckBox1`) after it and "上一条" (`btpv`), "下一条" (`btnt`) at
-// its right end.
-QHBoxLayout* recordNavigationRow(QWidget* parent,
+// its right end; a screen adds its buttons after them. The row wraps where the screen is narrow.
+FlowRow* recordNavigationRow(QWidget* parent,
                                  const QString& tail,
                                  QLineEdit*& allmobno,
                                  QLineEdit*& selmobno,

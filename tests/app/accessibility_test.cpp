@@ -143,13 +143,13 @@ TEST_F(AccessibilityTest, ACaptionUnderANavigationPictureIsPartOfItsButton) {
     main.show();
     for (const auto& [name, caption] : kNavigation) {
         SCOPED_TRACE(name);
+        auto* button = child<PictureButton>(main, name);
         QLabel* label = nullptr;
-        for (QLabel* l : main.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-            if (l->text() == QString::fromUtf8(caption) && !qobject_cast<PictureButton*>(l))
+        for (QLabel* l : button->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->text() == QString::fromUtf8(caption))
                 label = l;
         ASSERT_NE(label, nullptr);
-        const QPoint onCaption = label->geometry().center();
-        auto* button = child<PictureButton>(main, name);
+        const QPoint onCaption = label->mapTo(&main, label->rect().center());
         ASSERT_EQ(main.childAt(onCaption), button);
         QTest::mouseClick(button, Qt::LeftButton, {}, button->mapFrom(&main, onCaption));
         EXPECT_EQ(child<PictureButton>(main, "Image1")->x(), button->x());
