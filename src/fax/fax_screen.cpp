@@ -3,6 +3,7 @@
 #include "core/account_state.h"
 #include "core/services.h"
 #include "fax/fax_send_rules.h"
+#include "toolkit/flow_row.h"
 #include "toolkit/screen_setup.h"
 #include "toolkit/typed_length_limit.h"
 #include "widgets/date_range_records.h"
@@ -113,8 +114,10 @@ Tf_fax::Tf_fax(Services& services, QWidget* parent) : QWidget(parent), services_
 }
 
 QWidget* Tf_fax::buildTree() {
+    // 180 pixels wide where there is room, narrower on a narrow screen.
     auto* column = new QWidget(this);
-    column->setFixedWidth(180);
+    column->setMinimumWidth(150);
+    column->setMaximumWidth(180);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     tv1 = named(new QTreeWidget(column), QStringLiteral("tv1"));
@@ -142,7 +145,7 @@ QWidget* Tf_fax::buildHeader() {
     bar->setObjectName(QStringLiteral("headerBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("#headerBar{background:#e8f0fb;border-radius:4px;}"));
-    bar->setFixedHeight(44);
+    bar->setMinimumHeight(44);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 4, 10, 4);
     pageCaption_ = new QLabel(bar);
@@ -150,23 +153,27 @@ QWidget* Tf_fax::buildHeader() {
     row->addWidget(pageCaption_);
     row->addStretch();
 
+    // The subject goes below the recipient where the header is narrow.
     Panel6 = named(new QWidget(bar), QStringLiteral("Panel6"));
-    auto* cover = new QHBoxLayout(Panel6);
-    cover->setContentsMargins(0, 0, 0, 0);
-    cover->addWidget(new QLabel(QStringLiteral("收件人 TO："), Panel6));
+    auto* cover = new FlowRow(Panel6);
+    auto* recipient = new QHBoxLayout;
+    recipient->addWidget(new QLabel(QStringLiteral("收件人 TO："), Panel6));
     men = named(new QLineEdit(Panel6), QStringLiteral("men"));
     men->setAccessibleName(QStringLiteral("收件人"));
     men->setMaxLength(kCoverFieldLength);
     men->setFixedWidth(120);
-    cover->addWidget(men);
+    recipient->addWidget(men);
+    cover->addLayout(recipient);
     cover->addSpacing(16);
-    cover->addWidget(new QLabel(QStringLiteral("标题 SUB："), Panel6));
+    auto* subject = new QHBoxLayout;
+    subject->addWidget(new QLabel(QStringLiteral("标题 SUB："), Panel6));
     subjects = named(new QLineEdit(Panel6), QStringLiteral("subjects"));
     subjects->setAccessibleName(QStringLiteral("标题"));
     subjects->setMaxLength(kCoverFieldLength);
     subjects->setFixedWidth(120);
-    cover->addWidget(subjects);
-    row->addWidget(Panel6);
+    subject->addWidget(subjects);
+    cover->addLayout(subject);
+    row->addWidget(Panel6, 0, Qt::AlignVCenter);
     return bar;
 }
 
@@ -195,6 +202,7 @@ QWidget* Tf_fax::buildNewTask() {
     grid->addLayout(sendRow, 2, 0, 1, 2);
     grid->setRowStretch(0, 1);
     grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
 
     Edit4 = hiddenEdit(QStringLiteral("Edit4"), tt1);
     filename = hiddenEdit(QStringLiteral("filename"), tt1);
@@ -220,8 +228,9 @@ QWidget* Tf_fax::buildNumbers(QWidget* parent) {
 }
 
 QWidget* Tf_fax::buildOperations(QWidget* parent) {
+    // 200 pixels wide where there is room, as narrow as its controls allow on a narrow screen.
     auto* column = new QWidget(parent);
-    column->setFixedWidth(200);
+    column->setMaximumWidth(200);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
 

@@ -1,6 +1,7 @@
 // The controls of the MMS screen and where they stand.
 #include "mms/mms_records.h"
 #include "mms/mms_screen.h"
+#include "toolkit/flow_row.h"
 #include "toolkit/screen_setup.h"
 #include "widgets/number_memo_edit.h"
 
@@ -108,7 +109,7 @@ QWidget* TForm14::buildComposePage() {
     titleRow->addWidget(RadioButton2);
     column->addLayout(titleRow);
 
-    column->addWidget(buildMessage(page), 1);
+    buildMessage(page, column);
     column->addWidget(buildPicture(page));
     column->addWidget(buildNumbers(page), 2);
 
@@ -126,33 +127,34 @@ QWidget* TForm14::buildComposePage() {
     return page;
 }
 
-QWidget* TForm14::buildMessage(QWidget* page) {
-    auto* box = new QWidget(page);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* heading = new QHBoxLayout;
-    heading->addWidget(caption(QStringLiteral("彩信文字内容"), box));
-    heading->addSpacing(12);
-    heading->addWidget(new QLabel(QStringLiteral("最大支持"), box));
-    max_txt = named(new QLabel(QStringLiteral("500"), box), QStringLiteral("max_txt"));
+void TForm14::buildMessage(QWidget* page, QVBoxLayout* column) {
+    // The count and the phrase button follow the limit, on a further line where the page is narrow.
+    auto* heading = new FlowRow;
+    auto* limit = new QHBoxLayout;
+    limit->addWidget(caption(QStringLiteral("彩信文字内容"), page));
+    limit->addSpacing(12);
+    limit->addWidget(new QLabel(QStringLiteral("最大支持"), page));
+    max_txt = named(new QLabel(QStringLiteral("500"), page), QStringLiteral("max_txt"));
     max_txt->setStyleSheet(QStringLiteral("color:red;font-weight:bold;"));
-    heading->addWidget(max_txt);
-    heading->addWidget(new QLabel(QStringLiteral("个字符。"), box));
+    limit->addWidget(max_txt);
+    limit->addWidget(new QLabel(QStringLiteral("个字符。"), page));
+    heading->addLayout(limit);
     heading->addStretch();
-    heading->addWidget(new QLabel(QStringLiteral("字符数："), box));
-    zf = figure(QStringLiteral("zf"), box);
+    auto* count = new QHBoxLayout;
+    count->addWidget(new QLabel(QStringLiteral("字符数："), page));
+    zf = figure(QStringLiteral("zf"), page);
     zf->setAccessibleName(QStringLiteral("字符数"));
     zf->setStyleSheet(QStringLiteral("color:red;font-weight:bold;"));
-    heading->addWidget(zf);
-    heading->addSpacing(8);
-    btfdy = namedButton(QStringLiteral("btfdy"), QStringLiteral("插入短语"), box);
-    heading->addWidget(btfdy);
+    count->addWidget(zf);
+    count->addSpacing(8);
+    btfdy = namedButton(QStringLiteral("btfdy"), QStringLiteral("插入短语"), page);
+    count->addWidget(btfdy);
+    heading->addLayout(count);
     column->addLayout(heading);
-    mmstxt = named(new QPlainTextEdit(box), QStringLiteral("mmstxt"));
+    mmstxt = named(new QPlainTextEdit(page), QStringLiteral("mmstxt"));
     mmstxt->setAccessibleName(QStringLiteral("彩信文字内容"));
     mmstxt->setMinimumHeight(90);
     column->addWidget(mmstxt, 1);
-    return box;
 }
 
 QWidget* TForm14::buildPicture(QWidget* page) {

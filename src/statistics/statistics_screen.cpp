@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "statistics/statistics_charts.h"
 #include "toolkit/file_dialogs.h"
+#include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "widgets/spreadsheet_export.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
 #include <QSaveFile>
@@ -138,24 +140,35 @@ StatisticsScreen::StatisticsScreen(Services& services, QWidget* parent)
     operatorCaption->setVisible(team);
     operatorBox->setVisible(team);
 
-    auto* controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QStringLiteral("统计期间"), this));
-    controls->addWidget(period);
-    controls->addWidget(firstDay);
-    controls->addWidget(new QLabel(QStringLiteral("至"), this));
-    controls->addWidget(lastDay);
+    // The controls wrap onto further lines where the screen is narrow, each group kept together.
+    auto* controls = new FlowRow;
+    auto* days = new QHBoxLayout;
+    days->addWidget(new QLabel(QStringLiteral("统计期间"), this));
+    days->addWidget(period);
+    days->addWidget(firstDay);
+    days->addWidget(new QLabel(QStringLiteral("至"), this));
+    days->addWidget(lastDay);
+    controls->addLayout(days);
     controls->addSpacing(12);
-    controls->addWidget(new QLabel(QStringLiteral("分组"), this));
-    controls->addWidget(grouping);
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(new QLabel(QStringLiteral("分组"), this));
+    groups->addWidget(grouping);
+    controls->addLayout(groups);
     controls->addSpacing(12);
-    controls->addWidget(operatorCaption);
-    controls->addWidget(operatorBox);
+    auto* operators = new QHBoxLayout;
+    operators->addWidget(operatorCaption);
+    operators->addWidget(operatorBox);
+    controls->addLayout(operators);
     controls->addSpacing(12);
-    controls->addWidget(btcount);
-    controls->addWidget(busy);
-    controls->addStretch(1);
-    controls->addWidget(btchart);
-    controls->addWidget(btsheet);
+    auto* countRow = new QHBoxLayout;
+    countRow->addWidget(btcount);
+    countRow->addWidget(busy);
+    controls->addLayout(countRow);
+    controls->addStretch();
+    auto* exports = new QHBoxLayout;
+    exports->addWidget(btchart);
+    exports->addWidget(btsheet);
+    controls->addLayout(exports);
 
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(charts);

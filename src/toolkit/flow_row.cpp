@@ -7,8 +7,15 @@ namespace parlumo {
 
 namespace {
 
-// Whether an item takes a share of the room left over: it asks for more and may be wider.
+// Whether an item takes a share of the room left over: it asks for more and may be wider. A group
+// does when one of its controls does, as a horizontal box gives none to a control of fixed width.
 bool grows(QLayoutItem* item) {
+    if (QLayout* group = item->layout()) {
+        for (int i = 0; i < group->count(); ++i)
+            if (QLayoutItem* part = group->itemAt(i); !part->isEmpty() && grows(part))
+                return true;
+        return false;
+    }
     return (item->expandingDirections() & Qt::Horizontal) && item->maximumSize().width() > item->sizeHint().width();
 }
 
@@ -18,8 +25,11 @@ FlowRow::FlowRow(QWidget* parent) : QLayout(parent) {
     setContentsMargins(0, 0, 0, 0);
 }
 
+// Each item leaves the list before it is deleted: a group's layout takes itself out of its
+// parent's items as it goes.
 FlowRow::~FlowRow() {
-    qDeleteAll(items_);
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
 }
 
 void FlowRow::addStretch() {
@@ -144,6 +154,9 @@ int FlowRow::arrange(const QRect& rect, bool apply) const {
                 lineHeight = qMax(lineHeight, item->sizeHint().height());
             growing += grows(item) ? 1 : 0;
         }
+        // The last line takes the height left, as a horizontal box gives its controls the whole row.
+        if (l + 1 == lines.size())
+            lineHeight = qMax(lineHeight, area.bottom() + 1 - y);
         // The room left over goes to the items that grow, shared evenly.
         const int spare = qMax(0, area.width() - used);
         int left = area.left();

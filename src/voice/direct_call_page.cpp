@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "data/media_task_lists.h"
 #include "service/http.h"
+#include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "voice/direct_call_rules.h"
@@ -77,28 +78,35 @@ QLineEdit* hiddenEdit(const QString& name, const QString& text, QWidget* parent)
 DirectCallPage::DirectCallPage(Services& services, QWidget* parent) : QWidget(parent), services_(services) {
     setObjectName(QStringLiteral("tt4"));
     auto* GroupBox4 = named(new QGroupBox(QStringLiteral("回拔电话"), this), QStringLiteral("GroupBox4"));
-    auto* row = new QHBoxLayout(GroupBox4);
-    auto* left = new QVBoxLayout;
+    // The call's controls at their own width, the help beside them taking the rest; where the
+    // page is narrow, the help goes below them.
+    auto* frame = new QVBoxLayout(GroupBox4);
+    auto* row = new FlowRow;
+    frame->addLayout(row);
+    auto* callPanel = new QWidget(GroupBox4);
+    callPanel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    auto* left = new QVBoxLayout(callPanel);
+    left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(buildNumbers());
     left->addWidget(buildDialPad(), 0, Qt::AlignLeft);
 
     auto* callRow = new QHBoxLayout;
-    LbSpeedButton4 = primaryButton(QStringLiteral("LbSpeedButton4"), QStringLiteral("呼叫"), GroupBox4);
+    LbSpeedButton4 = primaryButton(QStringLiteral("LbSpeedButton4"), QStringLiteral("呼叫"), callPanel);
     LbSpeedButton4->setMinimumWidth(140);
     callRow->addWidget(LbSpeedButton4);
-    callProgress = named(new QProgressBar(GroupBox4), QStringLiteral("callProgress"));
+    callProgress = named(new QProgressBar(callPanel), QStringLiteral("callProgress"));
     callRow->addWidget(callProgress, 1);
     callRow->addStretch();
     left->addLayout(callRow);
-    Label11 = named(new QLabel(kCallingText, GroupBox4), QStringLiteral("Label11"));
+    Label11 = named(new QLabel(kCallingText, callPanel), QStringLiteral("Label11"));
     Label11->setStyleSheet(QStringLiteral("color:#c0392b;font-weight:bold;"));
     Label11->hide();
     left->addWidget(Label11);
     left->addStretch();
     ttmc = hiddenEdit(QStringLiteral("ttmc"), kFromBox, GroupBox4);
     onno = hiddenEdit(QStringLiteral("onno"), QStringLiteral("0"), GroupBox4);
-    row->addLayout(left);
-    row->addWidget(buildHelp(), 1);
+    row->addWidget(callPanel);
+    row->addWidget(buildHelp());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "voice/voice_screen.h"
 
 #include "core/services.h"
+#include "toolkit/flow_row.h"
 #include "toolkit/screen_setup.h"
 #include "voice/direct_call_page.h"
 #include "voice/voice_task_page.h"
@@ -111,21 +112,23 @@ QWidget* TForm12::buildNavigation() {
 QWidget* TForm12::buildHeader() {
     auto* Panel1 = named(new QWidget(this), QStringLiteral("Panel1"));
     Panel1->setMinimumHeight(32);
-    auto* header = new QHBoxLayout(Panel1);
-    header->setContentsMargins(0, 0, 0, 0);
+    // The count follows the caption, on a further line where the screen is narrow.
+    auto* header = new FlowRow(Panel1);
     Label7 = named(new QLabel(QStringLiteral("被叫号码   (多个号码请 换行。区号+号码，手机不加 0 )"), Panel1),
                    QStringLiteral("Label7"));
     Label7->setStyleSheet(QStringLiteral("font-weight:bold;"));
     header->addWidget(Label7);
     header->addStretch();
+    auto* count = new QHBoxLayout;
     Label9 = named(new QLabel(QStringLiteral("号码数："), Panel1), QStringLiteral("Label9"));
-    header->addWidget(Label9);
+    count->addWidget(Label9);
     hm = named(new QLineEdit(QStringLiteral("0"), Panel1), QStringLiteral("hm"));
     hm->setAccessibleName(QStringLiteral("号码数"));
     hm->setReadOnly(true);
     hm->setAlignment(Qt::AlignCenter);
     hm->setFixedWidth(80);
-    header->addWidget(hm);
+    count->addWidget(hm);
+    header->addLayout(count);
     return Panel1;
 }
 

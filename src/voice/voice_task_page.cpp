@@ -206,8 +206,11 @@ QWidget* VoiceTaskPage::buildServiceNumber() {
     row->addWidget(v_svrno, 1);
     row->addWidget(note(QStringLiteral("多个号码用逗号 , 分隔。"), box));
     column->addLayout(row);
-    column->addWidget(note(
-        QStringLiteral("区号+号码。是指被叫用户听完后按 0 键转接的人工座席号码，可以是座机、或手机。"), box));
+    // The explanation wraps where the page is narrower than its one line.
+    QLabel* explanation =
+        note(QStringLiteral("区号+号码。是指被叫用户听完后按 0 键转接的人工座席号码，可以是座机、或手机。"), box);
+    explanation->setWordWrap(true);
+    column->addWidget(explanation);
     return box;
 }
 

@@ -4,6 +4,7 @@
 #include "core/services.h"
 #include "data/conditions.h"
 #include "data/database.h"
+#include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 
@@ -31,12 +32,16 @@ RecordListConfig listConfig(const DateRangeRecordsConfig& config) {
 
 DateRangeRecords::DateRangeRecords(Services& services, DateRangeRecordsConfig config, QWidget* page)
     : QObject(page), services_(services), config_(std::move(config)), page_(page) {
-    QHBoxLayout* bar = dayRangeRow(page, sdate_, edate_);
+    // The buttons follow the days, on a further line where the page is narrow.
+    auto* bar = new FlowRow;
+    bar->addLayout(dayRangeRow(page, sdate_, edate_));
     auto* queryButton = namedButton(config_.queryButton.name, config_.queryButton.caption, page);
     auto* exportButton = namedButton(config_.exportButton.name, config_.exportButton.caption, page);
     bar->addSpacing(12);
-    bar->addWidget(queryButton);
-    bar->addWidget(exportButton);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(queryButton);
+    buttons->addWidget(exportButton);
+    bar->addLayout(buttons);
     bar->addStretch();
 
     view_ = named(new QTableView(page), QStringLiteral("DBGrid1"));
