@@ -374,7 +374,8 @@ void TForm3::appendNumbers(const QStringList& numbers) {
 }
 
 // The schedule row's controls side by side from x = 30 (the phrase button there alone when the
-// schedule is hidden); where the row is too narrow, the next control starts a further line.
+// schedule is hidden), the texts as wide as they are; where the row is too narrow, the next
+// control starts a further line.
 void TForm3::FormResize() {
     const int left = 30;
     const int h = 26;
@@ -395,10 +396,10 @@ void TForm3::FormResize() {
         place(t_hh, 56, 6);
         place(Label19, 18, 6);
         place(t_mm, 56, 6);
-        place(Label22, 190, 6);
+        place(Label22, Label22->sizeHint().width(), 6);
     }
     place(btfdy, 90, 10);
-    place(StaticText1, 120, 0);
+    place(StaticText1, StaticText1->sizeHint().width(), 0);
     scheduleRow_->setMinimumHeight(top - 2 + lineHeight);
 }
 
