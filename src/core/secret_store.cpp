@@ -159,7 +159,8 @@ bool SecretStore::remove(const QString& key) {
     auto* job = new QKeychain::DeletePasswordJob(kSecretService);
     job->setKey(key);
     const auto error = runJob(job, timeout_);
-    // A locked collection's entries are not found either: they are still there.
+    // A locked collection's entries are not found either, and its delete answers as done: they are
+    // still there.
     if ((error == QKeychain::NoError || error == QKeychain::EntryNotFound) && !defaultCollectionLocked(timeout_))
         return true;
     giveUp("remove", error);

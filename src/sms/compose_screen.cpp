@@ -5,13 +5,11 @@
 #include "core/services.h"
 #include "data/database.h"
 #include "data/keyword_file.h"
-#include "sms/logging.h"
 #include "sms/merge_fields.h"
 #include "sms/message_rules.h"
 #include "sms/news_fetch.h"
 #include "sms/send_groups.h"
 #include "sms/send_job.h"
-#include "text/ignored_error.h"
 #include "toolkit/message_box.h"
 #include "toolkit/picture_button.h"
 #include "toolkit/screen_setup.h"
@@ -465,32 +463,23 @@ SendJobInputs TForm3::jobInputs() const {
 namespace {
 
 // A text with merge fields is billed per merged text: the summary always shows how many texts the
-// numbers as they stand make, and their cost. Runs on the check's worker.
+// numbers as they stand make, and their cost, as the job's plan found them (the plan priced them
+// when it checked the balance). Runs on the check's worker.
 void addMergeNote(SendCheckRequest& check,
                   const SendJobInputs& inputs,
                   const AccountFields& account,
-                  Database& database) {
+                  const SendSummary& summary) {
     if (!holdsMergeField(inputs.content))
         return;
     check.cost = nullptr;
     check.notesCallForSummary = true;
-    try {
-        const SendSummary summary = sendSummary(inputs, account, database);
-        QString note = QStringLiteral("  · 合并字段：按原样发送生成 %1 条不同内容，计费 %2 条短信")
-                           .arg(summary.texts)
-                           .arg(summary.billed);
-        try {
-            note += QStringLiteral("，费用 %1 元").arg(costOf(account, summary.billed).toString());
-        } catch (const Error& error) {
-            ignoreError(smsLog(), "the cost of the merged texts (shown without it)", error);
-        }
-        check.notes << note;
-        if (summary.outsideBook > 0)
-            check.notes << QStringLiteral("  · 其中 %1 个号码不在名片夹里，它们收到的内容里字段为空")
-                               .arg(summary.outsideBook);
-    } catch (const DatabaseError& error) {
-        check.notes << QStringLiteral("  · 合并字段：无法读取名片夹（%1）").arg(error.reason());
-    }
+    check.notes << QStringLiteral("  · 合并字段：按原样发送生成 %1 条不同内容，计费 %2 条短信，费用 %3 元")
+                       .arg(summary.texts)
+                       .arg(summary.billed)
+                       .arg(costOf(account, summary.billed).toString());
+    if (summary.outsideBook > 0)
+        check.notes << QStringLiteral("  · 其中 %1 个号码不在名片夹里，它们收到的内容里字段为空")
+                           .arg(summary.outsideBook);
 }
 
 } // namespace
@@ -503,13 +492,17 @@ SendCheck::Request TForm3::checkRequest() const {
             account = services_.account->get(),
             database = services_.database] {
         SendCheckRequest check;
+        SendPlan plan;
         try {
-            check.sendRefuses = planSend(inputs, account, *database).refused();
+            plan = planSend(inputs, account, *database);
         } catch (const Error&) {
             check.sendRefuses = true; // the job meets the same error and ends on it
-        }
-        if (check.sendRefuses)
             return check;
+        }
+        if (plan.refused()) {
+            check.sendRefuses = true;
+            return check;
+        }
         check.items = sendNumberList(inputs.numbersText);
         check.balanceCount = balanceCount;
         check.rule = NumberCheckRule{smsBatchTakes, isMobileNumber};
@@ -520,7 +513,7 @@ SendCheck::Request TForm3::checkRequest() const {
                 return QString();
             }
         };
-        addMergeNote(check, inputs, account, *database);
+        addMergeNote(check, inputs, account, plan.summary);
         return check;
     };
 }

@@ -41,11 +41,10 @@ SendSummary sendSummary(const QList<SendGroup>& groups) {
     return summary;
 }
 
-SendSummary sendSummary(const SendJobInputs& inputs, const AccountFields& account, Database& database) {
+SendSummary sendSummary(const SendJobInputs& inputs, const MergeContacts& book, const QList<SendGroup>& groups) {
+    SendSummary summary = sendSummary(groups);
     if (!holdsMergeField(inputs.content))
-        return sendSummary(sendGroups(inputs, account, MergeContacts()));
-    const MergeContacts book = readMergeContacts(database, account.uid);
-    SendSummary summary = sendSummary(sendGroups(inputs, account, book));
+        return summary;
     // These numbers get the fields' empty values: a greeting without a name, say.
     for (const QString& number : postableNumbers(NumberItems::fromText(inputs.numbersText), inputs.total))
         if (!book.contains(trimControls(number)))

@@ -43,7 +43,7 @@ struct SendSummary {
     int outsideBook = 0;  // posted numbers of a merged text that the address book lacks
 };
 SendSummary sendSummary(const QList<SendGroup>& groups);
-// The summary of the groups that the inputs make. Raises DatabaseError.
-SendSummary sendSummary(const SendJobInputs& inputs, const AccountFields& account, Database& database);
+// The summary of the groups that the inputs make with the book, numbers outside the book counted.
+SendSummary sendSummary(const SendJobInputs& inputs, const MergeContacts& book, const QList<SendGroup>& groups);
 
 } // namespace parlumo

@@ -148,15 +148,18 @@ SendPlan planSend(const SendJobInputs& in, const AccountFields& account, Databas
     };
     if (in.numbersText.isEmpty() || in.content.isEmpty())
         return refuse(QStringLiteral("发送失败：手机号码和短内容不能为空!"), SendOutcome::MissingInput);
+    MergeContacts book;
     try {
-        plan.groups = sendGroups(in, account, database);
+        if (holdsMergeField(in.content))
+            book = readMergeContacts(database, account.uid);
     } catch (const DatabaseError& error) {
         return refuse(QStringLiteral("发送失败：无法读取名片夹：%1").arg(error.reason()), SendOutcome::Stopped);
     }
+    plan.groups = sendGroups(in, account, book);
     if (std::any_of(plan.groups.cbegin(), plan.groups.cend(), [](const SendGroup& g) { return g.text.isEmpty(); }))
         return refuse(QStringLiteral("发送失败：有号码在名片夹中没有姓名或备注，合并后的短信内容为空!"),
                       SendOutcome::MissingInput);
-    plan.summary = sendSummary(plan.groups);
+    plan.summary = sendSummary(in, book, plan.groups);
     if (!balanceCovers(account, plan.summary.billed))
         return refuse(QStringLiteral("发送失败：您的余额不足以支付本次发送任务！"), SendOutcome::BalanceTooLow);
     plan.forbiddenWords = forbiddenWordsIn(in.content, plan.groups, in.forbiddenWords);

@@ -87,7 +87,9 @@ TEST_F(SendGroupsTest, MergingTakesOnlyTheNumbersTheBatchesWouldPost) {
     EXPECT_EQ(groups[1].text, QString::fromUtf8("李四好"));
     EXPECT_EQ(itemsOf(groups[1].list), QStringList{"13800000002"});
     const SendSummary summary =
-        sendSummary(inputs("13800000001,123456789,13800000002,13800000003", 3, 1, "{姓名}好"), account, db);
+        sendSummary(inputs("13800000001,123456789,13800000002,13800000003", 3, 1, "{姓名}好"),
+                    readMergeContacts(db, "demo"),
+                    groups);
     EXPECT_EQ(summary.texts, 2);
     EXPECT_EQ(summary.billed, 2);
 }
