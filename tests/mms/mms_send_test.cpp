@@ -159,6 +159,9 @@ TEST_F(MmsSendTest, AnAcceptedSendCarriesThePictureAndIsRecordedBilledAndClearsT
     logIn(QStringLiteral("0.75"), QStringLiteral("0.25")); // exactly the cost of three numbers
     fill(100000);
     form().show();
+    sim::ScriptedReply slow; // the service's own answer, late enough to see the send under way
+    slow.delay = 500ms;
+    scriptReply(slow);
     send();
     EXPECT_FALSE(control<QPushButton>("LbSpeedButton3")->isEnabled());
     EXPECT_FALSE(control<QProgressBar>("sendProgress")->isHidden());
