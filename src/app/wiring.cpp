@@ -6,6 +6,8 @@
 #include "contacts/address_book_screen.h"
 #include "contacts/import_dialog.h"
 #include "core/account_state.h"
+#include "core/services.h"
+#include "data/database_changes.h"
 #include "fax/fax_progress_dialog.h"
 #include "fax/fax_screen.h"
 #include "login/login_screen.h"
@@ -201,6 +203,18 @@ void wireFax(const Screens& s) {
     QObject::connect(s.f_fax, &Tf_fax::accountChanged, s.Form3, &TForm3::showAccount);
 }
 
+// While the team's database is lost the main window says so, until it is back.
+void wireDatabaseState(const Screens& s, const Services& services) {
+    TForm2* main = s.Form2;
+    DatabaseChanges* changes = services.changes;
+    if (!changes)
+        return;
+    QObject::connect(changes, &DatabaseChanges::lost, main, &TForm2::showDatabaseLost);
+    QObject::connect(changes, &DatabaseChanges::restored, main, &TForm2::hideDatabaseLost);
+    if (!changes->reachable())
+        main->showDatabaseLost();
+}
+
 } // namespace
 
 void wireScreens(const Screens& screens, Services& services) {
@@ -215,6 +229,7 @@ void wireScreens(const Screens& screens, Services& services) {
     wirePhrases(screens);
     wireFax(screens);
     wireProgress(screens);
+    wireDatabaseState(screens, services);
 }
 
 } // namespace parlumo

@@ -98,6 +98,12 @@ struct Database::Connections {
     QSet<QString> names;
     // Connection name: whether the transaction keeps the work done before a failed statement.
     QHash<QString, bool> inTransaction;
+    // Connection name: the generation of the database it was opened in.
+    QHash<QString, quint64> generationOf;
+    // The connections whose session ends a statement after kScreenReadTimeoutSeconds.
+    QSet<QString> boundedReads;
+    // Why the server counts as away.
+    QString awayReason;
 
     // Closes and forgets one; called on the connection's own thread.
     void release(const QString& name) {
@@ -105,6 +111,8 @@ struct Database::Connections {
         if (!names.remove(name))
             return;
         inTransaction.remove(name);
+        generationOf.remove(name);
+        boundedReads.remove(name);
         {
             QSqlDatabase db = QSqlDatabase::database(name, false);
             db.close();
@@ -161,11 +169,19 @@ QString Database::connectionName(const QString& reader) const {
 }
 
 QSqlDatabase Database::connection(const QString& reader) {
+    return connectionFor(reader, false);
+}
+
+QSqlDatabase Database::connectionFor(const QString& reader, bool evenWhenAway) {
+    if (!evenWhenAway)
+        failWhenAway();
     const QString name = connectionName(reader);
     QSqlDatabase db;
     {
         std::lock_guard lock(connections_->mutex);
+        const quint64 generation = generation_;
         if (!connections_->names.contains(name)) {
+            connections_->generationOf.insert(name, generation);
             db = addConnection(name);
             connections_->names.insert(name);
             if (!threadConnections.hasLocalData())
@@ -176,11 +192,76 @@ QSqlDatabase Database::connection(const QString& reader) {
             });
         } else {
             db = QSqlDatabase::database(name, false);
+            // Opened before the server was lost: it may still wait on the dead line. A transaction's
+            // work went with it; any other statement goes on a new connection.
+            if (connections_->generationOf.value(name) != generation) {
+                if (connections_->inTransaction.contains(name))
+                    throw DatabaseError(QStringLiteral("无法打开数据库 %1: %2")
+                                            .arg(location_.describe(), connections_->awayReason));
+                db.close();
+                connections_->generationOf.insert(name, generation);
+            }
         }
     }
     if (!db.isOpen())
         open(db);
     return db;
+}
+
+void Database::failWhenAway() const {
+    if (reachable_)
+        return;
+    std::lock_guard lock(connections_->mutex);
+    throw DatabaseError(
+        QStringLiteral("无法打开数据库 %1: %2").arg(location_.describe(), connections_->awayReason));
+}
+
+void Database::markUnreachable(const QString& reason) {
+    std::lock_guard lock(connections_->mutex);
+    connections_->awayReason = QStringLiteral("与服务器的连接已中断（%1）").arg(reason);
+    ++generation_;
+    reachable_ = false;
+}
+
+void Database::markReachable() {
+    reachable_ = true;
+}
+
+// A connection that the server ended (its backend terminated) fails its next statement although
+// the server is there: a new connection asks once more.
+void Database::probe() {
+    for (int attempt = 1;; ++attempt) {
+        QSqlDatabase db = connectionFor({}, true);
+        const QSqlError error = [&db] {
+            QSqlQuery query(db);
+            return query.exec(QStringLiteral("SELECT 1")) ? QSqlError() : query.lastError();
+        }();
+        if (!error.isValid())
+            return;
+        db.close();
+        if (attempt == 2)
+            throw DatabaseError(sqlReason(error));
+    }
+}
+
+// A screen's read is ended by the server after kScreenReadTimeoutSeconds; every other statement
+// (the send job's writes, an import) runs as long as it takes. The limit is the session's, set
+// only when a statement wants the other one than the connection's last, so a thread that only
+// reads, or only writes, sets it once at most. Inside a transaction it stays as it is (see
+// enterTransaction).
+void Database::limitStatements(const QSqlDatabase& db, const QString& reader, bool screenRead) {
+    const QString name = connectionName(reader);
+    {
+        std::lock_guard lock(connections_->mutex);
+        if (connections_->inTransaction.contains(name) || connections_->boundedReads.contains(name) == screenRead)
+            return;
+        if (screenRead)
+            connections_->boundedReads.insert(name);
+        else
+            connections_->boundedReads.remove(name);
+    }
+    QSqlQuery(db).exec(
+        QStringLiteral("SET statement_timeout = %1").arg(screenRead ? kScreenReadTimeoutSeconds * 1000 : 0));
 }
 
 QSqlDatabase Database::addConnection(const QString& name) {
@@ -205,6 +286,11 @@ QSqlDatabase Database::addConnection(const QString& name) {
 void Database::open(QSqlDatabase& db) {
     if (!location_.onServer() && !QFile::exists(location_.filePath))
         createPrivateFile(location_.filePath);
+    {
+        // A new session has no statement limit.
+        std::lock_guard lock(connections_->mutex);
+        connections_->boundedReads.remove(db.connectionName());
+    }
     if (!db.open())
         throw DatabaseError(QStringLiteral("无法打开数据库 %1: %2")
                                 .arg(location_.describe(), sqlReason(db.lastError())));
@@ -249,6 +335,8 @@ QSqlQuery prepared(const QSqlDatabase& connection, const QString& text) {
 bool Database::reconnectAfterDrop(QSqlQuery& failed, const QString& reader) {
     if (!location_.onServer())
         return false;
+    // The line is dead: asking the connection again would wait on it.
+    failWhenAway();
     const QString name = connectionName(reader);
     {
         std::lock_guard lock(connections_->mutex);
@@ -265,23 +353,26 @@ bool Database::reconnectAfterDrop(QSqlQuery& failed, const QString& reader) {
 }
 
 QSqlQuery Database::prepareOn(const QString& reader, const QString& text) {
-    return prepared(connection(reader), dialect_.adapted(text));
+    const QSqlDatabase db = connection(reader);
+    if (location_.onServer())
+        limitStatements(db, reader, false);
+    return prepared(db, dialect_.adapted(text));
 }
 
 // On the server a failed statement ends the transaction's work; a transaction that keeps the work
 // before an error puts each statement behind a savepoint, as the file keeps what ran before.
-QSqlQuery Database::execute(const SqlText& statement, const QString& reader) {
+QSqlQuery Database::executeFor(const SqlText& statement, const QString& reader, bool screenRead) {
     bool behindSavepoint = false;
     if (location_.onServer() && reader.isEmpty()) {
         std::lock_guard lock(connections_->mutex);
         behindSavepoint = connections_->inTransaction.value(connectionName(), false);
     }
     if (!behindSavepoint)
-        return executeOnce(statement, reader);
+        return executeOnce(statement, reader, screenRead);
     QSqlDatabase db = connection();
     QSqlQuery(db).exec(QStringLiteral("SAVEPOINT parlumo_statement"));
     try {
-        QSqlQuery query = executeOnce(statement, reader);
+        QSqlQuery query = executeOnce(statement, reader, screenRead);
         QSqlQuery(db).exec(QStringLiteral("RELEASE SAVEPOINT parlumo_statement"));
         return query;
     } catch (const DatabaseError&) {
@@ -290,7 +381,7 @@ QSqlQuery Database::execute(const SqlText& statement, const QString& reader) {
     }
 }
 
-QSqlQuery Database::executeOnce(const SqlText& statement, const QString& reader) {
+QSqlQuery Database::executeOnce(const SqlText& statement, const QString& reader, bool screenRead) {
     for (bool retried = false;; retried = true) {
         QSqlQuery query;
         try {
@@ -298,6 +389,7 @@ QSqlQuery Database::executeOnce(const SqlText& statement, const QString& reader)
             // would prepare it, execute it and let it go, three round trips to run it once.
             if (location_.onServer()) {
                 const QSqlDatabase db = connection(reader);
+                limitStatements(db, reader, screenRead);
                 query = QSqlQuery(db);
                 query.setForwardOnly(true);
                 // The engine's spelling is the statement's, never its values'.
@@ -344,6 +436,7 @@ void Database::run(QSqlQuery& prepared, const QStringList& names, const QVariant
 }
 
 void Database::runBound(QSqlQuery& prepared) {
+    failWhenAway();
     if (!prepared.exec())
         throw statementError(prepared.lastError(), prepared.lastQuery());
 }
@@ -362,8 +455,17 @@ qint64 Database::insertedKey(const QSqlQuery& insert) {
 }
 
 void Database::enterTransaction(bool keepWorkBeforeError) {
-    std::lock_guard lock(connections_->mutex);
-    connections_->inTransaction.insert(connectionName(), keepWorkBeforeError);
+    const QString name = connectionName();
+    bool bounded = false;
+    {
+        std::lock_guard lock(connections_->mutex);
+        connections_->inTransaction.insert(name, keepWorkBeforeError);
+        bounded = connections_->boundedReads.contains(name);
+    }
+    // A transaction (an import, a copy) runs as long as its statements take, whatever the
+    // connection's last read; the setting ends with the transaction.
+    if (bounded)
+        QSqlQuery(QSqlDatabase::database(name, false)).exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
 }
 
 void Database::leaveTransaction() {

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -53,6 +54,11 @@ private:
 
 class SqlDialect;
 
+// The seconds that a screen's read may run on the server before the server ends it (see read()):
+// far above what any list, search or count of the screens takes, so that a read stuck behind a
+// lock or a runaway plan gives its worker back with a message instead of holding it for ever.
+inline constexpr int kScreenReadTimeoutSeconds = 30;
+
 // The program's database: the local file, or a team's PostgreSQL database (see
 // database_location.h). Each thread that runs statements gets its own connection (Qt SQL
 // connections belong to one thread); on the file, WAL mode and a busy timeout let the threads'
@@ -61,6 +67,11 @@ class SqlDialect;
 // The first connection brings the database to the program's layout (see schema_migration.h).
 // A statement outside a transaction that fails because the server's connection dropped is run
 // once more on a new connection.
+//
+// On the server the watchdog (DatabaseChanges) marks the server away when it stops answering:
+// then every statement fails at once, naming the lost connection, rather than wait on the line,
+// and every connection opened before is given up: each thread opens a new one at its first
+// statement once the server is marked back (a connection is only ever closed on its own thread).
 //
 // A thread may also hold connections of its own for one reader each (`reader` names it): a list
 // that keeps its query open while the user scrolls reads on one, so its snapshot of the file
@@ -73,13 +84,16 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Runs a statement on the calling thread's connection (or its reader's); raises DatabaseError
-    // on failure.
-    QSqlQuery execute(const SqlText& statement, const QString& reader = {});
-    // Runs a statement that selects rows, on the calling thread's connection (or its reader's);
-    // raises DatabaseError on failure.
+    // Runs a statement on the calling thread's connection (or its reader's), for as long as it
+    // takes; raises DatabaseError on failure.
+    QSqlQuery execute(const SqlText& statement, const QString& reader = {}) {
+        return executeFor(statement, reader, false);
+    }
+    // Runs a statement that selects rows for a screen, on the calling thread's connection (or its
+    // reader's); raises DatabaseError on failure. On the server, outside a transaction, the server
+    // ends it after kScreenReadTimeoutSeconds.
     Rows read(const SqlText& statement, const QString& reader = {}) {
-        return Rows(execute(statement, reader));
+        return Rows(executeFor(statement, reader, true));
     }
     // Runs an insert and returns the new row's key.
     qint64 insert(const SqlText& statement);
@@ -114,6 +128,16 @@ public:
     const DatabaseLocation& location() const { return location_; }
     const SqlDialect& dialect() const { return dialect_; }
 
+    // Whether the server is there, as the watchdog last found it; always on the file.
+    bool reachable() const { return reachable_; }
+    // Called by the watchdog alone: the server stopped answering (`reason` says how), or answers
+    // again. Any thread.
+    void markUnreachable(const QString& reason);
+    void markReachable();
+    // Has the server answer "SELECT 1" on the calling thread's connection, also while the server
+    // is marked away; raises DatabaseError when it does not.
+    void probe();
+
     // Marks the calling thread's connection as inside a transaction (see Transaction), where a
     // dropped connection is not run around: the transaction's work is gone with it.
     void enterTransaction(bool keepWorkBeforeError);
@@ -121,13 +145,17 @@ public:
 
 private:
     QString connectionName(const QString& reader = {}) const;
+    QSqlDatabase connectionFor(const QString& reader, bool evenWhenAway);
     QSqlDatabase addConnection(const QString& name);
     void open(QSqlDatabase& db);
+    void failWhenAway() const;
+    void limitStatements(const QSqlDatabase& db, const QString& reader, bool screenRead);
     QSqlQuery prepareOn(const QString& reader, const QString& text);
-    QSqlQuery executeOnce(const SqlText& statement, const QString& reader);
+    QSqlQuery executeFor(const SqlText& statement, const QString& reader, bool screenRead);
+    QSqlQuery executeOnce(const SqlText& statement, const QString& reader, bool screenRead);
     QVariant bound(const QVariant& value) const;
     bool reconnectAfterDrop(QSqlQuery& failed, const QString& reader);
-    static void runBound(QSqlQuery& prepared);
+    void runBound(QSqlQuery& prepared);
 
     struct Connections;
 
@@ -137,6 +165,9 @@ private:
     std::shared_ptr<Connections> connections_; // shared with the threads that hold one
     std::mutex schemaMutex_;
     bool layoutReady_ = false;
+    std::atomic<bool> reachable_{true};
+    // Counts the losses of the server: a connection opened before the last one is given up.
+    std::atomic<quint64> generation_{0};
 };
 
 } // namespace parlumo

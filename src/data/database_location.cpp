@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 
 namespace parlumo {
 
@@ -27,13 +28,24 @@ QString DatabaseLocation::describe() const {
 }
 
 QString DatabaseLocation::connectOptions() const {
-    QStringList parameters{QStringLiteral("connect_timeout=%1").arg(kServerConnectTimeoutSeconds)};
+    const QStringList written =
+        options.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
+    const auto userGives = [&written](const QString& key) {
+        return std::any_of(written.begin(), written.end(), [&key](const QString& option) {
+            return option.section(QLatin1Char('='), 0, 0) == key;
+        });
+    };
+    QStringList parameters;
+    const auto ours = [&](const QString& key, const QString& value) {
+        if (!userGives(key))
+            parameters << key + QLatin1Char('=') + value;
+    };
+    ours(QStringLiteral("connect_timeout"), QString::number(kServerConnectTimeoutSeconds));
+    for (const auto& [key, value] : kServerLineTimeouts)
+        ours(QString::fromLatin1(key), QString::fromLatin1(value));
     if (!service.isEmpty())
         parameters << QStringLiteral("service=") + service;
-    for (const QString& option :
-         options.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts))
-        parameters << option;
-    return parameters.join(QLatin1Char(';'));
+    return (parameters + written).join(QLatin1Char(';'));
 }
 
 std::variant<DatabaseLocation, QString> parseDatabaseAddress(const QString& address) {

@@ -31,7 +31,9 @@ struct DatabaseLocation {
     // ("postgresql://?service=NAME" for a service alone); never the password.
     QString describe() const;
     // The libpq connection parameters beyond host, port, name and user, "key=value" separated
-    // by ";" as Qt's PostgreSQL driver takes them, with a connect time-out of a few seconds.
+    // by ";" as Qt's PostgreSQL driver takes them: a connect time-out of a few seconds, and
+    // keepalives and a user time-out that give up a line that stopped answering in about ten
+    // seconds (kServerLineTimeouts). A key that `options` give takes their value instead.
     QString connectOptions() const;
 
     friend bool operator==(const DatabaseLocation&, const DatabaseLocation&) = default;
@@ -39,6 +41,18 @@ struct DatabaseLocation {
 
 // The seconds a connection to the server may take before it is given up.
 inline constexpr int kServerConnectTimeoutSeconds = 5;
+
+// How a connection notices that the line to the server went dead, where the kernel can see it (a
+// real network; not the loopback, whose kernel answers for the far end). An idle connection sends
+// a keepalive after 4 s of silence and gives up after 3 unanswered ones 2 s apart (10 s); one whose
+// bytes go unacknowledged for 10 s gives up then, where keepalives would wait for minutes.
+inline constexpr const char* kServerLineTimeouts[][2] = {
+    {"keepalives", "1"},
+    {"keepalives_idle", "4"},
+    {"keepalives_interval", "2"},
+    {"keepalives_count", "3"},
+    {"tcp_user_timeout", "10000"},
+};
 
 // What a "--database" option names: a "postgresql://" (or "postgres://") address, with host,
 // port, database, user and query parameters (service=, and any libpq option), or a file path.

@@ -31,6 +31,8 @@ constexpr int kButtonPitch = 84;
 constexpr int kFirstButtonX = 12;
 constexpr int kCaptionPadding = 4;
 constexpr int kEdge = 4;
+// The status line under Panel1, shown while there is something to say.
+constexpr int kStatusHeight = 24;
 const QSize kChatSize{92, 30};
 // The chat button stands this far from the window's right edge, and at least this far from the
 // navigation's last button; where the row is too short for both, it moves up into the header,
@@ -56,6 +58,9 @@ TForm2::TForm2(Services& services, QWidget* parent) : QWidget(parent), services_
     buildNavigation();
     Panel1 = named(new QWidget(this), QStringLiteral("Panel1"));
     Panel1->setAutoFillBackground(true);
+    dbstate = named(new QLabel(QStringLiteral("数据库连接中断，正在重连…"), this), QStringLiteral("dbstate"));
+    dbstate->setStyleSheet(QStringLiteral("background:#fff4ce;color:#8a5a00;padding-left:8px;"));
+    dbstate->hide();
     buildFrame();
     resize(kFreeSize);
 }
@@ -199,7 +204,9 @@ void TForm2::layoutChildren() {
     layoutNavigation();
 
     const int top = kNavigationTop + kNavigationHeight;
-    Panel1->setGeometry(kEdge, top, qMax(0, w - 2 * kEdge), qMax(0, h - top - kEdge));
+    const int status = dbstate->isHidden() ? 0 : kStatusHeight;
+    Panel1->setGeometry(kEdge, top, qMax(0, w - 2 * kEdge), qMax(0, h - top - kEdge - status));
+    dbstate->setGeometry(kEdge, Panel1->geometry().bottom() + 1, qMax(0, w - 2 * kEdge), status);
     for (QObject* child : Panel1->children())
         if (auto* screen = qobject_cast<QWidget*>(child))
             screen->setGeometry(Panel1->rect());
@@ -353,6 +360,16 @@ void TForm2::bt_chatClick() {
     services.shell->openProgram(QDir(services.programFolder).filePath(QStringLiteral("webs.exe")),
                                 parameters,
                                 services.programFolder);
+}
+
+void TForm2::showDatabaseLost() {
+    dbstate->show();
+    layoutChildren();
+}
+
+void TForm2::hideDatabaseLost() {
+    dbstate->hide();
+    layoutChildren();
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {

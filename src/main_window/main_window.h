@@ -47,6 +47,10 @@ public Q_SLOTS:
     // Leaving the program: saves the message text, asks, and closes on OK.
     void exitProgram();
     void bt_chatClick();
+    // The status line at the window's foot says that the team's database is lost and being
+    // reconnected; hidden again when it is back.
+    void showDatabaseLost();
+    void hideDatabaseLost();
 
 Q_SIGNALS:
     // The minimise picture was clicked.
@@ -95,6 +99,7 @@ private:
     PictureButton* Image8;
     PictureButton* Image13;
     QPushButton* bt_chat;
+    QLabel* dbstate;
 
     Services& services_;
     QList<Navigation> navigation_;

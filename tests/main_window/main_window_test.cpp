@@ -167,6 +167,37 @@ TEST_F(MainWindowTest, ChatStartsWebsWithTheParameterText) {
     EXPECT_EQ(shell->calls[0].workingFolder, folder());
 }
 
+// The status line of a lost team database: hidden at first; when shown it sits at the window's
+// foot under Panel1, which gives it the room, in both sizes of the window; hidden, Panel1 takes
+// the room back.
+TEST_F(MainWindowTest, TheLostDatabasesStatusLineSitsUnderThePanelWhileShown) {
+    enterAsGuest();
+    auto* dbstate = child<QLabel>(main(), "dbstate");
+    auto* panel = child<QWidget>(main(), "Panel1");
+    EXPECT_FALSE(dbstate->isVisible());
+    const QRect fullPanel = panel->geometry();
+    EXPECT_EQ(main().height() - fullPanel.bottom() - 1, 4);
+    main().showDatabaseLost();
+    for (const bool toggled : {false, true}) {
+        SCOPED_TRACE(toggled ? "free window" : "full screen");
+        if (toggled)
+            main().toggleSize();
+        EXPECT_TRUE(dbstate->isVisible());
+        EXPECT_EQ(dbstate->text(), QStringLiteral("数据库连接中断，正在重连…"));
+        EXPECT_EQ(dbstate->y(), panel->geometry().bottom() + 1);
+        EXPECT_EQ(dbstate->x(), panel->x());
+        EXPECT_EQ(dbstate->width(), panel->width());
+        EXPECT_GT(dbstate->height(), 0);
+        EXPECT_EQ(dbstate->geometry().bottom(), main().height() - 4 - 1);
+        EXPECT_EQ(screens().Form3->geometry(), panel->rect());
+    }
+    main().toggleSize();
+    main().hideDatabaseLost();
+    EXPECT_FALSE(dbstate->isVisible());
+    EXPECT_EQ(panel->geometry(), fullPanel);
+    EXPECT_EQ(screens().Form3->geometry(), panel->rect());
+}
+
 // Without a tray icon to come back from, minimising keeps the window on the taskbar.
 TEST_F(MainWindowTest, ShowHideTogglesMinimisedAndRestored) {
     enterAsGuest();

@@ -2,6 +2,7 @@
 
 #include "core/account_state.h"
 #include "data/database.h"
+#include "data/database_changes.h"
 #include "data/spreadsheet_reader.h"
 #include "main_window/main_window.h"
 #include "mms/mms_screen.h"
@@ -25,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace parlumo {
@@ -372,7 +374,8 @@ TEST_F(SentLogTest, TheCurrentBatchsNumbersGoToATextFileAndTheClipboard) {
 }
 
 // The team's server going away while the list is open: a search says why it found nothing; once
-// the server is back, the next search lists again, without a restart.
+// the server is back (the program's watchdog has found it again), the next search lists again,
+// without a restart.
 using ServerSentLogTest = SentLogTest;
 
 TEST_F(ServerSentLogTest, AServerThatGoesAwayIsReportedAndTheNextSearchAfterItsReturnLists) {
@@ -386,6 +389,8 @@ TEST_F(ServerSentLogTest, AServerThatGoesAwayIsReportedAndTheNextSearchAfterItsR
     test::startCluster();
     ASSERT_EQ(messages->shown.size(), 1);
     EXPECT_FALSE(messages->shown[0].text.isEmpty());
+    // A bound on the watchdog's next try, not a speed goal.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return services().changes->reachable(); }, 15000));
 
     search(today.addDays(-1), today.addDays(1), QString());
     EXPECT_EQ(messages->shown.size(), 1);
