@@ -253,7 +253,8 @@ void Database::limitStatements(const QSqlDatabase& db, const QString& reader, bo
     const QString name = connectionName(reader);
     {
         std::lock_guard lock(connections_->mutex);
-        if (connections_->inTransaction.contains(name) || connections_->boundedReads.contains(name) == screenRead)
+        if (connections_->inTransaction.contains(name) ||
+            connections_->boundedReads.contains(name) == screenRead)
             return;
         if (screenRead)
             connections_->boundedReads.insert(name);
@@ -465,7 +466,8 @@ void Database::enterTransaction(bool keepWorkBeforeError) {
     // A transaction (an import, a copy) runs as long as its statements take, whatever the
     // connection's last read; the setting ends with the transaction.
     if (bounded)
-        QSqlQuery(QSqlDatabase::database(name, false)).exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
+        QSqlQuery(QSqlDatabase::database(name, false))
+            .exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
 }
 
 void Database::leaveTransaction() {

@@ -33,8 +33,10 @@ protected:
         seams.fileDialogs = std::make_unique<test::RecordingFileDialogs>();
         seams.shell = std::make_unique<test::RecordingShell>();
         seams.clock = std::make_unique<test::ManualClock>();
-        program_ = std::make_unique<Program>(folder(), std::move(seams), ScreenBuild::AllAtOnce, throughProxy);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return program_->services().changes->listening(); }, kNoticedWithin));
+        program_ =
+            std::make_unique<Program>(folder(), std::move(seams), ScreenBuild::AllAtOnce, throughProxy);
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return program_->services().changes->listening(); }, kNoticedWithin));
     }
     // The proxy's end ends what still waits on the cut line, so the program's workers can stop.
     void TearDown() override {

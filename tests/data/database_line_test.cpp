@@ -41,7 +41,8 @@ protected:
         database_->verify();
         other_->verify();
         changes_.emplace(*database_, [this](std::function<void()> task) { workers_.run(std::move(task)); });
-        QObject::connect(&*changes_, &DatabaseChanges::changed, [this](ChangeFamily family) { seen << family; });
+        QObject::connect(
+            &*changes_, &DatabaseChanges::changed, [this](ChangeFamily family) { seen << family; });
         QObject::connect(&*changes_, &DatabaseChanges::lost, [this] { ++losses; });
         QObject::connect(&*changes_, &DatabaseChanges::restored, [this] { ++returns; });
         changes_->start();
@@ -61,9 +62,7 @@ protected:
         QElapsedTimer sinceLastRun;
         qint64 longestGap = 0;
         QTimer timer;
-        timer.callOnTimeout([&] {
-            longestGap = std::max(longestGap, sinceLastRun.restart());
-        });
+        timer.callOnTimeout([&] { longestGap = std::max(longestGap, sinceLastRun.restart()); });
         sinceLastRun.start();
         timer.start(20);
         proxy_->cut();
@@ -102,26 +101,30 @@ TEST_F(ServerLineCutTest, ACutLineIsReportedOnceWhileTheWindowsThreadGoesOn) {
 TEST_F(ServerLineCutTest, StatementsFailAtOnceWhileTheServerIsLost) {
     QSqlQuery prepared = database_->prepare(QStringLiteral("select count(*) from backsms where uid=?"));
     cutAndWaitForTheLoss();
-    const QString message = QStringLiteral("无法打开数据库 %1: 与服务器的连接已中断（").arg(database_->location().describe());
+    const QString message =
+        QStringLiteral("无法打开数据库 %1: 与服务器的连接已中断（").arg(database_->location().describe());
     const struct {
         const char* name;
         std::function<void()> statement;
     } cases[] = {
         {"a read", [this] { database_->read(SqlText(QStringLiteral("select count(*) from backsms"))); }},
         {"a write", [this] { database_->execute(SqlText(QStringLiteral("delete from backsms"))); }},
-        {"a prepared statement run", [this, &prepared] { database_->run(prepared, {QStringLiteral("demo")}); }},
+        {"a prepared statement run",
+         [this, &prepared] { database_->run(prepared, {QStringLiteral("demo")}); }},
         {"a statement prepared now", [this] { database_->prepare(QStringLiteral("select 1")); }},
         {"a transaction", [this] { Transaction transaction(*database_); }},
         {"a worker's read",
          [this] {
              std::exception_ptr failure;
-             workers_.run([&] {
-                 try {
-                     database_->read(SqlText(QStringLiteral("select count(*) from optout")));
-                 } catch (...) {
-                     failure = std::current_exception();
-                 }
-             }).wait();
+             workers_
+                 .run([&] {
+                     try {
+                         database_->read(SqlText(QStringLiteral("select count(*) from optout")));
+                     } catch (...) {
+                         failure = std::current_exception();
+                     }
+                 })
+                 .wait();
              if (failure)
                  std::rethrow_exception(failure);
          }},
@@ -201,9 +204,7 @@ TEST_F(ServerReadLimitTest, OnlyAScreensReadIsEndedByTheServerAfterItsTimeOut) {
         transaction.commit();
     }
     EXPECT_EQ(limit(), screenLimit);
-    {
-        Transaction rolledBack(*database_);
-    }
+    { Transaction rolledBack(*database_); }
     EXPECT_EQ(limitOfWrites(), QStringLiteral("0"));
 }
 

@@ -199,7 +199,9 @@ void TcpProxy::loop() {
                         wakeAt = std::min(wakeAt, d->held.front().due);
         }
         const auto sleep = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now);
-        ::poll(fds.data(), fds.size(), static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, sleep.count())));
+        ::poll(fds.data(),
+               fds.size(),
+               static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, sleep.count())));
 
         uint64_t woken = 0;
         if (::read(wakeFd_, &woken, sizeof woken) < 0 && errno != EAGAIN)
@@ -207,7 +209,8 @@ void TcpProxy::loop() {
         now = SteadyClock::now();
         const std::chrono::milliseconds toTarget(toTarget_.load());
         const std::chrono::milliseconds toClient(toClient_.load());
-        for (int client; (client = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
+        for (int client;
+             (client = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
             const int target = connectTo(targetPort_);
             if (target < 0) {
                 ::close(client);
