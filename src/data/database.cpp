@@ -196,6 +196,14 @@ QSqlDatabase Database::connection(const QString& reader) {
             });
         } else {
             db = QSqlDatabase::database(name, false);
+            // libpq found the connection lost: inside a transaction it is not opened anew, or the
+            // transaction's next statements would run outside it.
+            const auto transaction = connections_->inTransaction.find(name);
+            if (!db.isOpen() && transaction != connections_->inTransaction.end()) {
+                transaction->lost = true;
+                throw DatabaseError(QStringLiteral("与数据库服务器的连接已断开: %1").arg(location_.describe()),
+                                    DatabaseError::Kind::ConnectionLost);
+            }
         }
     }
     if (!db.isOpen())

@@ -45,20 +45,17 @@ protected:
 TEST_F(ServerConnectionLostTest, AStatementTheServerDidNotRunRunsOnceMoreOnANewConnection) {
     struct Cut {
         const char* name;
-        std::function<void(ServerConnectionLostTest&)> cut;
+        std::function<void()> cut;
     };
     const Cut cuts[] = {
-        {"ended", [](ServerConnectionLostTest& t) { t.endSessions(); }},
+        {"ended", [this] { endSessions(); }},
         // The session now refuses writes (25006), as a standby does.
-        {"read_only",
-         [](ServerConnectionLostTest& t) {
-             t.db->execute(SqlText(QStringLiteral("set default_transaction_read_only = on")));
-         }},
+        {"read_only", [this] { db->execute(SqlText(QStringLiteral("set default_transaction_read_only = on"))); }},
     };
     for (const Cut& c : cuts) {
         const QString msg = QString::fromLatin1(c.name);
         const qint64 before = session();
-        c.cut(*this);
+        c.cut();
         insert(msg);
         EXPECT_NE(session(), before) << c.name;
         EXPECT_EQ(rowsWith(msg), 1) << c.name;
