@@ -30,8 +30,8 @@ void onMaintenanceDatabase(const QString& statement) {
     {
         const DatabaseLocation maintenance = clusterDatabase(QStringLiteral("postgres"));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        db.setHostName(maintenance.host);
-        db.setPort(maintenance.port);
+        db.setHostName(maintenance.hosts.first());
+        db.setPort(maintenance.ports.first());
         db.setUserName(maintenance.user);
         db.setDatabaseName(maintenance.name);
         // Without the notice of a database not there to drop.
@@ -154,8 +154,8 @@ DatabaseLocation clusterDatabase(const QString& name) {
     QFile port(QDir(clusterFolder()).filePath(QStringLiteral("port")));
     DatabaseLocation location;
     location.engine = DatabaseEngine::Postgresql;
-    location.host = QStringLiteral("127.0.0.1");
-    location.port = port.open(QIODevice::ReadOnly) ? port.readAll().trimmed().toInt() : 0;
+    location.hosts = {QStringLiteral("127.0.0.1")};
+    location.ports = {port.open(QIODevice::ReadOnly) ? port.readAll().trimmed().toInt() : 0};
     location.user = QStringLiteral("parlumo");
     location.name = name;
     return location;

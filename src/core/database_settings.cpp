@@ -16,8 +16,8 @@ DatabaseLocation configuredDatabase(const Settings& settings, const QString& pro
     DatabaseLocation location;
     location.engine = DatabaseEngine::Postgresql;
     location.service = read("service");
-    location.host = read("host");
-    location.port = read("port").toInt();
+    location.hosts = hostList(read("host"));
+    location.ports = portList(read("port"));
     location.name = read("name");
     location.user = read("user");
     location.options = read("options");

@@ -11,7 +11,8 @@ class Settings;
 
 // The database that the settings name, section "database": "engine=postgresql" with either
 // "service" (a service of pg_service.conf) or "host", "port", "name" and "user", and "options"
-// passed to libpq as they are. Without it, or with another engine, the file "db.db" of the
+// passed to libpq as they are. "host" and "port" may be libpq's lists ("a,b" and "5432,5433"):
+// the program then connects to the first that takes writes. Without it, or with another engine, the file "db.db" of the
 // program folder.
 DatabaseLocation configuredDatabase(const Settings& settings, const QString& programFolder);
 

@@ -1,5 +1,6 @@
 #include "data/database.h"
 
+#include "data/logging.h"
 #include "data/schema.h"
 #include "data/schema_migration.h"
 #include "data/sql_dialect.h"
@@ -25,6 +26,15 @@ QString sqlReason(const QSqlError& error) {
     return oneLine(error.text());
 }
 
+bool isConnectionLost(const QSqlError& error, const QSqlDriver* driver) {
+    static const QStringList kLostStates{QStringLiteral("57P01"),
+                                         QStringLiteral("57P02"),
+                                         QStringLiteral("57P03"),
+                                         QStringLiteral("25006")};
+    const QString code = error.nativeErrorCode();
+    return code.startsWith(QLatin1String("08")) || kLostStates.contains(code) || (driver && !driver->isOpen());
+}
+
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
@@ -47,9 +57,16 @@ bool isKeyConflict(const QSqlError& error) {
     return code == QLatin1String("1555") || code == QLatin1String("2067") || code == QLatin1String("23505");
 }
 
-DatabaseError statementError(const QSqlError& error, const QString& statement) {
-    return DatabaseError(sqlReason(error) + QStringLiteral(" [") + statement + QLatin1Char(']'),
-                         isKeyConflict(error));
+QString withStatement(const QSqlError& error, const QString& statement) {
+    return sqlReason(error) + QStringLiteral(" [") + statement + QLatin1Char(']');
+}
+
+// A statement that may run twice to the effect of once: a read, or a write that a unique key
+// keeps from writing a row twice.
+bool repeatable(const QString& statement) {
+    const QString start = statement.trimmed().left(7).toLower();
+    return start.startsWith(QLatin1String("select")) || start.startsWith(QLatin1String("with ")) ||
+           statement.contains(QLatin1String("on conflict do nothing"), Qt::CaseInsensitive);
 }
 
 // The statement with each "?" outside quotes replaced by its value as a literal of unknown type,
@@ -96,8 +113,11 @@ QString withValuesWritten(const QSqlDriver& driver, const QString& statement, co
 struct Database::Connections {
     std::mutex mutex;
     QSet<QString> names;
-    // Connection name: whether the transaction keeps the work done before a failed statement.
-    QHash<QString, bool> inTransaction;
+    struct TransactionState {
+        bool keepWorkBeforeError = false;
+        bool lost = false; // the connection was lost in it
+    };
+    QHash<QString, TransactionState> inTransaction; // by connection name
     // Connection name: the generation of the database it was opened in.
     QHash<QString, quint64> generationOf;
     // The connections whose session ends a statement after kScreenReadTimeoutSeconds.
@@ -192,14 +212,23 @@ QSqlDatabase Database::connectionFor(const QString& reader, bool evenWhenAway) {
             });
         } else {
             db = QSqlDatabase::database(name, false);
-            // Opened before the server was lost: it may still wait on the dead line. A transaction's
-            // work went with it; any other statement goes on a new connection.
+            // Opened before the server was lost, it may still wait on the dead line; or libpq found
+            // it lost. Inside a transaction it is not opened anew, or the transaction's next
+            // statements would run outside it; any other statement goes on a new connection.
+            const auto transaction = connections_->inTransaction.find(name);
             if (connections_->generationOf.value(name) != generation) {
-                if (connections_->inTransaction.contains(name))
-                    throw DatabaseError(QStringLiteral("无法打开数据库 %1: %2")
-                                            .arg(location_.describe(), connections_->awayReason));
+                if (transaction != connections_->inTransaction.end()) {
+                    transaction->lost = true;
+                    throw DatabaseError(
+                        QStringLiteral("无法打开数据库 %1: %2").arg(location_.describe(), connections_->awayReason),
+                        DatabaseError::Kind::ConnectionLost);
+                }
                 db.close();
                 connections_->generationOf.insert(name, generation);
+            } else if (!db.isOpen() && transaction != connections_->inTransaction.end()) {
+                transaction->lost = true;
+                throw DatabaseError(QStringLiteral("与数据库服务器的连接已断开: %1").arg(location_.describe()),
+                                    DatabaseError::Kind::ConnectionLost);
             }
         }
     }
@@ -268,9 +297,7 @@ void Database::limitStatements(const QSqlDatabase& db, const QString& reader, bo
 QSqlDatabase Database::addConnection(const QString& name) {
     if (location_.onServer()) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(location_.host);
-        if (location_.port > 0)
-            db.setPort(location_.port);
+        db.setHostName(location_.hosts.join(QLatin1Char(',')));
         db.setDatabaseName(location_.name);
         db.setUserName(location_.user);
         if (!location_.password.isEmpty())
@@ -325,32 +352,49 @@ QSqlQuery prepared(const QSqlDatabase& connection, const QString& text) {
     QSqlQuery query(connection);
     query.setForwardOnly(true);
     if (!query.prepare(text))
-        throw statementError(query.lastError(), text);
+        throw DatabaseError(withStatement(query.lastError(), text));
     return query;
 }
 
 } // namespace
 
-// A failed statement on the server whose connection no longer answers: the connection is opened
-// anew (outside a transaction, whose work went with the old one). True when it was.
-bool Database::reconnectAfterDrop(QSqlQuery& failed, const QString& reader) {
-    if (!location_.onServer())
-        return false;
-    // The line is dead: asking the connection again would wait on it.
-    failWhenAway();
+// A lost connection without the server's word (no SQLSTATE) may have been cut off after the server
+// committed the statement: a write of its own is then of unknown outcome. Inside a transaction
+// nothing was committed yet.
+DatabaseError Database::statementError(const QSqlQuery& failed, const QString& statement, const QString& reader) {
+    const QSqlError error = failed.lastError();
+    const QString reason = withStatement(error, statement);
+    if (isKeyConflict(error))
+        return DatabaseError(reason, DatabaseError::Kind::KeyConflict);
+    if (!isConnectionLost(error, failed.driver()))
+        return DatabaseError(reason);
+    bool inTransaction = false;
+    {
+        std::lock_guard lock(connections_->mutex);
+        inTransaction = connections_->inTransaction.contains(connectionName(reader));
+    }
+    if (error.nativeErrorCode().isEmpty() && !inTransaction && !repeatable(statement))
+        return DatabaseError(QStringLiteral("与数据库服务器的连接在写入时中断，不能确定是否已写入: ") + reason,
+                             DatabaseError::Kind::OutcomeUnknown);
+    return DatabaseError(reason, DatabaseError::Kind::ConnectionLost);
+}
+
+// After a lost connection the next statement opens a new one. Inside a transaction the connection
+// is only marked: the transaction's end closes it, and no statement of the transaction runs on a
+// new connection outside it. True when the failed statement may run again.
+bool Database::dropLostConnection(const DatabaseError& error, const QString& reader) {
     const QString name = connectionName(reader);
     {
         std::lock_guard lock(connections_->mutex);
-        if (connections_->inTransaction.contains(name))
+        const auto transaction = connections_->inTransaction.find(name);
+        if (transaction != connections_->inTransaction.end()) {
+            transaction->lost = true;
             return false;
+        }
     }
-    QSqlDatabase db = QSqlDatabase::database(name, false);
-    if (db.isOpen() && QSqlQuery(db).exec(QStringLiteral("SELECT 1")))
-        return false;
-    failed = QSqlQuery();
-    db.close();
-    connection(reader);
-    return true;
+    qCInfo(dataLog).noquote() << "the connection to" << location_.describe() << "was lost:" << error.reason();
+    QSqlDatabase::database(name, false).close();
+    return !error.outcomeUnknown();
 }
 
 QSqlQuery Database::prepareOn(const QString& reader, const QString& text) {
@@ -366,7 +410,7 @@ QSqlQuery Database::executeFor(const SqlText& statement, const QString& reader, 
     bool behindSavepoint = false;
     if (location_.onServer() && reader.isEmpty()) {
         std::lock_guard lock(connections_->mutex);
-        behindSavepoint = connections_->inTransaction.value(connectionName(), false);
+        behindSavepoint = connections_->inTransaction.value(connectionName()).keepWorkBeforeError;
     }
     if (!behindSavepoint)
         return executeOnce(statement, reader, screenRead);
@@ -376,38 +420,38 @@ QSqlQuery Database::executeFor(const SqlText& statement, const QString& reader, 
         QSqlQuery query = executeOnce(statement, reader, screenRead);
         QSqlQuery(db).exec(QStringLiteral("RELEASE SAVEPOINT parlumo_statement"));
         return query;
-    } catch (const DatabaseError&) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK TO SAVEPOINT parlumo_statement"));
+    } catch (const DatabaseError& error) {
+        if (!error.connectionLost())
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK TO SAVEPOINT parlumo_statement"));
         throw;
     }
 }
 
 QSqlQuery Database::executeOnce(const SqlText& statement, const QString& reader, bool screenRead) {
+    if (!location_.onServer()) {
+        QSqlQuery query = prepareOn(reader, statement.text());
+        run(query, statement.values());
+        return query;
+    }
     for (bool retried = false;; retried = true) {
-        QSqlQuery query;
         try {
             // On the server a statement runs in one exchange, its values written in: the driver
             // would prepare it, execute it and let it go, three round trips to run it once.
-            if (location_.onServer()) {
-                const QSqlDatabase db = connection(reader);
-                limitStatements(db, reader, screenRead);
-                query = QSqlQuery(db);
-                query.setForwardOnly(true);
-                // The engine's spelling is the statement's, never its values'.
-                const QString adapted = dialect_.adapted(statement.text());
-                const QString text = statement.values().isEmpty()
-                                         ? adapted
-                                         : withValuesWritten(*db.driver(), adapted, statement.values());
-                // The reason names the statement, not its values (a batch's numbers, say).
-                if (!query.exec(text))
-                    throw statementError(query.lastError(), adapted);
-                return query;
-            }
-            query = prepareOn(reader, statement.text());
-            run(query, statement.values());
+            const QSqlDatabase db = connection(reader);
+            limitStatements(db, reader, screenRead);
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            // The engine's spelling is the statement's, never its values'.
+            const QString adapted = dialect_.adapted(statement.text());
+            const QString text = statement.values().isEmpty()
+                                     ? adapted
+                                     : withValuesWritten(*db.driver(), adapted, statement.values());
+            // The reason names the statement, not its values (a batch's numbers, say).
+            if (!query.exec(text))
+                throw statementError(query, adapted, reader);
             return query;
-        } catch (const DatabaseError&) {
-            if (retried || !reconnectAfterDrop(query, reader))
+        } catch (const DatabaseError& error) {
+            if (retried || !error.connectionLost() || !dropLostConnection(error, reader))
                 throw;
         }
     }
@@ -438,8 +482,12 @@ void Database::run(QSqlQuery& prepared, const QStringList& names, const QVariant
 
 void Database::runBound(QSqlQuery& prepared) {
     failWhenAway();
-    if (!prepared.exec())
-        throw statementError(prepared.lastError(), prepared.lastQuery());
+    if (prepared.exec())
+        return;
+    const DatabaseError error = statementError(prepared, prepared.lastQuery(), {});
+    if (error.connectionLost())
+        dropLostConnection(error, {});
+    throw error;
 }
 
 qint64 Database::insert(const SqlText& statement) {
@@ -451,7 +499,7 @@ qint64 Database::insertedKey(const QSqlQuery& insert) {
         return insert.lastInsertId().toLongLong();
     QSqlQuery key(connection());
     if (!key.exec(dialect_.lastInsertKey()) || !key.next())
-        throw statementError(key.lastError(), dialect_.lastInsertKey());
+        throw statementError(key, dialect_.lastInsertKey(), {});
     return key.value(0).toLongLong();
 }
 
@@ -460,7 +508,7 @@ void Database::enterTransaction(bool keepWorkBeforeError) {
     bool bounded = false;
     {
         std::lock_guard lock(connections_->mutex);
-        connections_->inTransaction.insert(name, keepWorkBeforeError);
+        connections_->inTransaction.insert(name, {keepWorkBeforeError, false});
         bounded = connections_->boundedReads.contains(name);
     }
     // A transaction (an import, a copy) runs as long as its statements take, whatever the
@@ -470,9 +518,15 @@ void Database::enterTransaction(bool keepWorkBeforeError) {
             .exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
 }
 
-void Database::leaveTransaction() {
-    std::lock_guard lock(connections_->mutex);
-    connections_->inTransaction.remove(connectionName());
+bool Database::leaveTransaction() {
+    const QString name = connectionName();
+    {
+        std::lock_guard lock(connections_->mutex);
+        if (!connections_->inTransaction.take(name).lost)
+            return false;
+    }
+    close();
+    return true;
 }
 
 void Database::createIfMissing() {

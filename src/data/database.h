@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+class QSqlDriver;
 class QSqlError;
 
 namespace parlumo {
@@ -22,14 +23,34 @@ QString sqlReason(const QSqlError& error);
 
 class DatabaseError : public Error {
 public:
+    // What the program may do about the failure beyond showing its reason.
+    enum class Kind {
+        Other,
+        // The statement would have written a key (or unique pair) that a row already holds.
+        KeyConflict,
+        // The server's connection is gone, or it reached a server that takes no writes (a
+        // standby): the statement, or the transaction around it, took no effect.
+        ConnectionLost,
+        // The connection was lost while a write was being committed (a transaction's COMMIT, or a
+        // write of its own outside one): the server may have kept it or not.
+        OutcomeUnknown,
+    };
+
     using Error::Error;
-    DatabaseError(const QString& reason, bool keyConflict) : Error(reason), keyConflict_(keyConflict) {}
-    // The statement would have written a key (or unique pair) that a row already holds.
-    bool keyConflict() const { return keyConflict_; }
+    DatabaseError(const QString& reason, Kind kind) : Error(reason), kind_(kind) {}
+    bool keyConflict() const { return kind_ == Kind::KeyConflict; }
+    // Also when the outcome is unknown: either way the next statement needs a new connection.
+    bool connectionLost() const { return kind_ == Kind::ConnectionLost || kind_ == Kind::OutcomeUnknown; }
+    bool outcomeUnknown() const { return kind_ == Kind::OutcomeUnknown; }
 
 private:
-    bool keyConflict_ = false;
+    Kind kind_ = Kind::Other;
 };
+
+// Whether a failure leaves the server's connection of no more use: the server ended or refused the
+// session (SQLSTATE class 08, 57P01-57P03), refused a write as a standby does (25006), or libpq
+// found the connection closed. `driver` is the failed statement's.
+bool isConnectionLost(const QSqlError& error, const QSqlDriver* driver);
 
 // The rows of a statement, read forward one at a time: the way code outside data/ reads what a
 // repository's statement selects.
@@ -65,8 +86,12 @@ inline constexpr int kScreenReadTimeoutSeconds = 30;
 // statements run one at a time. A connection opens on first use and again after close(), and
 // stays until its thread ends: a worker thread keeps one for its life, however many tasks it runs.
 // The first connection brings the database to the program's layout (see schema_migration.h).
-// A statement outside a transaction that fails because the server's connection dropped is run
-// once more on a new connection.
+// A statement outside a transaction that fails because the server's connection was lost (see
+// DatabaseError::Kind) is run once more on a new connection, which libpq makes to the first of
+// the hosts that takes writes (the new primary after a failover), when that is safe: the statement
+// took no effect (the server said why it refused it), or it is a read, or a write whose unique key
+// keeps a second run from writing twice ("on conflict do nothing"). A write cut off otherwise is
+// raised as of unknown outcome, never run twice.
 //
 // On the server the watchdog (DatabaseChanges) marks the server away when it stops answering:
 // then every statement fails at once, naming the lost connection, rather than wait on the line,
@@ -139,9 +164,11 @@ public:
     void probe();
 
     // Marks the calling thread's connection as inside a transaction (see Transaction), where a
-    // dropped connection is not run around: the transaction's work is gone with it.
+    // lost connection is not run around: the transaction's work is gone with it. leaveTransaction()
+    // says whether the connection was lost in it, and then closes it: the next statement opens a
+    // new one.
     void enterTransaction(bool keepWorkBeforeError);
-    void leaveTransaction();
+    bool leaveTransaction();
 
 private:
     QString connectionName(const QString& reader = {}) const;
@@ -154,7 +181,8 @@ private:
     QSqlQuery executeFor(const SqlText& statement, const QString& reader, bool screenRead);
     QSqlQuery executeOnce(const SqlText& statement, const QString& reader, bool screenRead);
     QVariant bound(const QVariant& value) const;
-    bool reconnectAfterDrop(QSqlQuery& failed, const QString& reader);
+    DatabaseError statementError(const QSqlQuery& failed, const QString& statement, const QString& reader);
+    bool dropLostConnection(const DatabaseError& error, const QString& reader);
     void runBound(QSqlQuery& prepared);
 
     struct Connections;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <variant>
 
 namespace parlumo {
@@ -14,11 +16,14 @@ struct DatabaseLocation {
     DatabaseEngine engine = DatabaseEngine::Sqlite;
     QString filePath; // the SQLite file
 
-    // The PostgreSQL database: a service of pg_service.conf, or host, port, name and user; each
-    // left empty takes libpq's default. `options` go to libpq as they are ("sslmode=require").
+    // The PostgreSQL database: a service of pg_service.conf, or hosts, ports, name and user; each
+    // left empty takes libpq's default. libpq tries the hosts in order: a primary and its standbys,
+    // so that the program finds the primary after a failover. `ports` holds one port for every
+    // host, or one for each (0: libpq's default). `options` go to libpq as they are
+    // ("sslmode=require").
     QString service;
-    QString host;
-    int port = 0;
+    QStringList hosts;
+    QList<int> ports;
     QString name;
     QString user;
     QString options;
@@ -27,13 +32,16 @@ struct DatabaseLocation {
     static DatabaseLocation file(const QString& path);
 
     bool onServer() const { return engine == DatabaseEngine::Postgresql; }
-    // How messages name the database: the file's path, or "postgresql://user@host:port/name"
-    // ("postgresql://?service=NAME" for a service alone); never the password.
+    // How messages name the database: the file's path, or "postgresql://user@host:port/name",
+    // each host with its port ("postgresql://user@a:5432,b:5433/name"), as libpq writes several
+    // hosts ("postgresql://?service=NAME" for a service alone); never the password.
     QString describe() const;
-    // The libpq connection parameters beyond host, port, name and user, "key=value" separated
-    // by ";" as Qt's PostgreSQL driver takes them: a connect time-out of a few seconds, and
-    // keepalives and a user time-out that give up a line that stopped answering in about ten
-    // seconds (kServerLineTimeouts). A key that `options` give takes their value instead.
+    // The libpq connection parameters beyond hosts, name and user, "key=value" separated by ";" as
+    // Qt's PostgreSQL driver takes them: a connect time-out of a few seconds, keepalives and a user
+    // time-out that give up a line that stopped answering in about ten seconds
+    // (kServerLineTimeouts), the ports, and with several hosts target_session_attrs=read-write (the
+    // program writes: a standby is passed over). A key that `options` give takes their value
+    // instead.
     QString connectOptions() const;
 
     friend bool operator==(const DatabaseLocation&, const DatabaseLocation&) = default;
@@ -54,9 +62,15 @@ inline constexpr const char* kServerLineTimeouts[][2] = {
     {"tcp_user_timeout", "10000"},
 };
 
-// What a "--database" option names: a "postgresql://" (or "postgres://") address, with host,
-// port, database, user and query parameters (service=, and any libpq option), or a file path.
-// A password in the address is refused, as is an address that cannot be read: the reason.
+// What a "--database" option names: a "postgresql://" (or "postgres://") address, with hosts
+// ("host1:port1,host2:port2"), database, user and query parameters (service=, host=, port=, and
+// any libpq option), or a file path. A password in the address is refused, as is an address that
+// cannot be read: the reason.
 std::variant<DatabaseLocation, QString> parseDatabaseAddress(const QString& address);
+
+// libpq's comma-separated lists of hosts and of ports ("a, b" and "5432,5433"), each item trimmed;
+// an empty text is no list. A port that is no number is libpq's default (0).
+QStringList hostList(const QString& text);
+QList<int> portList(const QString& text);
 
 } // namespace parlumo

@@ -2,20 +2,40 @@
 
 #include "data/database.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace parlumo {
 
+namespace {
+
+// Begins the transaction; the error when it cannot.
+QSqlError begin(QSqlDatabase& connection, bool lockAtOnce) {
+    if (lockAtOnce) {
+        QSqlQuery begin(connection);
+        return begin.exec(QStringLiteral("BEGIN IMMEDIATE")) ? QSqlError() : begin.lastError();
+    }
+    return connection.transaction() ? QSqlError() : connection.lastError();
+}
+
+} // namespace
+
+// A BEGIN on a connection that was lost while it waited did nothing: it is run once more on a new
+// connection.
 Transaction::Transaction(Database& database, WorkBeforeError before, Lock lock)
     : database_(database), connection_(database.connection()) {
-    if (lock == Lock::AtOnce && !database.location().onServer()) {
-        QSqlQuery begin(connection_);
-        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw DatabaseError(QStringLiteral("无法开始事务: %1").arg(sqlReason(begin.lastError())));
-    } else if (!connection_.transaction()) {
-        throw DatabaseError(QStringLiteral("无法开始事务: %1").arg(sqlReason(connection_.lastError())));
+    const bool lockAtOnce = lock == Lock::AtOnce && !database.location().onServer();
+    QSqlError error = begin(connection_, lockAtOnce);
+    if (error.isValid() && isConnectionLost(error, connection_.driver())) {
+        database_.close();
+        connection_ = database_.connection();
+        error = begin(connection_, lockAtOnce);
     }
+    if (error.isValid())
+        throw DatabaseError(QStringLiteral("无法开始事务: %1").arg(sqlReason(error)),
+                            isConnectionLost(error, connection_.driver()) ? DatabaseError::Kind::ConnectionLost
+                                                                          : DatabaseError::Kind::Other);
     database_.enterTransaction(before == WorkBeforeError::Kept);
 }
 
@@ -26,11 +46,24 @@ Transaction::~Transaction() {
     database_.leaveTransaction();
 }
 
+// A connection lost before the commit took the transaction's work with it; one lost during the
+// commit leaves nobody knowing whether the server committed.
 void Transaction::commit() {
     pending_ = false;
-    database_.leaveTransaction();
+    if (database_.leaveTransaction() || !connection_.isOpen()) {
+        database_.close();
+        throw DatabaseError(QStringLiteral("无法提交事务: 与数据库服务器的连接已断开，事务未提交"),
+                            DatabaseError::Kind::ConnectionLost);
+    }
     if (!connection_.commit()) {
-        const QString reason = sqlReason(connection_.lastError());
+        const QSqlError error = connection_.lastError();
+        const QString reason = sqlReason(error);
+        if (isConnectionLost(error, connection_.driver())) {
+            database_.close();
+            throw DatabaseError(
+                QStringLiteral("无法提交事务: 与数据库服务器的连接在提交时中断，不能确定事务是否已提交: %1").arg(reason),
+                DatabaseError::Kind::OutcomeUnknown);
+        }
         connection_.rollback();
         throw DatabaseError(QStringLiteral("无法提交事务: %1").arg(reason));
     }
@@ -45,6 +78,16 @@ void commitWorkBeforeError(Database& database, const std::function<void()>& work
         throw;
     }
     transaction.commit();
+}
+
+void againAfterLostConnection(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const DatabaseError& error) {
+        if (!error.connectionLost() || error.outcomeUnknown())
+            throw;
+        work();
+    }
 }
 
 } // namespace parlumo

@@ -27,7 +27,9 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    // Raises DatabaseError when the changes cannot be committed; they are rolled back then.
+    // Raises DatabaseError when the changes cannot be committed; they are rolled back then. When
+    // the server's connection was lost before the commit the error says so (connectionLost(), the
+    // work is gone), when during the commit its outcome is unknown (outcomeUnknown()).
     void commit();
 
 private:
@@ -40,5 +42,11 @@ private:
 // part-way, for the actions that keep the rows they handled before an error (the deletes of the
 // record lists). The error is raised again once that work is committed.
 void commitWorkBeforeError(Database& database, const std::function<void()>& work);
+
+// Runs `work`, a transaction of its own, once more when it raised DatabaseError for a connection
+// lost before its commit: the server dropped its work, and the second run goes to a new connection
+// (the new primary after a failover). A commit cut off (outcome unknown) is not run again. `work`
+// starts from scratch each time.
+void againAfterLostConnection(const std::function<void()>& work);
 
 } // namespace parlumo

@@ -89,16 +89,23 @@ StoredReplies storeReplyBox(Database& database,
     QStringList unsubscribed;
     ReplyLog replies(database);
     try {
-        commitWorkBeforeError(database, [&] {
-            for (const ReceivedReply& reply : readReplyBox(answer).replies) {
-                replies.add(uid, reply, normalisedReplyTime(reply.time));
-                stored << reply;
-                if (isUnsubscribeReply(reply.text, unsubscribeWords))
-                    unsubscribed << reply.number;
-            }
+        // The service hands each reply out once: a box whose transaction went with a lost
+        // connection is stored again on a new one (the new primary after a failover).
+        againAfterLostConnection([&] {
+            stored.clear();
+            unsubscribed.clear();
+            commitWorkBeforeError(database, [&] {
+                for (const ReceivedReply& reply : readReplyBox(answer).replies) {
+                    replies.add(uid, reply, normalisedReplyTime(reply.time));
+                    stored << reply;
+                    if (isUnsubscribeReply(reply.text, unsubscribeWords))
+                        unsubscribed << reply.number;
+                }
+            });
         });
     } catch (const DatabaseError& error) {
-        // The replies before the one that could not be stored stay stored.
+        // The replies before the one that could not be stored stay stored; a commit cut off
+        // leaves them stored or not, never twice.
         ignoreError(smsLog(), "storing a reply", error);
     }
     try {

@@ -282,11 +282,14 @@ bool SendsmsThread::postGroup(HttpSession& gateway, const SendGroup& group) {
         try {
             logBatch(batch, group, QStringLiteral("成功"), batchCost(billed));
         } catch (const DatabaseError& error) {
-            // The batch went out and is charged: say so, and why it is missing from the log.
+            // The batch went out and is charged: say so, and why it is missing from the log (or may
+            // be, when the server's connection was lost as the row was written).
             Q_EMIT lineAdded(acceptedLine);
             reportProgress(posted);
-            Q_EMIT lineAdded(
-                QStringLiteral("第[ %1 ]次提交成功，但发送记录未能保存：%2").arg(post).arg(error.reason()));
+            Q_EMIT lineAdded((error.outcomeUnknown() ? QStringLiteral("第[ %1 ]次提交成功，但发送记录可能未保存：%2")
+                                                     : QStringLiteral("第[ %1 ]次提交成功，但发送记录未能保存：%2"))
+                                 .arg(post)
+                                 .arg(error.reason()));
             throw;
         }
         Q_EMIT lineAdded(acceptedLine);

@@ -108,12 +108,7 @@ protected:
 
     // What names the database on parlumo-db's command line.
     static QString argument(const DatabaseLocation& location) {
-        if (!location.onServer())
-            return location.filePath;
-        return QStringLiteral("postgresql://%1@%2:%3/%4")
-            .arg(location.user, location.host)
-            .arg(location.port)
-            .arg(location.name);
+        return location.describe();
     }
 
     // A new file with rows in every table: the values of each column run through a text with

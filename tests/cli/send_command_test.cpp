@@ -455,12 +455,11 @@ TEST_F(ServerSendCommandTest, TwoProgramsOnOneNewDatabaseMigrateOnceAndRecordEve
     other.WriteSetting("login", "uid", "demo");
     other.WriteSetting("login", "pwd", "demo2026");
     other.WriteSetting("database", "engine", "postgresql");
-    other.WriteSetting("database", "host", team.host);
-    other.WriteSetting("database", "port", QString::number(team.port));
+    other.WriteSetting("database", "host", team.hosts.first());
+    other.WriteSetting("database", "port", QString::number(team.ports.first()));
     other.WriteSetting("database", "name", team.name);
     other.WriteSetting("database", "user", team.user);
-    const QString address =
-        QStringLiteral("postgresql://%1@%2:%3/%4").arg(team.user, team.host).arg(team.port).arg(team.name);
+    const QString address = team.describe();
     const QString numbers = numbersFile(6000);
 
     QList<QProcess*> programs;

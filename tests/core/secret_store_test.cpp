@@ -84,8 +84,8 @@ TEST(NoKeyringSecretStoreTest, NothingIsKeptAndNothingRead) {
 DatabaseLocation server(int port) {
     DatabaseLocation location;
     location.engine = DatabaseEngine::Postgresql;
-    location.host = QStringLiteral("db.example.com");
-    location.port = port;
+    location.hosts = {QStringLiteral("db.example.com")};
+    location.ports = {port};
     location.name = QStringLiteral("parlumo");
     location.user = QStringLiteral("zhang");
     return location;
@@ -149,8 +149,8 @@ TEST(KeyringTeamDatabaseTest, TheKeyringsPasswordOpensAServerThatAsksForOne) {
     ASSERT_TRUE(port.open(QIODevice::ReadOnly));
     DatabaseLocation location;
     location.engine = DatabaseEngine::Postgresql;
-    location.host = QStringLiteral("127.0.0.1");
-    location.port = port.readAll().trimmed().toInt();
+    location.hosts = {QStringLiteral("127.0.0.1")};
+    location.ports = {port.readAll().trimmed().toInt()};
     location.name = QStringLiteral("postgres");
     location.user = QStringLiteral("parlumo");
     const auto answers = [&] {

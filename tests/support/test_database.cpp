@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -50,28 +51,31 @@ bool onPostgresql() {
 DatabaseLocation clusterDatabase(const QString& name) {
     DatabaseLocation location;
     location.engine = DatabaseEngine::Postgresql;
-    location.host = QStringLiteral("127.0.0.1");
-    location.port = clusterPort();
+    location.hosts = {QStringLiteral("127.0.0.1")};
+    location.ports = {clusterPort()};
     location.user = QStringLiteral("parlumo");
     location.name = name;
     return location;
 }
 
-bool onCluster(const QString& statement) {
+namespace {
+
+// The statement's first value (invalid when it selects none); nothing when it fails.
+std::optional<QVariant> runOn(const DatabaseLocation& maintenance, const QString& statement) {
     static QAtomicInteger<quint64> serial;
     const QString connection = QStringLiteral("test-cluster-%1").arg(serial.fetchAndAddRelaxed(1));
-    bool done = false;
+    std::optional<QVariant> done;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        const DatabaseLocation maintenance = clusterDatabase(QStringLiteral("postgres"));
-        db.setHostName(maintenance.host);
-        db.setPort(maintenance.port);
+        db.setHostName(maintenance.hosts.first());
+        db.setPort(maintenance.ports.first());
         db.setUserName(maintenance.user);
         db.setDatabaseName(maintenance.name);
         if (db.open()) {
             QSqlQuery query(db);
-            done = query.exec(statement);
-            if (!done)
+            if (query.exec(statement))
+                done = query.next() ? query.value(0) : QVariant();
+            else
                 ADD_FAILURE() << statement.toStdString() << ": " << query.lastError().text().toStdString();
         } else {
             ADD_FAILURE() << "the test cluster: " << db.lastError().text().toStdString();
@@ -80,6 +84,12 @@ bool onCluster(const QString& statement) {
     }
     QSqlDatabase::removeDatabase(connection);
     return done;
+}
+
+} // namespace
+
+bool onCluster(const QString& statement) {
+    return runOn(clusterDatabase(QStringLiteral("postgres")), statement).has_value();
 }
 
 DatabaseLocation newClusterDatabase() {
@@ -138,6 +148,68 @@ int closedLoopbackPort() {
     ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
     ::close(socket);
     return ntohs(address.sin_port);
+}
+
+OwnCluster::OwnCluster() {
+    // The script runs the server as "nobody" when the tests run as root: it must reach the folder.
+    QFile::setPermissions(parent_.path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                              QFile::ExeOther);
+}
+
+OwnCluster::~OwnCluster() {
+    script({QStringLiteral("stop"), folder()});
+}
+
+void OwnCluster::start() {
+    script({QStringLiteral("start"), folder()});
+}
+
+void OwnCluster::startStandbyOf(const OwnCluster& primary) {
+    script({QStringLiteral("standby"), primary.folder(), folder()});
+}
+
+void OwnCluster::crash() {
+    script({QStringLiteral("stop-server"), folder(), QStringLiteral("immediate")});
+}
+
+void OwnCluster::promote() {
+    script({QStringLiteral("promote"), folder()});
+}
+
+void OwnCluster::useTls(const QString& certificate, const QString& key) {
+    script({QStringLiteral("ssl"), folder(), certificate, key});
+}
+
+int OwnCluster::port() const {
+    QFile port(folder() + QStringLiteral("/port"));
+    return port.open(QIODevice::ReadOnly) ? port.readAll().trimmed().toInt() : 0;
+}
+
+DatabaseLocation OwnCluster::database(const QString& name) const {
+    DatabaseLocation location;
+    location.engine = DatabaseEngine::Postgresql;
+    location.hosts = {QStringLiteral("127.0.0.1")};
+    location.ports = {port()};
+    location.user = QStringLiteral("parlumo");
+    location.name = name;
+    return location;
+}
+
+QVariant OwnCluster::value(const QString& statement) const {
+    return runOn(database(QStringLiteral("postgres")), statement).value_or(QVariant());
+}
+
+bool OwnCluster::script(const QStringList& arguments) const {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(PARLUMO_SOURCE_DIR "/scripts/postgresql-cluster"), arguments);
+    const bool done = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+                      process.exitCode() == 0;
+    if (!done)
+        ADD_FAILURE() << "postgresql-cluster " << arguments.join(' ').toStdString() << ": "
+                      << process.readAll().toStdString();
+    return done;
 }
 
 void stopCluster() {

@@ -7,6 +7,8 @@ class Database;
 }
 
 #include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
 
 namespace parlumo::test {
 
@@ -39,5 +41,40 @@ int closedLoopbackPort();
 
 // Drops the databases that newClusterDatabase() made.
 void dropClusterDatabases();
+
+// A throwaway cluster of a test's own (scripts/postgresql-cluster), for the tests that crash,
+// promote or reconfigure a server; stopped and removed when it goes. Each step fails the test
+// (ADD_FAILURE) when the script does.
+class OwnCluster {
+public:
+    OwnCluster();
+    ~OwnCluster();
+    OwnCluster(const OwnCluster&) = delete;
+    OwnCluster& operator=(const OwnCluster&) = delete;
+
+    // A new cluster, as the tests' own is started.
+    void start();
+    // A streaming standby of `primary` (pg_basebackup -R).
+    void startStandbyOf(const OwnCluster& primary);
+    // The server stops at once, as a crashed one does.
+    void crash();
+    // The standby becomes a primary.
+    void promote();
+    // The server takes TLS connections with the certificate and key, and restarts.
+    void useTls(const QString& certificate, const QString& key);
+
+    int port() const;
+    // Its database `name` over loopback, as the superuser.
+    DatabaseLocation database(const QString& name) const;
+    // Runs `statement` on its maintenance database: its first value (invalid when it selects
+    // none, or fails, which fails the test).
+    QVariant value(const QString& statement) const;
+
+private:
+    bool script(const QStringList& arguments) const;
+    QString folder() const { return parent_.filePath(QStringLiteral("cluster")); }
+
+    QTemporaryDir parent_;
+};
 
 } // namespace parlumo::test

@@ -1,0 +1,7 @@
+#include "data/logging.h"
+
+namespace parlumo {
+
+Q_LOGGING_CATEGORY(dataLog, "parlumo.data", QtInfoMsg)
+
+} // namespace parlumo
