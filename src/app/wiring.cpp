@@ -6,6 +6,8 @@
 #include "contacts/address_book_screen.h"
 #include "contacts/import_dialog.h"
 #include "core/account_state.h"
+#include "core/services.h"
+#include "core/unsaved_journal.h"
 #include "fax/fax_progress_dialog.h"
 #include "fax/fax_screen.h"
 #include "login/login_screen.h"
@@ -201,6 +203,17 @@ void wireFax(const Screens& s) {
     QObject::connect(s.f_fax, &Tf_fax::accountChanged, s.Form3, &TForm3::showAccount);
 }
 
+// Replies kept while the database was away show once they are written.
+void wireUnsaved(const Screens& s, Services& services) {
+    if (!services.unsaved)
+        return;
+    TForm6* replies = s.Form6;
+    QObject::connect(services.unsaved, &UnsavedJournal::written, replies, [replies](int, int written) {
+        if (written > 0)
+            replies->reloadReplies();
+    });
+}
+
 } // namespace
 
 void wireScreens(const Screens& screens, Services& services) {
@@ -215,6 +228,7 @@ void wireScreens(const Screens& screens, Services& services) {
     wirePhrases(screens);
     wireFax(screens);
     wireProgress(screens);
+    wireUnsaved(screens, services);
 }
 
 } // namespace parlumo
