@@ -240,11 +240,10 @@ UnsavedJournal::Written UnsavedJournal::writeInto(Database& database) {
                 written.batches += SentLog(database).add(batchOf(entry)) ? 1 : 0;
             } else {
                 const KeptReply r = replyOf(entry);
-                if (ReplyLog(database).add(r.uid, r.reply, r.time, r.key)) {
-                    ++written.replies;
-                    if (r.optOut)
-                        OptOutList(database, r.uid).add({r.reply.number});
-                }
+                written.replies += ReplyLog(database).add(r.uid, r.reply, r.time, r.key) ? 1 : 0;
+                // Also for a reply stored before: its opt-out may not have been.
+                if (r.optOut)
+                    OptOutList(database, r.uid).add({r.reply.number});
             }
         } catch (const DatabaseError& error) {
             // The database is still away, or refuses this row: it and the rows after it wait for

@@ -126,11 +126,7 @@ TEST_F(SendCheckTest, NumbersSentTheSameTextWithinADayAreNamedAndCleanedOut) {
     log.add(sent("13800000003", "hello", 60));
     ASSERT_TRUE(services().unsaved->keep(sent("13800000004", "hi", 60)));
     messages->answers = {MessageButton::Yes};
-    send("13800000001
-13800000002
-13800000003
-13800000004
-13800000005");
+    send("13800000001\n13800000002\n13800000003\n13800000004\n13800000005");
     ASSERT_EQ(summaries().size(), 1);
     EXPECT_EQ(summaries().first(),
               QStringLiteral("号码共 5 个：\n"
