@@ -1,12 +1,16 @@
 // The check before sending on a memo of 100 000 numbers with 10 000 of them on the opt-out list:
 // the opt-out list read from the database, the memo's text split as the send job splits it, and
-// every number checked. The summary must come up at once.
+// every number checked. The summary must come up at once. BM_RecentSends adds the numbers that
+// received the same text within the day, all of them, in batches of 5000 in the sent log, among
+// as many batches of another text.
 #include "bench/number_fixtures.h"
 #include "core/account_state.h"
 #include "core/settings.h"
 #include "data/database.h"
 #include "data/number_check.h"
 #include "data/opt_out_list.h"
+#include "data/sent_log.h"
+#include "sms/recent_sends.h"
 #include "sms/send_job.h"
 #include "widgets/send_check.h"
 
@@ -53,6 +57,41 @@ void BM_SendCheck(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
+void BM_RecentSends(benchmark::State& state) {
+    QTemporaryDir folder;
+    Database database(folder.filePath(QStringLiteral("db.db")));
+    const int count = static_cast<int>(state.range(0));
+    const QStringList numbers = mobileNumbers(count);
+    const QString text = QStringLiteral("hello");
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    SentLog log(database);
+    for (qsizetype first = 0; first < numbers.size(); first += kBatchSize)
+        for (const QString& sent : {text, QStringLiteral("other")})
+            log.add(SentBatch{QStringLiteral("demo"),
+                              numbers.mid(first, kBatchSize).join(QLatin1Char(',')),
+                              kBatchSize,
+                              sent,
+                              QStringLiteral("成功"),
+                              1,
+                              QString(),
+                              QString(),
+                              newBatchKey(),
+                              now});
+    const QString memo = numbers.join(QLatin1Char('\n'));
+    for (auto _ : state) {
+        const QList<SendGroup> groups{SendGroup{text, NumberItems::fromText(memo), count, 1}};
+        const QSet<QString> sent =
+            recentlySentNumbers(database, nullptr, QStringLiteral("demo"), groups, QDateTime::currentDateTime());
+        const NumberCheck check =
+            checkNumbers(sendNumberList(memo), NumberCheckRule{smsBatchTakes, isMobileNumber}, {}, sent);
+        if (check.sentRecently + check.duplicates != count)
+            state.SkipWithError("the check did not find every number sent lately");
+        benchmark::DoNotOptimize(check);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_RecentSends)->Arg(kFixtureRows)->Arg(kMillionRows)->Unit(benchmark::kMillisecond);
+
 // The check as the send button runs it: from the click to the summary asked, with the counter
 // click_ms, the longest the window's thread took at the click before the check went to a worker.
 void BM_SendCheckClick(benchmark::State& state) {

@@ -46,7 +46,8 @@ Program::Program(const QString& programFolder,
       workers_(Workers::kThreads, clock_), settings_(programFile(programFolder, QStringLiteral("ovarn.ini"))),
       database_(
           withKeyringPassword(database ? *database : configuredDatabase(settings_, programFolder), secrets_)),
-      changes_(database_, [this](std::function<void()> task) { workers_.run(std::move(task)); }) {
+      changes_(database_, [this](std::function<void()> task) { workers_.run(std::move(task)); }),
+      unsaved_(programFile(programFolder, UnsavedJournal::fileName()), workers_, database_) {
     const ServiceAddresses addresses = readServiceAddresses(settings_);
     account_ = std::make_unique<AccountState>(addresses.soap);
     Services& services = services_;
@@ -63,6 +64,7 @@ Program::Program(const QString& programFolder,
     services.shell = seams_.shell.get();
     services.workers = &workers_;
     services.clock = &clock_;
+    services.unsaved = &unsaved_;
     screens_.Form1 = create<TForm1>();
     if (build == ScreenBuild::AllAtOnce) {
         buildRemainingScreens();
@@ -80,6 +82,8 @@ void Program::buildRemainingScreens() {
     QObject::disconnect(bannerHolder_);
     // The database is ready before any other screen uses it.
     screens_.Form1->prepareDatabase();
+    // Rows kept while the database was away, the last time, go in first.
+    unsaved_.flush();
     changes_.start();
     screens_.Form2 = create<TForm2>();
     screens_.Form3 = create<TForm3>();

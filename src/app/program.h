@@ -5,6 +5,7 @@
 #include "core/secret_store.h"
 #include "core/services.h"
 #include "core/settings.h"
+#include "core/unsaved_journal.h"
 #include "core/workers.h"
 #include "data/database.h"
 #include "data/database_changes.h"
@@ -56,6 +57,9 @@ public:
 
     Screens& screens() { return screens_; }
     Services& services() { return services_; }
+    // The rows the database could not take; its flush() is for whoever learns that the database
+    // answers again.
+    UnsavedJournal& unsaved() { return unsaved_; }
     Seams& seams() { return seams_; }
 
     // Has the login screen prepare the database, then builds the screens after it in the fixed
@@ -75,6 +79,7 @@ private:
     SecretStore secrets_;
     Database database_;
     DatabaseChanges changes_;
+    UnsavedJournal unsaved_;
     std::unique_ptr<AccountState> account_;
     Services services_;
     Screens screens_;

@@ -7,6 +7,7 @@
 #include "contacts/import_dialog.h"
 #include "core/account_state.h"
 #include "core/services.h"
+#include "core/unsaved_journal.h"
 #include "data/database_changes.h"
 #include "fax/fax_progress_dialog.h"
 #include "fax/fax_screen.h"
@@ -203,8 +204,9 @@ void wireFax(const Screens& s) {
     QObject::connect(s.f_fax, &Tf_fax::accountChanged, s.Form3, &TForm3::showAccount);
 }
 
-// While the team's database is lost the main window says so, until it is back.
-void wireDatabaseState(const Screens& s, const Services& services) {
+// While the team's database is lost the main window says so, the replies are not fetched (the
+// service hands each out once), and rows kept meanwhile are written once it is back.
+void wireDatabaseState(const Screens& s, Services& services) {
     TForm2* main = s.Form2;
     DatabaseChanges* changes = services.changes;
     if (!changes)
@@ -213,6 +215,20 @@ void wireDatabaseState(const Screens& s, const Services& services) {
     QObject::connect(changes, &DatabaseChanges::restored, main, &TForm2::hideDatabaseLost);
     if (!changes->reachable())
         main->showDatabaseLost();
+    services.databaseReachable = [changes] { return changes->reachable(); };
+    if (services.unsaved)
+        QObject::connect(changes, &DatabaseChanges::restored, services.unsaved, &UnsavedJournal::flush);
+}
+
+// Replies kept while the database was away show once they are written.
+void wireUnsaved(const Screens& s, Services& services) {
+    if (!services.unsaved)
+        return;
+    TForm6* replies = s.Form6;
+    QObject::connect(services.unsaved, &UnsavedJournal::written, replies, [replies](int, int written) {
+        if (written > 0)
+            replies->reloadReplies();
+    });
 }
 
 } // namespace
@@ -230,6 +246,7 @@ void wireScreens(const Screens& screens, Services& services) {
     wireFax(screens);
     wireProgress(screens);
     wireDatabaseState(screens, services);
+    wireUnsaved(screens, services);
 }
 
 } // namespace parlumo

@@ -9,6 +9,10 @@ Clock& Clock::system() {
     return clock;
 }
 
+QDateTime Clock::now() const {
+    return QDateTime::currentDateTime();
+}
+
 bool Clock::sleep(std::chrono::milliseconds duration, const std::atomic<bool>& cancelled) {
     using namespace std::chrono;
     // A cancel is seen at once when its setter wakes the clock, else within a slice.

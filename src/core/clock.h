@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QTimer>
 #include <atomic>
@@ -13,7 +14,8 @@ class ClockTimer;
 
 // The time that the program's pauses, polls and count-downs wait on: the pause after each SMS
 // batch, the delays before the news and the update check, the replies and progress polls, the
-// call count-down and the phrase menu's wait for a double click. The program runs on the
+// call count-down and the phrase menu's wait for a double click; and the local time of day that
+// a record kept for later is stamped with and the check before sending counts back from. The program runs on the
 // system's steady clock (Clock::system()); a test hands in a clock of its own and moves it
 // forward instead of sleeping.
 class Clock {
@@ -25,6 +27,9 @@ public:
 
     // The system's clock, shared by everything that is given no other.
     static Clock& system();
+
+    // The local date and time, which records are stamped with and recent sends are judged by.
+    virtual QDateTime now() const;
 
     // Waits on a worker thread for `duration`, waking early once `cancelled` turns true.
     // True when the whole duration passed.

@@ -3,6 +3,7 @@
 #include "service/service_addresses.h"
 
 #include <QString>
+#include <functional>
 
 namespace parlumo {
 
@@ -15,6 +16,7 @@ class MessageBoxes;
 class SecretStore;
 class Settings;
 class Shell;
+class UnsavedJournal;
 class Workers;
 
 // What every screen shares: the program folder, the settings file, the database, the account,
@@ -41,6 +43,11 @@ struct Services {
     Workers* workers = nullptr;
     // The time that pauses, polls and count-downs wait on.
     Clock* clock = nullptr;
+    // Where rows the database could not take wait until it answers again (none: they are lost).
+    UnsavedJournal* unsaved = nullptr;
+    // Whether the database answers, as far as is known; while it does not, the replies' poll does
+    // not fetch (the service hands each reply out once).
+    std::function<bool()> databaseReachable = [] { return true; };
 };
 
 } // namespace parlumo

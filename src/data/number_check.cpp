@@ -49,8 +49,10 @@ bool isFaxNumber(const QString& line) {
            allOf(extension, isAsciiDigit);
 }
 
-NumberCheck
-checkNumbers(const QStringList& items, const NumberCheckRule& rule, const QSet<QString>& optedOut) {
+NumberCheck checkNumbers(const QStringList& items,
+                         const NumberCheckRule& rule,
+                         const QSet<QString>& optedOut,
+                         const QSet<QString>& sentRecently) {
     NumberCheck check;
     check.listed = static_cast<int>(items.size());
     QSet<QString> seen;
@@ -73,6 +75,10 @@ checkNumbers(const QStringList& items, const NumberCheckRule& rule, const QSet<Q
                 ++check.optedOut;
                 if (check.optedOutSample.size() < kCheckSampleSize)
                     check.optedOutSample << number;
+            } else if (sentRecently.contains(number)) {
+                ++check.sentRecently;
+                if (check.sentRecentlySample.size() < kCheckSampleSize)
+                    check.sentRecentlySample << number;
             } else {
                 check.kept << number;
             }

@@ -27,7 +27,8 @@ bool isFaxNumber(const QString& line);
 inline constexpr int kCheckSampleSize = 5;
 
 // What a send would do with a number list, item by item in list order: an item is blank, or
-// invalid, or a repeat of an earlier valid number, or on the opt-out list, or kept.
+// invalid, or a repeat of an earlier valid number, or on the opt-out list, or sent the same text
+// lately, or kept.
 struct NumberCheck {
     int listed = 0;
     int postedAsIs = 0; // items the screen's rule would post as the list stands
@@ -37,15 +38,20 @@ struct NumberCheck {
     int duplicates = 0;
     int optedOut = 0;
     QStringList optedOutSample; // the first few opted-out numbers, trimmed
+    int sentRecently = 0;
+    QStringList sentRecentlySample; // the first few numbers sent the same text lately, trimmed
     QStringList kept;           // trimmed, each once, in list order
 
     // The items that are numbers, right or wrong: all but the blank ones.
     int numbers() const { return listed - blank; }
     // Something would be lost or billed for nothing; blank items alone cost nothing.
-    bool needsAttention() const { return invalid > 0 || duplicates > 0 || optedOut > 0; }
+    bool needsAttention() const { return invalid > 0 || duplicates > 0 || optedOut > 0 || sentRecently > 0; }
 };
 
-NumberCheck
-checkNumbers(const QStringList& items, const NumberCheckRule& rule, const QSet<QString>& optedOut);
+// `sentRecently`: the numbers that received the same text lately (see recentlySentNumbers).
+NumberCheck checkNumbers(const QStringList& items,
+                         const NumberCheckRule& rule,
+                         const QSet<QString>& optedOut,
+                         const QSet<QString>& sentRecently = {});
 
 } // namespace parlumo

@@ -4,6 +4,8 @@
 #include "data/database.h"
 #include "data/opt_out_list.h"
 
+#include <QUuid>
+
 namespace parlumo {
 
 namespace {
@@ -25,10 +27,27 @@ const QString kNewestFirst = QStringLiteral("bid desc, tname");
 
 } // namespace
 
-void ReplyLog::add(const QString& uid, const ReceivedReply& reply, const QString& time) {
-    database_.execute(SqlText(QStringLiteral("insert into backsms(uid,mobno,msg,msp,intime) values("))
-                          .valueList({uid.trimmed(), reply.number, reply.text, reply.port, time})
-                          .add(QStringLiteral(")")));
+QString newReplyKey() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool ReplyLog::add(const QString& uid, const ReceivedReply& reply, const QString& time, const QString& key) {
+    try {
+        database_.execute(
+            SqlText(QStringLiteral("insert into backsms(uid,mobno,msg,msp,intime,replykey) values("))
+                .valueList({uid.trimmed(),
+                            reply.number,
+                            reply.text,
+                            reply.port,
+                            time,
+                            key.isEmpty() ? QVariant() : QVariant(key)})
+                .add(QStringLiteral(")")));
+    } catch (const DatabaseError& error) {
+        if (key.isEmpty() || !error.keyConflict())
+            throw;
+        return false;
+    }
+    return true;
 }
 
 void ReplyLog::remove(qint64 bid) {

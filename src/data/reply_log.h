@@ -16,6 +16,9 @@ struct ReceivedReply {
     QString time;
 };
 
+// A new key for a fetched reply, unique among all replies.
+QString newReplyKey();
+
 // What the replies' search looks at.
 enum class ReplySearch { ByNumber, ByText };
 
@@ -24,8 +27,10 @@ class ReplyLog {
 public:
     explicit ReplyLog(Database& database) : database_(database) {}
 
-    // Stores a reply for the account; `time` is stored as given. Raises DatabaseError.
-    void add(const QString& uid, const ReceivedReply& reply, const QString& time);
+    // Stores a reply for the account; `time` is stored as given. A reply with a key (see
+    // newReplyKey) is stored once: false when one of its key is stored already. Raises
+    // DatabaseError.
+    bool add(const QString& uid, const ReceivedReply& reply, const QString& time, const QString& key = {});
     void remove(qint64 bid);
 
     // The account's replies, with the name its own address book holds for each number and the

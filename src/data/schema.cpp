@@ -89,6 +89,16 @@ QStringList statisticsIndexes() {
     };
 }
 
+QStringList rowKeysAndRecentSends() {
+    return {
+        "ALTER TABLE send ADD COLUMN batchkey TEXT",
+        "ALTER TABLE backsms ADD COLUMN replykey TEXT",
+        "CREATE UNIQUE INDEX IF NOT EXISTS send_batchkey ON send (batchkey)",
+        "CREATE UNIQUE INDEX IF NOT EXISTS backsms_replykey ON backsms (replykey)",
+        "CREATE INDEX IF NOT EXISTS send_recent ON send (uid, intime, tag, msg)",
+    };
+}
+
 } // namespace
 
 QList<LayoutStep> layoutSteps(const SqlDialect& dialect) {
@@ -96,7 +106,8 @@ QList<LayoutStep> layoutSteps(const SqlDialect& dialect) {
             {2, statisticsColumns()},
             {3, contactSearchIndexes(dialect)},
             {4, operatorsAndChangeNotices(dialect)},
-            {5, statisticsIndexes()}};
+            {5, statisticsIndexes()},
+            {6, rowKeysAndRecentSends()}};
 }
 
 } // namespace parlumo

@@ -20,8 +20,13 @@ namespace parlumo {
 //      every send from then on (rows written before keep it empty); on a server, the notices
 //      that the replies, the opt-out list, the address book and the phrase library changed;
 //   5  indexes by account and day of the sent log, the replies and the opt-out list, which the
-//      statistics count.
-inline constexpr int kLayoutVersion = 5;
+//      statistics count;
+//   6  a key of each sent batch (`batchkey` in `send`) and of each reply (`replykey` in
+//      `backsms`), unique, so that a row kept aside while the database was away and written
+//      later, or written again, is stored once (rows written before keep it empty); an index of
+//      the sent log by account and time, holding the text, which the check before sending reads
+//      for the numbers that received the same text lately.
+inline constexpr int kLayoutVersion = 6;
 
 // The contact columns that the address book searches for a part of their text.
 inline const SubstringIndex kContactNameIndex{

@@ -4,6 +4,7 @@
 #include "data/database.h"
 
 #include <QSqlQuery>
+#include <QUuid>
 
 namespace parlumo {
 
@@ -17,23 +18,52 @@ const QString kNewestFirst = QStringLiteral("sid desc");
 
 } // namespace
 
-void SentLog::add(const SentBatch& batch) {
+QString newBatchKey() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool SentLog::add(const SentBatch& batch) {
+    const bool stamped = !batch.time.isEmpty();
     // The numbers go in as their UTF-8 bytes cast to text in the database's encoding, UTF-8: the
     // same text as binding them as a string, without SQLite converting 60 kB of UTF-16 a batch.
-    database_.execute(
-        SqlText(
-            QStringLiteral("insert into send (uid, mobno, num, msg, tag, parts, cost, operator) values ("))
-            .value(batch.uid.trimmed())
-            .add(QStringLiteral(", cast("))
-            .value(batch.numbers.toUtf8())
-            .add(QStringLiteral(" as text), "))
-            .valueList({batch.count,
-                        batch.text.left(255),
-                        batch.tag,
-                        batch.parts,
-                        batch.cost.isEmpty() ? QVariant() : QVariant(batch.cost),
-                        batch.operatorName})
-            .add(QStringLiteral(")")));
+    SqlText insert(QStringLiteral("insert into send (uid, mobno, num, msg, tag, parts, cost, operator, batchkey") +
+                   (stamped ? QStringLiteral(", intime) values (") : QStringLiteral(") values (")));
+    insert.value(batch.uid.trimmed())
+        .add(QStringLiteral(", cast("))
+        .value(batch.numbers.toUtf8())
+        .add(QStringLiteral(" as text), "))
+        .valueList({batch.count,
+                    batch.text.left(255),
+                    batch.tag,
+                    batch.parts,
+                    batch.cost.isEmpty() ? QVariant() : QVariant(batch.cost),
+                    batch.operatorName,
+                    batch.key.isEmpty() ? QVariant() : QVariant(batch.key)});
+    if (stamped)
+        insert.add(QStringLiteral(", ")).value(batch.time);
+    try {
+        database_.execute(insert.add(QStringLiteral(")")));
+    } catch (const DatabaseError& error) {
+        if (batch.key.isEmpty() || !error.keyConflict())
+            throw;
+        return false;
+    }
+    return true;
+}
+
+// Read through the index of account, time, status and text, so that only the batches of the
+// period are visited and their numbers are left unread.
+QList<LoggedBatch> SentLog::acceptedSince(const QString& uid, const QString& since) {
+    QSqlQuery rows = database_.execute(SqlText(QStringLiteral("select sid, msg from send where "))
+                                           .add(accountCondition(uid))
+                                           .add(QStringLiteral(" and intime>="))
+                                           .value(since)
+                                           .add(QStringLiteral(" and tag="))
+                                           .value(QStringLiteral("成功")));
+    QList<LoggedBatch> batches;
+    while (rows.next())
+        batches.append(LoggedBatch{rows.value(0).toLongLong(), rows.value(1).toString()});
+    return batches;
 }
 
 QString SentLog::numbersOf(qint64 sid) {

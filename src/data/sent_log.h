@@ -19,6 +19,17 @@ struct SentBatch {
     int parts = 0;        // billed parts of the text
     QString cost;         // the batch's cost; empty when it cannot be told
     QString operatorName; // who sent it, "user@host"
+    QString key;          // the batch's own key (see newBatchKey); empty for none
+    QString time;         // "yyyy-MM-dd HH:mm:ss" when it was sent; empty: the time it is stored
+};
+
+// A new key for a batch, unique among all batches.
+QString newBatchKey();
+
+// A batch of the sent log, as the check for recent sends reads it.
+struct LoggedBatch {
+    qint64 sid = 0;
+    QString text; // as stored: the first 255 characters
 };
 
 // The sent log, `send`: every statement that reads or writes it. The lists of the sent log
@@ -27,8 +38,11 @@ class SentLog {
 public:
     explicit SentLog(Database& database) : database_(database) {}
 
-    // Raises DatabaseError.
-    void add(const SentBatch& batch);
+    // Stores the batch; false when a batch of its key is stored already (written before, by an
+    // attempt whose answer was lost). Raises DatabaseError.
+    bool add(const SentBatch& batch);
+    // The account's batches that the gateway accepted, stamped at `since` or later.
+    QList<LoggedBatch> acceptedSince(const QString& uid, const QString& since);
     // The numbers of one batch as stored ("," between them); empty for a batch that is gone.
     QString numbersOf(qint64 sid);
     void remove(qint64 sid);

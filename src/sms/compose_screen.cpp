@@ -8,6 +8,7 @@
 #include "sms/merge_fields.h"
 #include "sms/message_rules.h"
 #include "sms/news_fetch.h"
+#include "sms/recent_sends.h"
 #include "sms/send_groups.h"
 #include "sms/send_job.h"
 #include "toolkit/message_box.h"
@@ -490,7 +491,9 @@ SendCheck::Request TForm3::checkRequest() const {
             balanceCount = hm->text().toLongLong(),
             parts = sendno->text().toLongLong(),
             account = services_.account->get(),
-            database = services_.database] {
+            database = services_.database,
+            unsaved = services_.unsaved,
+            now = services_.clock->now()] {
         SendCheckRequest check;
         SendPlan plan;
         try {
@@ -506,6 +509,7 @@ SendCheck::Request TForm3::checkRequest() const {
         check.items = sendNumberList(inputs.numbersText);
         check.balanceCount = balanceCount;
         check.rule = NumberCheckRule{smsBatchTakes, isMobileNumber};
+        check.sentRecently = recentlySentNumbers(*database, unsaved, account.uid, plan.groups, now);
         check.cost = [account, parts](long long numbers) {
             try {
                 return costOf(account, numbers * parts).toString();
@@ -544,7 +548,8 @@ void TForm3::startJob() {
     Panel2->show();
 
     const SendJobInputs inputs = jobInputs();
-    auto* job = new SendsmsThread(*services_.workers, inputs, *services_.account, *services_.database, this);
+    auto* job = new SendsmsThread(
+        *services_.workers, inputs, *services_.account, *services_.database, this, services_.unsaved);
     connect(job, &SendsmsThread::begun, this, [this] {
         LbSpeedButton4->setEnabled(false);
         forbiddenWords_->highlight({});

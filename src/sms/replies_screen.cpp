@@ -205,7 +205,8 @@ bool TForm6::fetching() const {
 // the empty form POST to the reply box; the replies of its answer are stored on the same worker,
 // so that a box of thousands never holds up the window; a failure ends the fetch.
 void TForm6::startFetch() {
-    if (fetch_->running())
+    // A reply fetched is the service's no longer: none is fetched while the database is away.
+    if (fetch_->running() || !services_.databaseReachable())
         return;
     const AccountFields account = services_.account->get();
     const QueryUrl url = QueryUrl(services_.addresses.host, QStringLiteral("/sys_port/Gateway/mo.asp"))
@@ -217,11 +218,12 @@ void TForm6::startFetch() {
                    &database = *services_.database,
                    uid = account.uid,
                    settings = *services_.settings,
+                   unsaved = services_.unsaved,
                    stored = stored_](const SoapCallControl& control) {
         const QString answer = HttpPostForm(url, caFile, {}, limits::kReplies, control.cancelled);
         // The settings are read only when there are replies (a file read, safe on any thread).
         if (holdsReplies(answer))
-            *stored = storeReplyBox(database, uid, answer, unsubscribeWords(settings));
+            *stored = storeReplyBox(database, uid, answer, unsubscribeWords(settings), unsaved);
         return answer;
     });
 }
@@ -239,12 +241,16 @@ void TForm6::store(const QString& answer) {
 
 // After replies or a failure: the list is read again and the poll stops, without a message.
 void TForm6::endFetch() {
+    reloadReplies();
+    Timer1->stop();
+}
+
+void TForm6::reloadReplies() {
     try {
         grid_->open(ReplyLog::all(services_.account->get().uid));
     } catch (const DatabaseError& error) {
-        ignoreError(smsLog(), "listing the replies after a fetch", error);
+        ignoreError(smsLog(), "listing the replies again", error);
     }
-    Timer1->stop();
 }
 
 void TForm6::searchQuery() {

@@ -48,6 +48,9 @@ public Q_SLOTS:
     void btsendClick();
     void btdeClick();
     void btexouClick();
+    // Reads the list again, without a message when it cannot (replies kept while the database
+    // was away were written, or a fetch ended).
+    void reloadReplies();
 
 Q_SIGNALS:
     // "发短信": the numbers of the ticked replies go to the send-SMS screen, which comes to the

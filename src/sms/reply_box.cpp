@@ -1,5 +1,6 @@
 #include "sms/reply_box.h"
 
+#include "core/unsaved_journal.h"
 #include "data/conditions.h"
 #include "data/contact_rows.h"
 #include "data/database.h"
@@ -60,8 +61,9 @@ QString normalisedReplyTime(const QString& time) {
 
 namespace {
 
-// Each sender once, by the address book's name where it has one, else by number.
-QStringList sendersOf(Database& database, const QString& uid, const QList<ReceivedReply>& replies) {
+// Each sender once, by the address book's name where it has one, else by number; by number alone
+// without a database (one that is away is not asked for each name).
+QStringList sendersOf(Database* database, const QString& uid, const QList<ReceivedReply>& replies) {
     QStringList senders;
     QSet<QString> numbers;
     for (const ReceivedReply& reply : replies) {
@@ -70,7 +72,8 @@ QStringList sendersOf(Database& database, const QString& uid, const QList<Receiv
         numbers.insert(reply.number);
         QString name;
         try {
-            name = contactNameOf(database, uid, reply.number);
+            if (database)
+                name = contactNameOf(*database, uid, reply.number);
         } catch (const DatabaseError& error) {
             ignoreError(smsLog(), "the name of a reply's sender (its number is shown)", error);
         }
@@ -84,7 +87,15 @@ QStringList sendersOf(Database& database, const QString& uid, const QList<Receiv
 StoredReplies storeReplyBox(Database& database,
                             const QString& uid,
                             const QString& answer,
-                            const QStringList& unsubscribeWords) {
+                            const QStringList& unsubscribeWords,
+                            UnsavedJournal* unsaved) {
+    QList<KeptReply> read;
+    for (const ReceivedReply& reply : readReplyBox(answer).replies)
+        read.append(KeptReply{uid,
+                              reply,
+                              normalisedReplyTime(reply.time),
+                              newReplyKey(),
+                              isUnsubscribeReply(reply.text, unsubscribeWords)});
     QList<ReceivedReply> stored;
     QStringList unsubscribed;
     ReplyLog replies(database);
@@ -95,15 +106,25 @@ StoredReplies storeReplyBox(Database& database,
             stored.clear();
             unsubscribed.clear();
             commitWorkBeforeError(database, [&] {
-                for (const ReceivedReply& reply : readReplyBox(answer).replies) {
-                    replies.add(uid, reply, normalisedReplyTime(reply.time));
-                    stored << reply;
-                    if (isUnsubscribeReply(reply.text, unsubscribeWords))
-                        unsubscribed << reply.number;
+                for (const KeptReply& reply : std::as_const(read)) {
+                    replies.add(uid, reply.reply, reply.time, reply.key);
+                    stored << reply.reply;
+                    if (reply.optOut)
+                        unsubscribed << reply.reply.number;
                 }
             });
         });
+        if (unsaved)
+            unsaved->flushSoon();
     } catch (const DatabaseError& error) {
+        if (unsaved && unsaved->keep(read)) {
+            // Kept whole, opt-outs included: none is lost, and none stored twice (their keys).
+            qCInfo(smsLog) << "replies kept until the database takes them:" << error.reason();
+            QList<ReceivedReply> arrived;
+            for (const KeptReply& reply : std::as_const(read))
+                arrived << reply.reply;
+            return StoredReplies{static_cast<int>(arrived.size()), sendersOf(nullptr, uid, arrived)};
+        }
         // The replies before the one that could not be stored stay stored; a commit cut off
         // leaves them stored or not, never twice.
         ignoreError(smsLog(), "storing a reply", error);
@@ -115,7 +136,7 @@ StoredReplies storeReplyBox(Database& database,
         // The replies are stored; their numbers can still be put on the list by hand.
         ignoreError(smsLog(), "putting unsubscribed numbers on the opt-out list", error);
     }
-    return StoredReplies{static_cast<int>(stored.size()), sendersOf(database, uid, stored)};
+    return StoredReplies{static_cast<int>(stored.size()), sendersOf(&database, uid, stored)};
 }
 
 } // namespace parlumo

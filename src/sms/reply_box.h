@@ -8,6 +8,7 @@
 namespace parlumo {
 
 class Database;
+class UnsavedJournal;
 
 // The replies of one answer of the reply box, and whether the answer ended with a record it
 // could not read (too few fields, an empty record such as the one after the last "<br>").
@@ -38,11 +39,15 @@ struct StoredReplies {
 
 // Stores the replies of an answer that holds some for the account, in order and in one
 // transaction, up to the first that cannot be read or stored (those before it stay); the numbers
-// of the stored replies that ask for no further messages go on the opt-out list. Touches no
-// widget: it runs on a worker, on that worker's connection.
+// of the stored replies that ask for no further messages go on the opt-out list. When the
+// database refuses them and a journal of unsaved rows is given, every reply of the answer is kept
+// there instead, to be written when the database answers again (each has a key, so one that was
+// stored after all is not stored twice), and counts as arrived. Touches no widget: it runs on a
+// worker, on that worker's connection.
 StoredReplies storeReplyBox(Database& database,
                             const QString& uid,
                             const QString& answer,
-                            const QStringList& unsubscribeWords);
+                            const QStringList& unsubscribeWords,
+                            UnsavedJournal* unsaved = nullptr);
 
 } // namespace parlumo

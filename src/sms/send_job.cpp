@@ -1,6 +1,8 @@
 #include "sms/send_job.h"
 
 #include "core/account_state.h"
+#include "core/unsaved_journal.h"
+#include "data/conditions.h"
 #include "data/database.h"
 #include "data/number_check.h"
 #include "data/number_list.h"
@@ -168,9 +170,14 @@ SendPlan planSend(const SendJobInputs& in, const AccountFields& account, Databas
     return plan;
 }
 
-SendsmsThread::SendsmsThread(
-    Workers& workers, SendJobInputs inputs, AccountState& account, Database& database, QObject* parent)
-    : WorkerJob(workers, parent), inputs_(std::move(inputs)), account_(account), database_(database) {}
+SendsmsThread::SendsmsThread(Workers& workers,
+                             SendJobInputs inputs,
+                             AccountState& account,
+                             Database& database,
+                             QObject* parent,
+                             UnsavedJournal* unsaved)
+    : WorkerJob(workers, parent), inputs_(std::move(inputs)), account_(account), database_(database),
+      unsaved_(unsaved) {}
 
 SendsmsThread::~SendsmsThread() {
     cancel();
@@ -279,19 +286,20 @@ bool SendsmsThread::postGroup(HttpSession& gateway, const SendGroup& group) {
         const long long billed = static_cast<long long>(batch.count) * group.parts;
         acceptedBilled_ += billed;
         const QString acceptedLine = QStringLiteral("第[ %1 ]次..[ %2 ]条。提交成功!").arg(post).arg(billed);
+        const SentBatch row = batchRow(batch, group, QStringLiteral("成功"), batchCost(billed));
         try {
-            logBatch(batch, group, QStringLiteral("成功"), batchCost(billed));
+            SentLog(database_).add(row);
         } catch (const DatabaseError& error) {
             // The batch went out and is charged: say so, and why it is missing from the log (or may
             // be, when the server's connection was lost as the row was written).
             Q_EMIT lineAdded(acceptedLine);
             reportProgress(posted);
-            Q_EMIT lineAdded((error.outcomeUnknown() ? QStringLiteral("第[ %1 ]次提交成功，但发送记录可能未保存：%2")
-                                                     : QStringLiteral("第[ %1 ]次提交成功，但发送记录未能保存：%2"))
-                                 .arg(post)
-                                 .arg(error.reason()));
+            Q_EMIT lineAdded(keepUnlogged(row, post, error));
             throw;
         }
+        // The database answers: rows kept while it was away can go in now.
+        if (unsaved_)
+            unsaved_->flushSoon();
         Q_EMIT lineAdded(acceptedLine);
         reportProgress(posted);
         pause();
@@ -326,18 +334,40 @@ void SendsmsThread::reportProgress(int posted) {
     Q_EMIT progressed(posted, numbersTotal_);
 }
 
+// Each row has a key of its own, so that it is stored once however often it is written.
+SentBatch SendsmsThread::batchRow(const Batch& batch,
+                                  const SendGroup& group,
+                                  const QString& tag,
+                                  const QString& cost) const {
+    return SentBatch{account_.get().uid,
+                     batch.numbers,
+                     batch.count,
+                     group.text,
+                     tag,
+                     group.parts,
+                     cost,
+                     inputs_.operatorName,
+                     newBatchKey(),
+                     QString()};
+}
+
 void SendsmsThread::logBatch(const Batch& batch,
                              const SendGroup& group,
                              const QString& tag,
                              const QString& cost) {
-    SentLog(database_).add(SentBatch{account_.get().uid,
-                                     batch.numbers,
-                                     batch.count,
-                                     group.text,
-                                     tag,
-                                     group.parts,
-                                     cost,
-                                     inputs_.operatorName});
+    SentLog(database_).add(batchRow(batch, group, tag, cost));
+}
+
+QString SendsmsThread::keepUnlogged(SentBatch row, int post, const DatabaseError& error) {
+    const QString line = (error.outcomeUnknown() ? QStringLiteral("第[ %1 ]次提交成功，但发送记录可能未保存：%2")
+                                                 : QStringLiteral("第[ %1 ]次提交成功，但发送记录未能保存：%2"))
+                             .arg(post)
+                             .arg(error.reason());
+    // Stamped now, when the batch was accepted, not when the database takes it.
+    row.time = databaseTimestamp(clock().now());
+    if (!unsaved_ || !unsaved_->keep(row))
+        return line;
+    return line + QStringLiteral("（记录已暂存，数据库恢复后自动补存）");
 }
 
 // What an accepted batch costs at the account's SMS price; empty when the price is no amount

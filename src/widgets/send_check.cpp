@@ -89,6 +89,10 @@ QString sendCheckSummary(const NumberCheck& check, const SendCheckRequest& reque
         lines << QStringLiteral("  · 退订名单里的号码 %1 个，如：%2")
                      .arg(check.optedOut)
                      .arg(check.optedOutSample.join(separator));
+    if (check.sentRecently > 0)
+        lines << QStringLiteral("  · 24小时内已发送过相同内容的号码 %1 个，如：%2")
+                     .arg(check.sentRecently)
+                     .arg(check.sentRecentlySample.join(separator));
     lines << request.notes;
     lines << QString();
     // Without anything to clean the dialog's only way on is "发送".
@@ -138,7 +142,7 @@ void SendCheck::confirm(Request request, Then then) {
             const SendCheckRequest checked = request();
             if (checked.sendRefuses)
                 return QString();
-            outcome->check = checkNumbers(checked.items, checked.rule, optedOut.read());
+            outcome->check = checkNumbers(checked.items, checked.rule, optedOut.read(), checked.sentRecently);
             const NumberCheck& check = outcome->check;
             outcome->asks = check.needsAttention() || checked.notesCallForSummary;
             if (outcome->asks)

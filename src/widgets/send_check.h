@@ -20,6 +20,8 @@ struct SendCheckRequest {
     QStringList items;          // the number list as the screen's send reads it
     long long balanceCount = 0; // how many numbers the screen's balance check bills
     NumberCheckRule rule;
+    // Numbers that received the same text lately: cleaning leaves them out too.
+    QSet<QString> sentRecently;
     // The amount for that many numbers as the screen bills them; empty when it cannot be known.
     std::function<QString(long long numbers)> cost;
     // Further lines of the summary; with `notesCallForSummary` they show it on their own.
@@ -52,8 +54,8 @@ enum class NumbersAnswer {
 // The check before sending of one screen. When the check is switched off the send goes on at
 // once. Otherwise the numbers are checked on the program's workers while the screen takes no
 // input (a list of a million numbers takes a second), and when they are all fine the send goes
-// on without a word; else the summary offers to remove the blank, invalid, repeated and
-// opted-out numbers from the memo first, to send as is, or to cancel.
+// on without a word; else the summary offers to remove the blank, invalid, repeated, opted-out
+// and lately sent numbers from the memo first, to send as is, or to cancel.
 class SendCheck : public QObject {
     Q_OBJECT
 public:

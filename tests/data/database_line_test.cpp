@@ -33,9 +33,9 @@ protected:
         if (!test::onPostgresql())
             GTEST_SKIP() << "the file has no line to cut";
         const DatabaseLocation direct = databaseLocation();
-        proxy_.emplace(direct.port);
+        proxy_.emplace(direct.ports.first());
         DatabaseLocation throughProxy = direct;
-        throughProxy.port = proxy_->port();
+        throughProxy.ports = {proxy_->port()};
         database_.emplace(throughProxy);
         other_.emplace(direct);
         database_->verify();

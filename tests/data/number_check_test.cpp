@@ -35,6 +35,21 @@ TEST(NumberCheckTest, CountsEachKindOfItemOnceInListOrder) {
     EXPECT_TRUE(check.needsAttention());
 }
 
+// A number sent the same text lately is named once, after the repeats and the opt-out list, and
+// left out of the numbers kept.
+TEST(NumberCheckTest, NumbersSentLatelyAreNamedAndNotKept) {
+    const NumberCheck check = checkNumbers({"13800000001", " 13800000002", "13800000002", "13900000009", "13800000003"},
+                                           kSms,
+                                           {"13900000009"},
+                                           {"13800000002", "13900000009"});
+    EXPECT_EQ(check.sentRecently, 1);
+    EXPECT_EQ(check.sentRecentlySample, QStringList{"13800000002"});
+    EXPECT_EQ(check.duplicates, 1);
+    EXPECT_EQ(check.optedOut, 1);
+    EXPECT_EQ(check.kept, (QStringList{"13800000001", "13800000003"}));
+    EXPECT_TRUE(check.needsAttention());
+}
+
 TEST(NumberCheckTest, BlankItemsAloneNeedNoWord) {
     const NumberCheck fine = checkNumbers({"13800000001", "", "13800000002", ""}, kSms, {});
     EXPECT_EQ(fine.blank, 2);

@@ -3,7 +3,9 @@
 #include "core/account_state.h"
 #include "core/settings.h"
 #include "data/database.h"
+#include "core/unsaved_journal.h"
 #include "data/opt_out_list.h"
+#include "data/sent_log.h"
 #include "sms/compose_screen.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/sim_fixture.h"
@@ -106,6 +108,34 @@ TEST_F(SendCheckTest, SendingAsIsPostsWhatTheBatchRuleTakesAndCancelPostsNothing
     send(mixed);
     EXPECT_EQ(summaries().size(), 2);
     EXPECT_EQ(posted(), QStringList{"13800000001,13800000002,1380000000a,13800000001,13900000009"});
+}
+
+// A number that received the same text within the last 24 hours, logged or kept aside while the
+// database was away, is named; cleaning leaves it out and a second press charges it no more.
+TEST_F(SendCheckTest, NumbersSentTheSameTextWithinADayAreNamedAndCleanedOut) {
+    logIn();
+    const QDateTime now(QDate(2026, 3, 2), QTime(12, 0, 0));
+    clock->setStart(now);
+    const auto sent = [&](const QString& numbers, const QString& text, qint64 secondsAgo) {
+        return SentBatch{"demo", numbers, 1, text, "成功", 1, "0.08", "", newBatchKey(),
+                         now.addSecs(-secondsAgo).toString("yyyy-MM-dd HH:mm:ss")};
+    };
+    SentLog log(*services().database);
+    log.add(sent("13800000001", "hi", 24 * 3600 - 1));
+    log.add(sent("13800000002", "hi", 24 * 3600 + 1));
+    log.add(sent("13800000003", "hello", 60));
+    ASSERT_TRUE(services().unsaved->keep(sent("13800000004", "hi", 60)));
+    messages->answers = {MessageButton::Yes};
+    send("13800000001\n13800000002\n13800000003\n13800000004\n13800000005");
+    ASSERT_EQ(summaries().size(), 1);
+    EXPECT_EQ(summaries().first(),
+              QStringLiteral("号码共 5 个：\n"
+                             "  · 24小时内已发送过相同内容的号码 2 个，如：13800000001、13800000004\n"
+                             "\n"
+                             "按原样发送：提交 5 个号码，费用 0.4 元；\n"
+                             "  余额按 5 个号码检查，费用 0.4 元。\n"
+                             "清理后发送：先从号码框删去以上号码，提交 3 个号码，费用 0.24 元。"));
+    EXPECT_EQ(posted(), QStringList{"13800000002,13800000003,13800000005"});
 }
 
 // The screen's own question on a long text comes first: declined, no summary shows and the

@@ -1,6 +1,7 @@
 #include "sms/send_job.h"
 
 #include "core/account_state.h"
+#include "core/unsaved_journal.h"
 #include "data/contact_rows.h"
 #include "data/database.h"
 #include "service/http.h"
@@ -11,6 +12,7 @@
 #include "text/forbidden_words.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -62,10 +64,10 @@ protected:
         return in;
     }
 
-    JobReport run(const SendJobInputs& in) {
+    JobReport run(const SendJobInputs& in, UnsavedJournal* unsaved = nullptr) {
         JobReport report;
         QObject receiver;
-        SendsmsThread job(workers, in, account, db);
+        SendsmsThread job(workers, in, account, db, nullptr, unsaved);
         QObject::connect(&job, &SendsmsThread::begun, &receiver, [&] { report.events << "begun"; });
         QObject::connect(
             &job, &SendsmsThread::lineAdded, &receiver, [&](const QString& line) { report.lines << line; });
@@ -538,6 +540,44 @@ TEST_F(SendJobTest, AnAcceptedBatchWhoseRowCannotBeWrittenIsReportedChargedAndEn
     EXPECT_EQ(report.events.last(), QStringLiteral("ended"));
 }
 
+// An accepted batch whose row is refused is kept aside, stamped with the time it was accepted,
+// and the job says so; once the database takes rows again the batch goes in once, with that
+// time.
+TEST_F(SendJobTest, AnAcceptedBatchWhoseRowIsRefusedIsKeptAndWrittenOnceLater) {
+    clock.setStart(QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0)));
+    UnsavedJournal journal(dir.filePath(UnsavedJournal::fileName()), workers, db);
+    test::refuseWrites(db, "insert", "send", "new.tag = '成功'", "disk is full");
+    const JobReport report = run(inputs(numbers(6000), 6000), &journal);
+    EXPECT_EQ(postedTo().size(), 1u);
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(report.lines.last().startsWith(QString::fromUtf8("第[ 1 ]次提交成功，但发送记录未能保存：")));
+    EXPECT_TRUE(report.lines.last().contains("disk is full"));
+    EXPECT_TRUE(report.lines.last().endsWith(QString::fromUtf8("（记录已暂存，数据库恢复后自动补存）")));
+    EXPECT_EQ(report.balance, QStringLiteral("600"));
+    EXPECT_FALSE(report.numbersSent);
+    const QList<SentBatch> kept = journal.batches();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].numbers, numbers(5000).replace('\n', ','));
+    EXPECT_EQ(kept[0].time, QStringLiteral("2026-03-01 10:00:00"));
+
+    test::allowWrites(db, "insert", "send");
+    bool written = false;
+    QObject receiver;
+    QObject::connect(&journal, &UnsavedJournal::written, &receiver, [&] { written = true; });
+    journal.flush();
+    const QDeadlineTimer deadline(20000);
+    while (!written && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(rows()[0].mobno, kept[0].numbers);
+    EXPECT_EQ(rows()[0].tag, QString::fromUtf8("成功"));
+    QSqlQuery stamped = db.execute(SqlText("select intime, operator from send"));
+    ASSERT_TRUE(stamped.next());
+    EXPECT_EQ(stamped.value(0).toString(), QStringLiteral("2026-03-01 10:00:00"));
+    EXPECT_EQ(stamped.value(1).toString(), QStringLiteral("lin@desk-7"));
+    EXPECT_TRUE(journal.isEmpty());
+}
+
 // A later failure that ends the job unexpectedly still charges the batches accepted before it.
 TEST_F(SendJobTest, AcceptedBatchesAreChargedWhenALaterStepFails) {
     test::refuseWrites(db, "insert", "send", "new.tag = '失败'", "disk is full");
@@ -642,6 +682,29 @@ TEST_F(ServerSendJobTest, AServerThatGoesAwayAndComesBack) {
     const QList<SendRow> logged = rows();
     ASSERT_EQ(logged.size(), 3);
     EXPECT_TRUE(logged.last().mobno.startsWith("13800000300"));
+}
+
+// A batch accepted while the server is away is kept, and goes in with the next batch logged once
+// the server is back.
+TEST_F(ServerSendJobTest, ABatchAcceptedWhileTheServerIsAwayGoesInWithTheNextSend) {
+    UnsavedJournal journal(dir.filePath(UnsavedJournal::fileName()), workers, db);
+    run(inputs(numbers(10), 10), &journal);
+    test::stopCluster();
+    const JobReport away = run(inputs(numbers(10, 200), 10), &journal);
+    test::startCluster();
+    EXPECT_TRUE(away.lines.last().endsWith(QString::fromUtf8("（记录已暂存，数据库恢复后自动补存）")))
+        << away.lines.last().toStdString();
+    ASSERT_EQ(journal.batches().size(), 1);
+
+    run(inputs(numbers(10, 300), 10), &journal);
+    const QDeadlineTimer deadline(20000);
+    while (!journal.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QStringList firstNumbers;
+    for (const SendRow& row : rows())
+        firstNumbers << row.mobno.left(11);
+    firstNumbers.sort();
+    EXPECT_EQ(firstNumbers, (QStringList{"13800000000", "13800000200", "13800000300"}));
 }
 
 } // namespace

@@ -50,6 +50,16 @@ milliseconds ManualClock::elapsed() const {
     return now_;
 }
 
+void ManualClock::setStart(const QDateTime& start) {
+    std::lock_guard lock(mutex_);
+    start_ = start.addMSecs(-now_.count());
+}
+
+QDateTime ManualClock::now() const {
+    std::lock_guard lock(mutex_);
+    return start_.addMSecs(now_.count());
+}
+
 bool ManualClock::sleep(milliseconds duration, const std::atomic<bool>& cancelled) {
     std::unique_lock lock(mutex_);
     const milliseconds until = now_ + duration;

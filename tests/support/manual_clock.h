@@ -21,6 +21,10 @@ public:
     bool waitForSleepers(int count = 1);
     int sleepers() const;
     std::chrono::milliseconds elapsed() const;
+    // The local time is `start` plus the time moved since (the system's time at construction when
+    // not set).
+    void setStart(const QDateTime& start);
+    QDateTime now() const override;
 
     bool sleep(std::chrono::milliseconds duration, const std::atomic<bool>& cancelled) override;
     void wake() override;
@@ -36,6 +40,7 @@ private:
     std::condition_variable moved_;
     std::condition_variable looked_;
     std::chrono::milliseconds now_{0};
+    QDateTime start_ = QDateTime::currentDateTime();
     int sleepers_ = 0;
     quint64 moves_ = 0;
     int yetToLook_ = 0;                                    // sleepers that have not seen the last move

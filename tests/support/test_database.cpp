@@ -138,6 +138,16 @@ void refuseWrites(Database& database,
                     .arg(name, event, table)));
 }
 
+void allowWrites(Database& database, const QString& event, const QString& table) {
+    const QString name = QStringLiteral("refuse_%1_%2").arg(table, event);
+    if (!database.location().onServer()) {
+        database.execute(SqlText(QStringLiteral("drop trigger %1").arg(name)));
+        return;
+    }
+    database.execute(SqlText(QStringLiteral("drop trigger %1 on %2").arg(name, table)));
+    database.execute(SqlText(QStringLiteral("drop function %1()").arg(name)));
+}
+
 int closedLoopbackPort() {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};

@@ -36,6 +36,9 @@ void refuseWrites(Database& database,
                   const QString& condition,
                   const QString& reason);
 
+// Lifts what refuseWrites() put on `table` for `event`.
+void allowWrites(Database& database, const QString& event, const QString& table);
+
 // A loopback port that nothing listens on: a server that cannot be reached.
 int closedLoopbackPort();
 

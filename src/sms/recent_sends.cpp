@@ -1,0 +1,79 @@
+#include "sms/recent_sends.h"
+
+#include "core/unsaved_journal.h"
+#include "data/conditions.h"
+#include "data/database.h"
+#include "data/sent_log.h"
+#include "sms/logging.h"
+#include "text/ignored_error.h"
+
+#include <QHash>
+
+namespace parlumo {
+
+namespace {
+
+QString loggedText(const QString& text) {
+    return text.left(255);
+}
+
+// The number strings of the batches that carried each wanted text since then, as the batches
+// joined them with ",". Only the batches' keys and texts are read first, through the sent log's
+// index; the numbers of a batch are read only when its text is wanted.
+QHash<QString, QStringList> sentBatches(Database& database,
+                                        const UnsavedJournal* unsaved,
+                                        const QString& uid,
+                                        const QSet<QString>& texts,
+                                        const QString& since) {
+    QHash<QString, QStringList> batches;
+    try {
+        SentLog log(database);
+        for (const LoggedBatch& batch : log.acceptedSince(uid, since))
+            if (texts.contains(batch.text))
+                batches[batch.text] << log.numbersOf(batch.sid);
+    } catch (const DatabaseError& error) {
+        ignoreError(smsLog(), "reading the sent log for numbers sent lately", error);
+    }
+    if (!unsaved)
+        return batches;
+    for (const SentBatch& batch : unsaved->batches()) {
+        const QString text = loggedText(batch.text);
+        if (batch.uid.trimmed() == uid.trimmed() && batch.tag == QStringLiteral("成功") && batch.time >= since &&
+            texts.contains(text))
+            batches[text] << batch.numbers;
+    }
+    return batches;
+}
+
+} // namespace
+
+QSet<QString> recentlySentNumbers(Database& database,
+                                  const UnsavedJournal* unsaved,
+                                  const QString& uid,
+                                  const QList<SendGroup>& groups,
+                                  const QDateTime& now) {
+    QSet<QString> texts;
+    for (const SendGroup& group : groups)
+        texts.insert(loggedText(group.text));
+    const QHash<QString, QStringList> batches =
+        sentBatches(database, unsaved, uid, texts, databaseTimestamp(now.addSecs(-kRecentSendSeconds)));
+    QSet<QString> named;
+    for (const SendGroup& group : groups) {
+        const auto sent = batches.constFind(loggedText(group.text));
+        if (sent == batches.cend())
+            continue;
+        // Views into the batches' strings: a million numbers sent cost no string each.
+        QSet<QStringView> numbers;
+        for (const QString& joined : *sent)
+            for (const QStringView number : QStringView(joined).tokenize(u','))
+                numbers.insert(number);
+        for (qsizetype i = 0; i < group.list.size(); ++i) {
+            const QStringView number = group.list[i].trimmed();
+            if (numbers.contains(number))
+                named.insert(number.toString());
+        }
+    }
+    return named;
+}
+
+} // namespace parlumo
