@@ -208,11 +208,7 @@ void TForm4::FormShow() {
 }
 
 void TForm4::showList(const ListStatement& statement) {
-    try {
-        grid_->open(statement);
-    } catch (const DatabaseError& error) {
-        services_.messages->showMessage(this, error.reason());
-    }
+    grid_->open(statement);
 }
 
 void TForm4::TreeView1Change(const TNodeData& node, const TNodeData& parent) {

@@ -18,7 +18,7 @@ void WorkerTask::wait() const {
         done_.wait();
 }
 
-Workers::Workers(int threads, Clock& clock) : clock_(clock) {
+Workers::Workers(int threads, Clock& clock) : clock_(clock), relay_(std::make_unique<QObject>()) {
     pool_.setMaxThreadCount(threads);
     pool_.setExpiryTimeout(-1);
 }

@@ -3,10 +3,12 @@
 #include "core/clock.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QThreadPool>
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace parlumo {
@@ -63,6 +65,11 @@ public:
     Workers& operator=(const Workers&) = delete;
 
     WorkerTask run(std::function<void()> work);
+    // Runs `work` on a worker, then `then(result)` on the window's thread (where `context` lives
+    // and the workers were made), queued, in the order the works end; never once `context` is
+    // gone. The work copies its inputs and touches no widget; what it may fail with, it returns
+    // as part of its result.
+    template <typename Work, typename Then> WorkerTask call(QObject* context, Work work, Then then);
     // `ask` is called, on the window's thread, when the workers stop; keep the request as long as
     // the work it ends can run.
     [[nodiscard]] StopRequest onStop(std::function<void()> ask);
@@ -76,11 +83,30 @@ private:
     void withdraw(int id);
 
     Clock& clock_;
+    std::unique_ptr<QObject> relay_; // of the thread that made the workers
     QThreadPool pool_;
     std::mutex mutex_;
     std::map<int, std::function<void()>> stopRequests_;
     int nextRequest_ = 0;
 };
+
+template <typename Work, typename Then> WorkerTask Workers::call(QObject* context, Work work, Then then) {
+    // The answer goes through the relay, which outlives every task; whether the context is still
+    // there is looked at on its own thread, where it would be destroyed.
+    return run([relay = relay_.get(),
+                context = QPointer<QObject>(context),
+                work = std::move(work),
+                then = std::move(then)]() mutable {
+        auto result = work();
+        QMetaObject::invokeMethod(
+            relay,
+            [context, then = std::move(then), result = std::move(result)]() mutable {
+                if (context)
+                    then(std::move(result));
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 // A job with signals, run as a task of the workers: run() works on a worker thread, and what it
 // emits reaches receivers of the window's thread queued, in order. A subclass ends its run (by its

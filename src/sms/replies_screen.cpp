@@ -181,11 +181,7 @@ void TForm6::showEvent(QShowEvent* event) {
 }
 
 void TForm6::FormShow() {
-    try {
-        grid_->open(ReplyLog::all(services_.account->get().uid));
-    } catch (const DatabaseError& error) {
-        services_.messages->showMessage(this, error.reason());
-    }
+    grid_->open(ReplyLog::all(services_.account->get().uid));
     Timer1->start();
 }
 
@@ -246,24 +242,16 @@ void TForm6::endFetch() {
 }
 
 void TForm6::reloadReplies() {
-    try {
-        grid_->open(ReplyLog::all(services_.account->get().uid));
-    } catch (const DatabaseError& error) {
-        ignoreError(smsLog(), "listing the replies again", error);
-    }
+    grid_->openQuietly(ReplyLog::all(services_.account->get().uid));
 }
 
-void TForm6::searchQuery() {
+ListStatement TForm6::searchStatement() const {
     const ReplySearch by = ComboBox1->currentIndex() == 1 ? ReplySearch::ByText : ReplySearch::ByNumber;
-    grid_->open(ReplyLog::search(services_.account->get().uid, by, keystr->text().trimmed()));
+    return ReplyLog::search(services_.account->get().uid, by, keystr->text().trimmed());
 }
 
 void TForm6::btschClick() {
-    try {
-        searchQuery();
-    } catch (const DatabaseError& error) {
-        services_.messages->showMessage(this, error.reason());
-    }
+    grid_->open(searchStatement());
 }
 
 void TForm6::btsendClick() {
@@ -277,7 +265,7 @@ void TForm6::btdeClick() {
         return;
     try {
         ReplyLog(*services_.database).remove(grid_->currentKey());
-        searchQuery();
+        grid_->openQuietly(searchStatement());
     } catch (const DatabaseError& error) {
         ignoreError(smsLog(), "deleting a reply", error);
     }

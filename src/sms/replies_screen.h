@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/list_statement.h"
 #include "sms/reply_box.h"
 
 #include <QStringList>
@@ -71,7 +72,7 @@ private:
     void startFetch();
     void store(const QString& answer);
     void endFetch();
-    void searchQuery();
+    ListStatement searchStatement() const;
     void showDetail();
 
     QPushButton* LbSpeedButton1;

@@ -172,32 +172,20 @@ void TForm8::FormShow() {
     if (listed_)
         return;
     listed_ = true;
-    try {
-        grid_->open(SentLog::newest(services_.account->get().uid));
-    } catch (const DatabaseError& error) {
-        services_.messages->showMessage(this, error.reason());
-    }
+    grid_->open(SentLog::newest(services_.account->get().uid));
 }
 
 void TForm8::tv1Change() {
     const QTreeWidgetItem* node = tv1->currentItem();
     if (!node)
         return;
-    try {
-        grid_->open(SentLog::withStatus(services_.account->get().uid,
-                                        statusWordOf(node->data(0, kCodeRole).toInt())));
-    } catch (const DatabaseError& error) {
-        services_.messages->showMessage(this, error.reason());
-    }
+    grid_->open(
+        SentLog::withStatus(services_.account->get().uid, statusWordOf(node->data(0, kCodeRole).toInt())));
 }
 
 void TForm8::btschClick() {
-    try {
-        grid_->open(SentLog::search(
-            services_.account->get().uid, sdate->date(), edate->date(), mobkey->text().trimmed()));
-    } catch (const DatabaseError& error) {
-        services_.messages->showMessage(this, error.reason());
-    }
+    grid_->open(
+        SentLog::search(services_.account->get().uid, sdate->date(), edate->date(), mobkey->text().trimmed()));
 }
 
 // Deletes the ticked batches without a question, in one transaction; an error ends the deletion

@@ -73,12 +73,8 @@ void DateRangeRecords::resetDates() {
 }
 
 void DateRangeRecords::query() {
-    try {
-        grid_->open(MediaTaskLists::inDays(
-            config_.kind, services_.account->get().uid, sdate_->date(), edate_->date()));
-    } catch (const DatabaseError& error) {
-        services_.messages->showMessage(page_, error.reason());
-    }
+    grid_->open(
+        MediaTaskLists::inDays(config_.kind, services_.account->get().uid, sdate_->date(), edate_->date()));
 }
 
 void DateRangeRecords::exportRecords() {

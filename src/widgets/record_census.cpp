@@ -38,40 +38,27 @@ RecordKeys recordKeys(QList<qint64> keys) {
     return listed;
 }
 
-RecordCensus::RecordCensus(Workers& workers, Database& database, SqlText keysStatement, QObject* parent)
-    : WorkerJob(workers, parent), database_(database), statement_(std::move(keysStatement)) {}
-
-RecordCensus::~RecordCensus() {
-    cancel();
-}
-
-void RecordCensus::cancel() {
-    stopped_ = true;
-    wait();
-}
-
-void RecordCensus::run() {
+KeysRead readKeys(Database& database, const SqlText& keysStatement, const std::atomic<bool>& stop) {
+    KeysRead read;
     try {
-        Rows rows = database_.read(statement_);
+        Rows rows = database.read(keysStatement);
         QList<qint64> keys;
-        while (!stopped_) {
-            int read = 0;
-            while (read < kRowsBetweenStops && rows.next()) {
+        while (!stop) {
+            int count = 0;
+            while (count < kRowsBetweenStops && rows.next()) {
                 keys.append(rows.value(0).toLongLong());
-                ++read;
+                ++count;
             }
-            if (read < kRowsBetweenStops)
+            if (count < kRowsBetweenStops)
                 break;
         }
         rows.finish();
-        if (!stopped_) {
-            result_ = recordKeys(std::move(keys));
-            succeeded_ = true;
-        }
+        if (!stop)
+            read.keys = recordKeys(std::move(keys));
     } catch (const DatabaseError& error) {
-        failure_ = error;
+        read.failure = error;
     }
-    Q_EMIT ended();
+    return read;
 }
 
 } // namespace parlumo

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/workers.h"
 #include "data/database.h"
 #include "data/sql_text.h"
 
@@ -21,38 +20,16 @@ struct RecordKeys {
 // The keys in order, with the positions of those listed more than once.
 RecordKeys recordKeys(QList<qint64> keys);
 
-// Reads the keys of every row of a statement as a task of the workers, on that thread's own
-// database connection, so that a list of any length is counted off the window's thread. ended()
-// reaches the window's thread once the keys are read, the statement failed or the census was
-// stopped; the result (or the failure) can be taken after it, or after wait().
-class RecordCensus : public WorkerJob {
-    Q_OBJECT
-public:
-    RecordCensus(Workers& workers, Database& database, SqlText keysStatement, QObject* parent = nullptr);
-    ~RecordCensus() override;
-
-    // Ends the reading at the next rows and waits for the task.
-    void cancel();
-    // Whether every key was read; then result() holds them.
-    bool succeeded() const { return succeeded_; }
-    const RecordKeys& result() const { return result_; }
-    // Why the keys could not be read, when the statement failed.
-    const std::optional<DatabaseError>& failure() const { return failure_; }
-
-Q_SIGNALS:
-    void ended();
-
-protected:
-    void run() override;
-    void endForExit() override { cancel(); }
-
-private:
-    Database& database_;
-    SqlText statement_;
-    std::atomic<bool> stopped_{false};
-    bool succeeded_ = false;
-    RecordKeys result_;
-    std::optional<DatabaseError> failure_;
+// What a census of a list's keys found: every key, or why they could not be read; neither when it
+// was stopped.
+struct KeysRead {
+    std::optional<RecordKeys> keys;
+    std::optional<DatabaseError> failure;
 };
+
+// Reads the keys of every row of a statement, on the calling thread's connection (a worker's, so a
+// list of any length is counted off the window's thread). `stop` is looked at every few thousand
+// rows.
+KeysRead readKeys(Database& database, const SqlText& keysStatement, const std::atomic<bool>& stop);
 
 } // namespace parlumo

@@ -40,6 +40,8 @@ RecordGrid::RecordGrid(Database& database,
       model_(new RecordListModel(database, workers, std::move(config), this)), controls_(controls) {
     configureView();
     connect(model_, &RecordListModel::ticksChanged, this, &RecordGrid::showTicked);
+    connect(model_, &RecordListModel::opened, this, &RecordGrid::opened);
+    connect(model_, &RecordListModel::rowsRead, this, &RecordGrid::rowsRead);
     connect(model_, &RecordListModel::listed, this, &RecordGrid::listed);
     connect(model_, &RecordListModel::listFailed, this, &RecordGrid::listFailed);
     connect(model_, &RecordListModel::rowStored, this, &RecordGrid::showTotal);
@@ -113,51 +115,48 @@ void RecordGrid::open(const ListStatement& statement) {
     postOrCancel();
     resetSelectAll();
     keptCurrent_.reset();
-    try {
-        model_->open(statement);
-    } catch (...) {
-        showTotal();
-        Q_EMIT currentChanged();
-        throw;
-    }
+    model_->open(statement);
     showTotal();
-    if (model_->rowCount() > 0)
-        setCurrentRow(0);
-    else
-        Q_EMIT currentChanged();
+    Q_EMIT currentChanged();
 }
 
 void RecordGrid::reopen() {
     quiet_ = false;
     postOrCancel();
-    const bool hadCurrent = hasCurrent();
-    const qint64 key = hadCurrent ? currentKey() : 0;
     keptCurrent_.reset();
-    try {
-        model_->reopen();
-    } catch (...) {
-        resetSelectAll();
-        showTotal();
-        Q_EMIT currentChanged();
-        throw;
-    }
+    if (hasCurrent())
+        keptCurrent_ = currentKey();
+    model_->reopen();
+}
+
+void RecordGrid::openQuietly(const ListStatement& statement) {
+    open(statement);
+    quiet_ = true;
+}
+
+void RecordGrid::reopenQuietly() {
+    reopen();
+    quiet_ = true;
+}
+
+// The first page shows: the row current before the list was read again is current again (once
+// the rows past the first page have joined, when it is among them), else the first row.
+void RecordGrid::opened() {
     showTotal();
-    const int row = hadCurrent ? model_->rowOfKey(key) : -1;
-    if (hadCurrent && row < 0 && model_->isListing())
-        keptCurrent_ = key;
+    const int kept = keptCurrent_ ? model_->rowOfKey(*keptCurrent_) : -1;
+    if (kept >= 0 || !model_->isListing())
+        keptCurrent_.reset();
     if (model_->rowCount() > 0)
-        setCurrentRow(row >= 0 ? row : 0);
+        setCurrentRow(kept >= 0 ? kept : 0);
     else
         Q_EMIT currentChanged();
 }
 
-void RecordGrid::reopenQuietly() {
-    try {
-        reopen();
-        quiet_ = true;
-    } catch (const DatabaseError& error) {
-        ignoreError(widgetsLog(), "reading a record list again", error);
-    }
+// The current row's fields were read after it became current: the screen shows its detail again.
+void RecordGrid::rowsRead(int firstRow, int lastRow) {
+    const int row = currentRow();
+    if (row >= firstRow && row <= lastRow)
+        Q_EMIT currentChanged();
 }
 
 bool RecordGrid::tickedOrWarn(QWidget* screen, MessageBoxes& messages, const QString& message) const {
@@ -253,15 +252,14 @@ void RecordGrid::listed() {
         setCurrentRow(0);
 }
 
-// The rows past the first page could not be listed: the list is empty and says why, as a failed
-// statement does, unless it was read again without a word.
+// The list could not be read: it is empty and says why, unless it was read again without a word.
 void RecordGrid::listFailed(const DatabaseError& error) {
     keptCurrent_.reset();
     resetSelectAll();
     showTotal();
     Q_EMIT currentChanged();
     if (quiet_ || !controls_.messages)
-        ignoreError(widgetsLog(), "listing the rows of a record list past its first page", error);
+        ignoreError(widgetsLog(), "reading a record list", error);
     else
         controls_.messages->showMessage(controls_.view, error.reason());
 }

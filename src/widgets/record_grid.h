@@ -49,14 +49,18 @@ public:
                QObject* parent);
 
     // Lists the statement's rows with none ticked, the first row current, and shows the counts
-    // (the count of a list longer than a page once its keys are read).
-    // A failed statement leaves the list empty and raises DatabaseError.
+    // (the count of a list longer than a page once its keys are read). The rows are read on the
+    // workers: the list is empty until they come. A list that cannot be read stays empty and
+    // says why in a plain message box.
     void open(const ListStatement& statement);
     // Runs the current statement again; ticked rows still listed stay ticked, the current row
-    // stays current when it is still listed.
+    // stays current when it is still listed. The rows shown stay until the new ones come.
     void reopen();
     // The same, where a list that cannot be read again stays empty without a word.
     void reopenQuietly();
+    // Lists the statement's rows as open() does, where a list that cannot be read stays empty
+    // without a word.
+    void openQuietly(const ListStatement& statement);
     // True when a row is ticked; otherwise shows `message` ("请选择记录！" before a hand-over,
     // "记录为空.请选择记录！" before a delete) in a warning captioned "提示".
     bool tickedOrWarn(QWidget* screen, MessageBoxes& messages, const QString& message) const;
@@ -107,6 +111,8 @@ private:
     bool multiSelectClick(const QMouseEvent* click);
     void showTicked(int tickedRows);
     void showTotal();
+    void opened();
+    void rowsRead(int firstRow, int lastRow);
     void listed();
     void listFailed(const DatabaseError& error);
     void resetSelectAll();

@@ -26,12 +26,19 @@ qsizetype bytesOf(const QVariantList& row) {
 
 } // namespace
 
+const QString RecordListModel::kReading = QStringLiteral("读取中…");
+
 RecordListModel::RecordListModel(Database& database,
                                  Workers& workers,
                                  RecordListConfig config,
                                  QObject* parent)
     : QAbstractTableModel(parent), database_(database), workers_(workers), config_(std::move(config)),
-      firstShownColumn_(config_.tickable ? 1 : 0), pages_(kCacheBytes) {
+      firstShownColumn_(config_.tickable ? 1 : 0),
+      stopRequest_(workers.onStop([this] {
+          if (census_)
+              *census_ = true;
+      })),
+      pages_(kCacheBytes) {
     if (!database_.location().onServer())
         config_.columns.removeIf([](const RecordColumn& column) { return column.teamOnly; });
     fields_ << config_.keyField;
@@ -45,9 +52,15 @@ RecordListModel::~RecordListModel() {
     release();
 }
 
+// Whatever is still being read for the list is dropped when it comes; a census stops at its next
+// rows.
 void RecordListModel::release() {
-    delete census_;
-    census_ = nullptr;
+    ++generation_;
+    if (census_)
+        *census_ = true;
+    census_.reset();
+    tickAllWhenListed_ = false;
+    pagesAsked_.clear();
     keys_.clear();
     shared_.clear();
     pages_.clear();
@@ -56,24 +69,51 @@ void RecordListModel::release() {
     pending_ = {};
 }
 
-// The first page is read here, and one row more to learn whether the list goes on; a list that
-// does has its keys read by a census.
-void RecordListModel::run() {
-    Page first;
+RecordListModel::RowsRead RecordListModel::readRows(Database& database,
+                                                    const SqlText& statement,
+                                                    qsizetype fieldCount) {
+    RowsRead read;
     try {
-        Rows rows = database_.read(
-            statement_.select(fields_).add(QStringLiteral(" limit ") + QString::number(kPageRows + 1)));
+        Rows rows = database.read(statement);
         while (rows.next()) {
             QVariantList row;
-            row.reserve(fields_.size());
-            for (int i = 0; i < fields_.size(); ++i)
+            row.reserve(fieldCount);
+            for (int i = 0; i < fieldCount; ++i)
                 row.append(rows.value(i));
-            first.append(std::move(row));
+            read.rows.append(std::move(row));
         }
-    } catch (...) {
-        release();
-        throw;
+    } catch (const DatabaseError& error) {
+        read.failure = error;
     }
+    return read;
+}
+
+// The first page is read with one row more, to learn whether the list goes on.
+void RecordListModel::readFirstPage(bool keepTicks) {
+    const quint64 generation = ++generation_;
+    opening_ = true;
+    workers_.call(
+        this,
+        [&database = database_,
+         statement = statement_.select(fields_).add(QStringLiteral(" limit ") + QString::number(kPageRows + 1)),
+         width = fields_.size()] { return readRows(database, statement, width); },
+        [this, generation, keepTicks](RowsRead read) {
+            if (generation == generation_)
+                firstPageRead(std::move(read), keepTicks);
+        });
+}
+
+// The rows shown until now give way to the first page; a list that goes on has its keys read by
+// a census.
+void RecordListModel::firstPageRead(RowsRead read, bool keepTicks) {
+    opening_ = false;
+    if (read.failure) {
+        fail(*read.failure);
+        return;
+    }
+    Page first = std::move(read.rows);
+    beginResetModel();
+    release();
     const bool goesOn = first.size() > kPageRows;
     if (goesOn)
         first.removeLast();
@@ -84,58 +124,82 @@ void RecordListModel::run() {
     takeKeys(recordKeys(std::move(keys)));
     keepPage(0, std::move(first));
     if (goesOn)
+        census_ = std::make_shared<std::atomic<bool>>(false);
+    else if (keepTicks)
+        keepListedTicks();
+    else
+        untick();
+    endResetModel();
+    const quint64 generation = generation_;
+    Q_EMIT ticksChanged(tickedRows_);
+    Q_EMIT opened();
+    if (census_ && generation == generation_) // not opened anew by a receiver
         startCensus();
 }
 
-void RecordListModel::startCensus() {
-    census_ = new RecordCensus(workers_, database_, statement_.select({config_.keyField}), this);
-    connect(census_, &RecordCensus::ended, this, [this, census = QPointer<RecordCensus>(census_)] {
-        if (census && census == census_)
-            listAll();
-    });
-    census_->start();
+// A list that cannot be read is emptied: its first page alone would pass for the whole list.
+void RecordListModel::fail(const DatabaseError& error) {
+    opening_ = false;
+    beginResetModel();
+    release();
+    untick();
+    endResetModel();
+    Q_EMIT ticksChanged(0);
+    Q_EMIT listFailed(error);
 }
 
-void RecordListModel::waitUntilListed() {
-    if (census_) {
-        census_->wait();
-        listAll();
-    }
+void RecordListModel::startCensus() {
+    const quint64 generation = generation_;
+    workers_.call(
+        this,
+        [&database = database_, statement = statement_.select({config_.keyField}), stop = census_] {
+            return readKeys(database, statement, *stop);
+        },
+        [this, generation](KeysRead read) {
+            if (generation == generation_)
+                listAll(std::move(read));
+        });
 }
 
 // The rows read when the list opened stay as they are when the census finds them first, and
-// the others join after them; a list changed in between is listed again from its census.
-void RecordListModel::listAll() {
-    const std::unique_ptr<RecordCensus> census(std::exchange(census_, nullptr));
-    if (census->failure()) {
-        // The first page alone would pass for the whole list: the list is emptied, as a failed
-        // statement leaves it.
-        beginResetModel();
-        release();
-        untick();
-        endResetModel();
-        Q_EMIT ticksChanged(0);
-        Q_EMIT listFailed(*census->failure());
+// the others join after them (before a new row being stored); a list changed in between is
+// listed again from its census.
+void RecordListModel::listAll(KeysRead read) {
+    census_.reset();
+    if (read.failure) {
+        fail(*read.failure);
         return;
     }
-    if (!census->succeeded()) { // stopped at exit
+    if (!read.keys) { // stopped at exit
         Q_EMIT listed();
         return;
     }
-    RecordKeys counted = census->result();
+    RecordKeys counted = std::move(*read.keys);
     const qsizetype known = keys_.size();
-    pages_.clear();
+    const bool newRowStaged = !newRow_.isEmpty();
     if (counted.keys.size() > known && std::equal(keys_.cbegin(), keys_.cend(), counted.keys.cbegin())) {
         beginInsertRows({}, static_cast<int>(known), static_cast<int>(counted.keys.size() - 1));
         takeKeys(std::move(counted));
+        if (newRowStaged)
+            pending_.row = static_cast<int>(keys_.size());
         endInsertRows();
     } else {
+        ++generation_; // pages asked by the old positions
+        pagesAsked_.clear();
+        pages_.clear();
         beginResetModel();
         takeKeys(std::move(counted));
+        if (newRowStaged)
+            pending_.row = static_cast<int>(keys_.size());
         endResetModel();
     }
     keepListedTicks();
-    Q_EMIT ticksChanged(tickedRows_);
+    if (std::exchange(tickAllWhenListed_, false)) {
+        tickAll();
+    } else {
+        emitTickColumnChanged(0, rowCount() - 1);
+        Q_EMIT ticksChanged(tickedRows_);
+    }
     Q_EMIT listed();
 }
 
@@ -172,37 +236,23 @@ void RecordListModel::open(const ListStatement& statement) {
     release();
     untick();
     statement_ = statement;
-    try {
-        run();
-    } catch (...) {
-        endResetModel();
-        Q_EMIT ticksChanged(0);
-        throw;
-    }
     endResetModel();
     Q_EMIT ticksChanged(0);
+    readFirstPage(false);
 }
 
 // Ticks of rows not among the first page are weighed once the census has read every key.
 void RecordListModel::reopen() {
-    beginResetModel();
-    release();
-    try {
-        run();
-    } catch (...) {
-        untick();
-        endResetModel();
-        Q_EMIT ticksChanged(0);
-        throw;
+    if (census_) { // the census of the rows shown would list them anew
+        *census_ = true;
+        census_.reset();
     }
-    if (!census_)
-        keepListedTicks();
-    endResetModel();
-    Q_EMIT ticksChanged(tickedRows_);
+    tickAllWhenListed_ = false;
+    readFirstPage(true);
 }
 
 qint64 RecordListModel::key(int row) const {
-    return row < keys_.size() ? keys_.at(row) : 0;
+    return row >= 0 && row < keys_.size() ? keys_.at(row) : 0;
 }
 
 QVariant RecordListModel::value(int row, const QString& field) const {
@@ -214,24 +264,28 @@ QVariant RecordListModel::value(int row, const QString& field) const {
         if (staged != pending_.changes.cend())
             return *staged;
     }
-    return rowValues(row).at(at);
+    const QVariantList& values = rowValues(row);
+    return at < values.size() ? values.at(at) : QVariant();
 }
 
 const QVariantList& RecordListModel::rowValues(int row) const {
+    static const QVariantList unread;
     if (row == keys_.size())
         return newRow_;
     const auto stored = stored_.constFind(keys_.at(row));
     if (stored != stored_.cend())
         return *stored;
     const int number = row / kPageRows;
-    return page(number).at(row - number * kPageRows);
+    const Page* rows = page(number);
+    return rows ? rows->at(row - number * kPageRows) : unread;
 }
 
-const RecordListModel::Page& RecordListModel::page(int number) const {
+// A page not kept is asked for, and is not there yet.
+const RecordListModel::Page* RecordListModel::page(int number) const {
     if (const Page* kept = pages_.object(number))
-        return *kept;
-    keepPage(number, readPage(number));
-    return *pages_.object(number);
+        return kept;
+    askPage(number);
+    return nullptr;
 }
 
 void RecordListModel::keepPage(int number, Page rows) const {
@@ -241,35 +295,47 @@ void RecordListModel::keepPage(int number, Page rows) const {
     pages_.insert(number, new Page(std::move(rows)), std::min(bytes, kCacheBytes));
 }
 
-// A page's rows are read by their keys. A key listed in several rows brings all of them, in the
-// statement's order, and each row takes the one of its turn. A row gone from the table since
-// the list was counted shows empty.
-RecordListModel::Page RecordListModel::readPage(int number) const {
+// A page's rows are read by their keys, on the workers; the view asks again and again while it
+// paints, so a page is asked for once until it comes.
+void RecordListModel::askPage(int number) const {
+    if (pagesAsked_.contains(number))
+        return;
+    pagesAsked_.insert(number);
     const int first = number * kPageRows;
     const int end = std::min(static_cast<int>(keys_.size()), first + kPageRows);
-    QVariantList keys;
+    QVariantList distinct;
     for (int row = first; row < end; ++row)
-        if (!shared_.contains(keys_[row]) || !keys.contains(keys_[row]))
-            keys.append(keys_[row]);
+        if (!shared_.contains(keys_[row]) || !distinct.contains(keys_[row]))
+            distinct.append(keys_[row]);
+    auto* self = const_cast<RecordListModel*>(this);
+    workers_.call(
+        self,
+        [&database = database_,
+         statement = statement_.select(
+             fields_,
+             SqlText(config_.keyField + QStringLiteral(" in (")).valueList(distinct).add(QStringLiteral(")"))),
+         width = fields_.size()] { return readRows(database, statement, width); },
+        [self, number, generation = generation_, keys = keys_.mid(first, end - first)](RowsRead read) {
+            if (generation == self->generation_)
+                self->pageRead(number, keys, std::move(read));
+        });
+}
+
+// A key listed in several rows brings all of them, in the statement's order, and each row takes
+// the one of its turn. A row gone from the table since the list was counted, or a page that
+// could not be read, shows empty.
+void RecordListModel::pageRead(int number, const QList<qint64>& keys, RowsRead read) {
+    pagesAsked_.remove(number);
+    if (read.failure)
+        ignoreError(widgetsLog(), "reading a page of a record list", *read.failure);
     QHash<qint64, Page> found;
-    try {
-        Rows rows = database_.read(statement_.select(
-            fields_,
-            SqlText(config_.keyField + QStringLiteral(" in (")).valueList(keys).add(QStringLiteral(")"))));
-        while (rows.next()) {
-            QVariantList row;
-            row.reserve(fields_.size());
-            for (int i = 0; i < fields_.size(); ++i)
-                row.append(rows.value(i));
-            found[row.at(0).toLongLong()].append(std::move(row));
-        }
-    } catch (const DatabaseError& error) {
-        ignoreError(widgetsLog(), "reading a page of a record list", error);
-    }
+    for (QVariantList& row : read.rows)
+        found[row.at(0).toLongLong()].append(std::move(row));
+    const int first = number * kPageRows;
     Page rows;
-    rows.reserve(end - first);
-    for (int row = first; row < end; ++row) {
-        const qint64 rowKey = keys_[row];
+    rows.reserve(keys.size());
+    for (int row = first; row < first + keys.size(); ++row) {
+        const qint64 rowKey = keys[row - first];
         const auto shared = shared_.constFind(rowKey);
         const qsizetype turn = shared == shared_.cend() ? 0 : shared->indexOf(row);
         const Page& ofKey = found.value(rowKey);
@@ -277,7 +343,10 @@ RecordListModel::Page RecordListModel::readPage(int number) const {
         values[0] = rowKey;
         rows.append(std::move(values));
     }
-    return rows;
+    keepPage(number, std::move(rows));
+    const int last = first + static_cast<int>(keys.size()) - 1;
+    Q_EMIT dataChanged(index(first, 0), index(last, columnCount() - 1));
+    Q_EMIT rowsRead(first, last);
 }
 
 int RecordListModel::rowOfKey(qint64 key) const {
@@ -346,7 +415,10 @@ void RecordListModel::tickRows(int from, int to) {
 }
 
 void RecordListModel::tickAll() {
-    waitUntilListed();
+    if (census_) {
+        tickAllWhenListed_ = true;
+        return;
+    }
     ticked_.reserve(keys_.size());
     tickOrder_.reserve(keys_.size());
     forEachTick([this](int, const Tick& tick) { markTick(tick, true); });
@@ -430,6 +502,8 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::EditRole)
         return {};
+    if (rowValues(index.row()).isEmpty())
+        return index.column() == firstShownColumn_ && role == Qt::DisplayRole ? QVariant(kReading) : QVariant();
     const QString& field = config_.columns.at(index.column() - firstShownColumn_).field;
     return value(index.row(), field).toString();
 }
@@ -492,10 +566,9 @@ void RecordListModel::stage(int row, const QString& field, const QVariant& value
         Q_EMIT dataChanged(index(row, column), index(row, column));
 }
 
-// The new row comes after every row of the statement, so they are all listed first.
+// The new row comes after every row of the statement listed so far.
 int RecordListModel::appendNewRow(const QVariantMap& fields) {
     post();
-    waitUntilListed();
     const int row = static_cast<int>(keys_.size());
     beginInsertRows({}, row, row);
     for (const QString& field : std::as_const(fields_))

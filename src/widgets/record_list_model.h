@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/list_statement.h"
+#include "core/workers.h"
 #include "widgets/record_census.h"
 
 #include <QAbstractTableModel>
@@ -13,6 +14,8 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace parlumo {
 
@@ -57,13 +60,16 @@ struct RecordListConfig {
 // The rows of one statement for a table view. The view holds every row of the list at once; a row's
 // fields are read with its page (by the keys of the page's rows) when the view asks for it, and
 // the pages read last are kept up to a bound, so scrolling through a list of any length holds
-// little. The first page is read when the list opens; a longer list's keys are read off the
-// window's thread (RecordCensus), and its other rows join when they come (listed()). Ticks are
-// kept by row key in the order they were given, so they belong to rows, not to view positions.
+// little. Every read runs on the workers, so the window never waits on the database (a server
+// may be across a slow or broken line): the first page when the list opens (opened()), a longer
+// list's keys after it (listed()), and a page the view asks for, whose rows show "读取中…"
+// until it comes. Ticks are kept by row key in the order they were given, so they belong to rows,
+// not to view positions.
 // Rows that share a key (a reply listed once per contact of its number) are ticked each on its
 // own, known by the key and their turn among the rows of that key.
 class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
+    Q_PROPERTY(bool reading READ isReading)
 public:
     RecordListModel(Database& database, Workers& workers, RecordListConfig config, QObject* parent = nullptr);
     ~RecordListModel() override;
@@ -72,18 +78,21 @@ public:
     // What the kept pages may take, by the size of their values.
     static constexpr qsizetype kCacheBytes = 8 * 1024 * 1024;
 
-    // Lists the statement's rows, with no row ticked. On failure the list is empty and the
-    // DatabaseError goes to the caller.
+    // Lists the statement's rows, with no row ticked: the list is empty until its first page is
+    // read. On failure it stays empty and listFailed() says why.
     void open(const ListStatement& statement);
-    // Runs the current statement again; rows still listed keep their ticks.
+    // Runs the current statement again; rows still listed keep their ticks. The rows shown stay
+    // until the new ones are read.
     void reopen();
     const ListStatement& statement() const { return statement_; }
     const RecordListConfig& config() const { return config_; }
 
-    // Whether the keys of a list longer than its first page are still being read.
-    bool isListing() const { return census_ != nullptr; }
-    // Waits for the keys being read and lists every row at once.
-    void waitUntilListed();
+    // Whether the list's first page, or the keys of a list longer than it, are still being read.
+    bool isListing() const { return opening_ || census_ != nullptr; }
+    // Whether anything of the list is being read: its rows, or a page the view asked for.
+    bool isReading() const { return isListing() || !pagesAsked_.isEmpty(); }
+    // What a row not yet read shows in its first column.
+    static const QString kReading;
 
     // All rows of the statement (once listed), and a new row being stored.
     int totalRows() const { return static_cast<int>(keys_.size()); }
@@ -101,6 +110,7 @@ public:
     void setTicked(int row, bool ticked);
     // Ticks the rows from `from` to `to` (either way round), in that order.
     void tickRows(int from, int to);
+    // Ticks every row of the list; a list still being read is ticked whole once it is listed.
     void tickAll();
     void untickAll();
     int tickedCount() const { return tickedRows_; }
@@ -116,9 +126,10 @@ public:
     // The row whose changes are staged, or -1.
     int pendingRow() const { return pending_.row; }
     bool isNewRow(int row) const { return row >= 0 && row == pending_.row && pending_.isNew; }
-    // Appends a row after all of the statement's rows, carrying `fields` (the account, the group)
-    // and staged as changed, so that posting stores it even when nothing is typed. Any changes
-    // staged before are posted first (raises DatabaseError, and then nothing is appended).
+    // Appends a row after all of the statement's rows (after those listed so far, which the
+    // others join before it), carrying `fields` (the account, the group) and staged as changed,
+    // so that posting stores it even when nothing is typed. Any changes staged before are posted
+    // first (raises DatabaseError, and then nothing is appended).
     int appendNewRow(const QVariantMap& fields);
     // Stores the staged changes through the list's storeRow; on failure they stay staged and the
     // DatabaseError goes to the caller.
@@ -135,28 +146,42 @@ public:
 
 Q_SIGNALS:
     void ticksChanged(int tickedRows);
+    // The list's first page was read: its rows show (and the list is listed, unless it is
+    // longer than the page).
+    void opened();
+    // The rows of a page the view asked for were read and show.
+    void rowsRead(int firstRow, int lastRow);
     // The keys of a list longer than its first page were read off the window's thread: every row
     // is listed.
     void listed();
     // A new row was stored, so totalRows() counts one more.
     void rowStored();
-    // The keys of a list longer than its first page could not be read: the list is empty, with
-    // no row ticked, as after a failed statement.
+    // The list's first page, or the keys of a list longer than it, could not be read: the list
+    // is empty, with no row ticked.
     void listFailed(const DatabaseError& error);
 
 private:
     using Page = QList<QVariantList>;
 
-    void run();
+    struct RowsRead {
+        Page rows;
+        std::optional<DatabaseError> failure;
+    };
+    static RowsRead readRows(Database& database, const SqlText& statement, qsizetype fieldCount);
+
+    void readFirstPage(bool keepTicks);
+    void firstPageRead(RowsRead read, bool keepTicks);
+    void fail(const DatabaseError& error);
     void release();
     void startCensus();
-    void listAll();
+    void listAll(KeysRead read);
     void takeKeys(RecordKeys listed);
     void keepListedTicks();
     void untick();
     const QVariantList& rowValues(int row) const;
-    const Page& page(int number) const;
-    Page readPage(int number) const;
+    const Page* page(int number) const;
+    void askPage(int number) const;
+    void pageRead(int number, const QList<qint64>& keys, RowsRead read);
     void keepPage(int number, Page rows) const;
     // A row's tick: its key, and its turn among the rows listed under that key.
     using Tick = std::pair<qint64, int>;
@@ -180,7 +205,15 @@ private:
     QStringList fields_; // key first, then shown and carried fields
     int firstShownColumn_;
     ListStatement statement_;
-    RecordCensus* census_ = nullptr;
+    // Each list read (and each first page taken) has its number: what was asked for an earlier one
+    // is dropped when it comes.
+    quint64 generation_ = 0;
+    bool opening_ = false;
+    // The census of a longer list's keys: its stop flag while it runs.
+    std::shared_ptr<std::atomic<bool>> census_;
+    StopRequest stopRequest_;
+    bool tickAllWhenListed_ = false;
+    mutable QSet<int> pagesAsked_;
     QList<qint64> keys_;
     QHash<qint64, QList<int>> shared_; // keys listed more than once, with their rows
     mutable QCache<int, Page> pages_;

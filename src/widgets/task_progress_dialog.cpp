@@ -164,11 +164,7 @@ void TaskProgressDialog::openFor(const QString& snum, const QString& count) {
         return;
     snum_s->setText(snum);
     allhm->setText(count);
-    try {
-        listRows();
-    } catch (const DatabaseError& error) {
-        services_.messages->showMessage(this, error.reason());
-    }
+    listRows();
     Timer1->start();
     exec();
 }
@@ -211,11 +207,7 @@ void TaskProgressDialog::store(const QString& snum, const QString& answer) {
         return;
     if (!storeRecords(snum, reply) || reply.end == ProgressReply::End::Broken)
         return;
-    try {
-        grid_->open(listStatement(snum));
-    } catch (const DatabaseError& error) {
-        ignoreError(widgetsLog(), "listing a task's progress", error);
-    }
+    grid_->openQuietly(listStatement(snum));
 }
 
 bool TaskProgressDialog::storeRecords(const QString& snum, const ProgressReply& reply) {

@@ -501,6 +501,7 @@ TEST_F(AddressBookTest, ImportedContactsJoinTheSelectedGroupAndShowInTheList) {
     selectGroup("朋友");
     writeBytes("more.csv", "手机号码,姓名\r\n13600136000,李四\r\n13700137000,王五\r\n");
     TForm9& dialog = *screens().Form9;
+    QAction* import = menuAction("导入数据");
     QTimer::singleShot(0, &dialog, [&] {
         child<QLineEdit>(dialog, "Edit1")->setText(file("more.csv"));
         child<QPushButton>(dialog, "LbSpeedButton1")->click();
@@ -509,7 +510,7 @@ TEST_F(AddressBookTest, ImportedContactsJoinTheSelectedGroupAndShowInTheList) {
         if (dialog.isVisible())
             dialog.reject();
     });
-    menuAction("导入数据")->trigger();
+    import->trigger();
     EXPECT_EQ(listed(), (QStringList{"13800000001", "13600136000", "13700137000"}));
     EXPECT_EQ(text("allmobno"), QStringLiteral("3"));
     EXPECT_EQ(stored().last(), QStringLiteral("13700137000|1"));

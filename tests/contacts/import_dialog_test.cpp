@@ -72,13 +72,22 @@ protected:
     // dialog still open afterwards is closed. Returns whether it was shown modally.
     bool whileOpen(Opener opener, const std::function<void(TForm9&)>& inside) {
         bool modal = false;
-        QTimer::singleShot(0, &dialog(), [&] {
-            modal = dialog().isVisible() && dialog().isModal();
+        QTimer probe;
+        probe.setSingleShot(true);
+        // Looked at again until the dialog is up: opening it may run the event loop first.
+        QObject::connect(&probe, &QTimer::timeout, &dialog(), [&] {
+            if (!dialog().isVisible()) {
+                probe.start(10);
+                return;
+            }
+            modal = dialog().isModal();
             inside(dialog());
             if (dialog().isVisible())
                 dialog().reject();
         });
+        probe.start(0);
         open(opener);
+        probe.stop();
         return modal;
     }
 

@@ -171,6 +171,7 @@ TEST_F(RepliesTest, AFetchStoresTheRepliesListsThemAndStopsThePoll) {
 
 TEST_F(RepliesTest, AnAnswerWithoutRecordsChangesNothingAndThePollGoesOn) {
     form().show();
+    test::waitForLists();
     addStored("13800000001", "stored meanwhile");
     for (const char* answer : {"-01", "", "000"}) {
         sim.script(kReplyBox, test::body(answer));
@@ -211,6 +212,7 @@ class RepliesFaultTest : public RepliesTest, public ::testing::WithParamInterfac
 TEST_P(RepliesFaultTest, ReplyBoxFetch) {
     addStored("13800000001", "stored before");
     form().show();
+    test::waitForLists();
     addStored("13800000002", "stored meanwhile");
     const test::InjectedFault fault(sim, GetParam(), kReplyBox);
     refresh();

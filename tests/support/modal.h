@@ -13,15 +13,19 @@ whileModalShows(QDialog* dialog, const std::function<void()>& open, const std::f
     bool shown = false;
     QTimer probe;
     probe.setSingleShot(true);
+    // Looked at again until the dialog is up: `open` may run the event loop before it opens it.
     QObject::connect(&probe, &QTimer::timeout, dialog, [&] {
-        if (!dialog->isVisible())
+        if (!dialog->isVisible()) {
+            probe.start(10);
             return;
+        }
         shown = true;
         look();
         dialog->close();
     });
     probe.start(0);
     open();
+    probe.stop();
     return shown;
 }
 

@@ -8,26 +8,64 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTableView>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 namespace parlumo::test {
 
-// Runs the event loop until every record list of the open windows has all its rows listed (a
-// list longer than a page counts its keys off the window's thread).
-inline void waitForLists() {
-    EXPECT_TRUE(waitWhileAnyChildIs<RecordListModel>([](const RecordListModel& list) {
-        return list.isListing();
-    })) << "a list still counts its rows";
+// Runs the event loop until `list` reads nothing (its first page, its keys, a page the view asked
+// for), for at most 30 s; whether it is done.
+inline bool waitUntilRead(const RecordListModel& list) {
+    return QTest::qWaitFor([&list] { return !list.isReading(); }, 30000);
 }
 
-// The texts of one column of a record list, for the rows read so far.
+// Reads every row of `list` (its first page, its keys, then every page); whether all came.
+inline bool readEveryRow(const RecordListModel& list) {
+    if (!waitUntilRead(list))
+        return false;
+    for (int row = 0; row < list.totalRows(); row += RecordListModel::kPageRows)
+        list.value(row, list.config().keyField); // asks for the page
+    return waitUntilRead(list);
+}
+
+// A field of a row as it is once its page is read.
+inline QVariant readValue(const RecordListModel& list, int row, const QString& field) {
+    list.value(row, field); // asks for the row's page
+    EXPECT_TRUE(waitUntilRead(list)) << "a list still reads its rows";
+    return list.value(row, field);
+}
+
+// What a cell shows once its row's page is read.
+inline QVariant readData(const RecordListModel& list, int row, int column, int role = Qt::DisplayRole) {
+    list.data(list.index(row, column), role); // asks for the row's page
+    EXPECT_TRUE(waitUntilRead(list)) << "a list still reads its rows";
+    return list.data(list.index(row, column), role);
+}
+
+// Runs the event loop until every record list of the open windows has read all it was asked
+// (its rows, its keys, the pages its view showed).
+inline void waitForLists() {
+    EXPECT_TRUE(waitWhileAnyChildIs<RecordListModel>([](const RecordListModel& list) {
+        return list.isReading();
+    })) << "a list still reads its rows";
+}
+
+// The texts of one column of a record list, every row read.
 inline QStringList listedColumn(const QTableView* view, int column) {
     const QAbstractItemModel* model = view->model();
-    QStringList texts;
-    for (int row = 0; row < model->rowCount(); ++row)
-        texts << model->index(row, column).data().toString();
-    return texts;
+    const auto texts = [model, column] {
+        QStringList read;
+        for (int row = 0; row < model->rowCount(); ++row)
+            read << model->index(row, column).data().toString();
+        return read;
+    };
+    if (const auto* list = qobject_cast<const RecordListModel*>(model)) {
+        EXPECT_TRUE(waitUntilRead(*list)) << "a list still reads its rows";
+        texts(); // asks for the pages not kept
+        EXPECT_TRUE(waitUntilRead(*list)) << "a list still reads its rows";
+    }
+    return texts();
 }
 
 // The titles of a record list's columns, left to right.

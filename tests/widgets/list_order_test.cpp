@@ -7,6 +7,7 @@
 #include "data/reply_log.h"
 #include "data/sent_log.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/record_lists.h"
 #include "tests/support/test_database.h"
 #include "widgets/record_list_model.h"
 
@@ -50,7 +51,7 @@ protected:
         config.numbersField = key;
         RecordListModel model(database, workers, config);
         model.open(list);
-        model.waitUntilListed();
+        EXPECT_TRUE(test::readEveryRow(model));
         QList<Listed> rows;
         for (int row = 0; row < model.totalRows(); ++row)
             rows.append({model.key(row), name.isEmpty() ? QString() : model.value(row, name).toString()});

@@ -3,6 +3,7 @@
 #include "core/workers.h"
 #include "data/database.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/record_lists.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -77,6 +78,7 @@ protected:
         grid->open({SqlText(QStringLiteral("select send.sid,send.mobno,telbook.tname from send left join "
                                            "telbook on send.mobno=telbook.mobno")),
                     QStringLiteral("sid desc, tname")});
+        ASSERT_TRUE(test::waitUntilRead(grid->model()));
     }
 
     // Rows of `send` for account "a" (keys 1..count), in one transaction.
@@ -108,6 +110,12 @@ protected:
     static ListStatement newestOf(const QString& uid) {
         return {SqlText(QStringLiteral("select * from send where uid=")).value(uid),
                 QStringLiteral("sid desc")};
+    }
+    // Opens the list and waits for its first page alone.
+    void openFirstPage(const ListStatement& statement) {
+        QSignalSpy opened(&grid->model(), &RecordListModel::opened);
+        grid->open(statement);
+        ASSERT_TRUE(opened.wait(30000));
     }
     QList<qint64> keysOfRows(int first, int last) const {
         QList<qint64> keys;
@@ -149,24 +157,28 @@ TEST_F(RecordGridTest, ModelKeepsTheItemModelRulesThroughEveryChange) {
         grid->open(newestOf(QStringLiteral("a")));
         // The rows after the first page join when their keys are read; a list changed since its
         // first page was read is listed anew.
-        grid->model().waitUntilListed();
-        grid->open(newestOf(QStringLiteral("a")));
+        ASSERT_TRUE(test::waitUntilRead(grid->model()));
+        openFirstPage(newestOf(QStringLiteral("a")));
         addRows(1);
-        grid->model().waitUntilListed();
+        ASSERT_TRUE(test::waitUntilRead(grid->model()));
         grid->model().setTicked(3, true);
         grid->setAllTicked(true);
         grid->setAllTicked(false);
     }
     grid->open(newestOf(QStringLiteral("b")));
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     {
         QAbstractItemModelTester tester(&grid->model(),
                                         QAbstractItemModelTester::FailureReportingMode::Warning);
         grid->model().setTicked(3, true);
         grid->reopen();
+        ASSERT_TRUE(test::waitUntilRead(grid->model()));
         grid->open(newestOf(QStringLiteral("nobody")));
-        EXPECT_THROW(grid->open({SqlText(QStringLiteral("select * from nowhere")), QStringLiteral("sid")}),
-                     DatabaseError);
+        ASSERT_TRUE(test::waitUntilRead(grid->model()));
+        grid->open({SqlText(QStringLiteral("select * from nowhere")), QStringLiteral("sid")});
+        ASSERT_TRUE(test::waitUntilRead(grid->model()));
         grid->open(newestOf(QStringLiteral("b")));
+        ASSERT_TRUE(test::waitUntilRead(grid->model()));
         grid->setAllTicked(true);
     }
     qInstallMessageHandler(previous);
@@ -180,6 +192,11 @@ TEST_F(RecordGridTest, ALongListShowsItsFirstPageAtOnceAndTheRestOnceCounted) {
     QSignalSpy listed(&grid->model(), &RecordListModel::listed);
     grid->open(newestOf(QStringLiteral("a")));
     EXPECT_TRUE(grid->model().isListing());
+    EXPECT_EQ(grid->model().rowCount(), 0);
+    EXPECT_EQ(allmobno->text(), QString());
+    QSignalSpy opened(&grid->model(), &RecordListModel::opened);
+    ASSERT_TRUE(opened.wait(30000));
+    EXPECT_TRUE(grid->model().isListing());
     EXPECT_EQ(grid->model().rowCount(), RecordListModel::kPageRows);
     EXPECT_EQ(allmobno->text(), QString());
     EXPECT_EQ(grid->currentKey(), 1000);
@@ -192,13 +209,14 @@ TEST_F(RecordGridTest, ALongListShowsItsFirstPageAtOnceAndTheRestOnceCounted) {
     EXPECT_EQ(selmobno->text(), QStringLiteral("1"));
     EXPECT_EQ(grid->currentKey(), 1000);
     EXPECT_EQ(grid->model().tickedKeys(), QList<qint64>{999});
-    EXPECT_EQ(grid->model().value(999, QStringLiteral("msg")).toString(), QStringLiteral("message 0"));
+    EXPECT_EQ(test::readValue(grid->model(), 999, QStringLiteral("msg")).toString(), QStringLiteral("message 0"));
 
     // A list of one page is listed whole at once.
     grid->open({SqlText(QStringLiteral("select * from send where sid<=256")), QStringLiteral("sid")});
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     EXPECT_FALSE(grid->model().isListing());
     EXPECT_EQ(allmobno->text(), QStringLiteral("256"));
-    grid->open({SqlText(QStringLiteral("select * from send where sid<=257")), QStringLiteral("sid")});
+    openFirstPage({SqlText(QStringLiteral("select * from send where sid<=257")), QStringLiteral("sid")});
     EXPECT_TRUE(grid->model().isListing());
     EXPECT_EQ(allmobno->text(), QString());
 }
@@ -208,6 +226,7 @@ TEST_F(RecordGridTest, CountersFollowTicksAndSelectAll) {
     make();
     screen.show();
     grid->open(newestOf(QStringLiteral("a")));
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     EXPECT_EQ(allmobno->text(), QStringLiteral("5"));
     EXPECT_EQ(selmobno->text(), QStringLiteral("0"));
 
@@ -230,6 +249,7 @@ TEST_F(RecordGridTest, CountersFollowTicksAndSelectAll) {
     selectAll->setChecked(true);
     grid->setAllTicked(true);
     grid->open(newestOf(QStringLiteral("a")));
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     EXPECT_FALSE(selectAll->isChecked());
     EXPECT_EQ(selmobno->text(), QStringLiteral("0"));
 }
@@ -238,6 +258,7 @@ TEST_F(RecordGridTest, TicksBelongToRowsAndSurviveRunningTheQueryAgain) {
     addRows(4);
     make();
     grid->open(newestOf(QStringLiteral("a")));
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     grid->model().setTicked(0, true); // key 4
     grid->model().setTicked(2, true); // key 2
     grid->setCurrentRow(2);
@@ -246,6 +267,7 @@ TEST_F(RecordGridTest, TicksBelongToRowsAndSurviveRunningTheQueryAgain) {
     addRows(1);
     database.execute(SqlText(QStringLiteral("delete from send where sid=4")));
     grid->reopen();
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     EXPECT_EQ(keysOfRows(0, 3), (QList<qint64>{5, 3, 2, 1}));
     EXPECT_EQ(grid->model().tickedKeys(), (QList<qint64>{2}));
     EXPECT_TRUE(grid->model().isTicked(2));
@@ -259,6 +281,7 @@ TEST_F(RecordGridTest, TickedValuesComeInTickOrderAlsoForRowsNotYetRead) {
     addRows(1000);
     make();
     grid->open(newestOf(QStringLiteral("a")));
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     grid->model().setTicked(5, true);
     grid->model().setTicked(1, true);
     EXPECT_EQ(grid->model().tickedNumbers(), (QStringList{"13800000994", "13800000998"}));
@@ -276,15 +299,15 @@ TEST_F(RecordGridTest, PreviousAndNextMoveTheCurrentRowWithinTheList) {
     make();
     QSignalSpy changed(grid.get(), &RecordGrid::currentChanged);
     grid->open(newestOf(QStringLiteral("a")));
-    grid->model().waitUntilListed();
-    EXPECT_EQ(changed.count(), 1);
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
+    EXPECT_EQ(changed.count(), 2); // the list empties, then its first row is current
     EXPECT_EQ(grid->currentRow(), 0);
     grid->previous();
     EXPECT_EQ(grid->currentRow(), 0);
     grid->next();
     EXPECT_EQ(grid->currentRow(), 1);
     EXPECT_EQ(grid->currentValue(QStringLiteral("msg")).toString(), QStringLiteral("message 256"));
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.count(), 3);
 
     // The last row of a page's next is the first row of the next page; the last row has no next.
     grid->setCurrentRow(RecordListModel::kPageRows - 1);
@@ -319,6 +342,7 @@ TEST_F(RecordGridTest, RowsListedTwiceUnderOneKeyAreTickedRowByRow) {
     // Read again, each row keeps its own tick.
     model.setTicked(1, false);
     grid->reopen();
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     EXPECT_EQ(selmobno->text(), QStringLiteral("2"));
     EXPECT_TRUE(model.isTicked(0));
     EXPECT_FALSE(model.isTicked(1));
@@ -331,10 +355,12 @@ TEST_F(RecordGridTest, AFailedStatementLeavesTheListEmpty) {
     addRows(3);
     make();
     grid->open(newestOf(QStringLiteral("a")));
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     grid->model().setTicked(0, true);
-    EXPECT_THROW(grid->open({SqlText(QStringLiteral("select * from send where nosuchcolumn=1")),
-                             QStringLiteral("sid")}),
-                 DatabaseError);
+    grid->open({SqlText(QStringLiteral("select * from send where nosuchcolumn=1")), QStringLiteral("sid")});
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("nosuchcolumn"))) << messages.shown[0].text.toStdString();
     EXPECT_EQ(grid->model().rowCount(), 0);
     EXPECT_EQ(allmobno->text(), QStringLiteral("0"));
     EXPECT_EQ(selmobno->text(), QStringLiteral("0"));
@@ -343,20 +369,25 @@ TEST_F(RecordGridTest, AFailedStatementLeavesTheListEmpty) {
 
 // A list whose rows past its first page cannot be read says why and shows no count it does not
 // have: it is emptied, as a failed statement leaves it. Read again quietly, it says nothing. The
-// one worker is held while the table goes away, so the count fails after the first page was read.
+// one worker is held from the first page on while the table goes away, so the count fails after
+// the first page was read.
 TEST_F(RecordGridTest, AListThatCannotBeCountedSaysWhyAndShowsNoFalseTotal) {
     addRows(RecordListModel::kPageRows + 1);
     make();
     const auto openWhileTheTableGoes = [this](const std::function<void()>& open) {
         std::binary_semaphore held{0};
-        workers.run([&held] { held.acquire(); });
+        QSignalSpy opened(&grid->model(), &RecordListModel::opened);
+        const QMetaObject::Connection hold = QObject::connect(
+            &grid->model(), &RecordListModel::opened, [this, &held] { workers.run([&held] { held.acquire(); }); });
         open();
+        ASSERT_TRUE(opened.wait(30000));
+        QObject::disconnect(hold);
         ASSERT_TRUE(grid->model().isListing());
         EXPECT_EQ(grid->model().rowCount(), RecordListModel::kPageRows);
         grid->model().setTicked(0, true);
         database.execute(SqlText(QStringLiteral("alter table send rename to send_gone")));
         held.release();
-        grid->model().waitUntilListed();
+        ASSERT_TRUE(test::waitUntilRead(grid->model()));
         EXPECT_EQ(grid->model().rowCount(), 0);
         EXPECT_EQ(allmobno->text(), QStringLiteral("0"));
         EXPECT_EQ(selmobno->text(), QStringLiteral("0"));
@@ -375,6 +406,7 @@ TEST_F(RecordGridTest, AListWithoutTicksShowsOnlyItsColumns) {
     addRows(2);
     make(sentConfig(false));
     grid->open(newestOf(QStringLiteral("a")));
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     const RecordListModel& model = grid->model();
     ASSERT_EQ(model.columnCount(), 3);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("状态"));
@@ -390,6 +422,7 @@ TEST_F(RecordGridTest, OnlyADraggableListOffersItsRowsToDrag) {
         config.draggable = draggable;
         make(config);
         grid->open(newestOf(QStringLiteral("a")));
+        ASSERT_TRUE(test::waitUntilRead(grid->model()));
         const RecordListModel& model = grid->model();
         EXPECT_EQ(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsDragEnabled), draggable);
         EXPECT_EQ(view->dragEnabled(), draggable);
@@ -401,6 +434,7 @@ TEST_F(RecordGridTest, OnlyADraggableListOffersItsRowsToDrag) {
 TEST_F(RecordGridTest, HeaderNamesTheTickColumnAndTheConfiguredCaptions) {
     make();
     grid->open(newestOf(QStringLiteral("a")));
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     QStringList captions;
     for (int column = 0; column < grid->model().columnCount(); ++column)
         captions << grid->model().headerData(column, Qt::Horizontal).toString();
@@ -414,7 +448,7 @@ TEST_F(RecordGridTest, AnOpenListHoldsBackNoWrite) {
     addRows(1000);
     make();
     grid->open(newestOf(QStringLiteral("a")));
-    grid->model().waitUntilListed();
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     std::thread other([this] {
         database.execute(
             SqlText(QStringLiteral("insert into send(uid,mobno,msg,tag) values('a','1','x','成功')")));
@@ -425,7 +459,7 @@ TEST_F(RecordGridTest, AnOpenListHoldsBackNoWrite) {
         SqlText(QStringLiteral("insert into send(uid,mobno,msg,tag) values('a','2','y','成功')"))));
     EXPECT_EQ(grid->totalRows(), 1000);
     grid->reopen();
-    grid->model().waitUntilListed();
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     EXPECT_EQ(grid->totalRows(), 1002);
 }
 
@@ -433,13 +467,16 @@ TEST_F(RecordGridTest, ReadingALongListAgainMakesItsCurrentRowCurrentOnceCounted
     addRows(1000);
     make();
     grid->open(newestOf(QStringLiteral("a")));
-    grid->model().waitUntilListed();
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     grid->setCurrentRow(800);
     ASSERT_EQ(grid->currentKey(), 200);
     QSignalSpy listed(&grid->model(), &RecordListModel::listed);
+    QSignalSpy opened(&grid->model(), &RecordListModel::opened);
     grid->reopen();
+    EXPECT_EQ(grid->currentRow(), 800); // the rows shown stay until the new ones come
+    ASSERT_TRUE(opened.wait(30000));
     EXPECT_EQ(grid->currentRow(), 0);
-    ASSERT_TRUE(listed.wait(30000));
+    ASSERT_TRUE(listed.count() > 0 || listed.wait(30000));
     EXPECT_EQ(grid->currentRow(), 800);
     EXPECT_EQ(grid->currentKey(), 200);
 }
@@ -463,6 +500,7 @@ TEST_F(RecordGridTest, RowsEditedInPlaceOnALongListKeepTheirPlaceAndValues) {
     };
     make(config);
     grid->open(newestOf(QStringLiteral("a")));
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     RecordListModel& model = grid->model();
     const int msg = model.columnOf(QStringLiteral("msg"));
     const int added = model.appendNewRow({{QStringLiteral("tag"), QStringLiteral("成功")}});
@@ -494,6 +532,7 @@ TEST_F(RecordGridTest, AMillionRowListReachesEveryRowAtOnce) {
     make();
     screen.show();
     grid->open(newestOf(QStringLiteral("a")));
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !grid->model().isListing(); }, 60000));
     EXPECT_EQ(grid->model().rowCount(), kMillionRows);
     EXPECT_EQ(allmobno->text(), QStringLiteral("1000001"));
@@ -503,13 +542,13 @@ TEST_F(RecordGridTest, AMillionRowListReachesEveryRowAtOnce) {
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(grid->currentRow(), last);
     EXPECT_EQ(grid->currentKey(), 1);
-    EXPECT_EQ(grid->currentValue(QStringLiteral("msg")).toString(), QStringLiteral("message 0"));
+    EXPECT_EQ(test::readValue(grid->model(), last, QStringLiteral("msg")).toString(), QStringLiteral("message 0"));
     grid->next();
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(grid->currentRow(), last);
     grid->previous();
     EXPECT_EQ(grid->currentKey(), 2);
-    EXPECT_EQ(grid->currentValue(QStringLiteral("msg")).toString(), QStringLiteral("message 1"));
+    EXPECT_EQ(test::readValue(grid->model(), last - 1, QStringLiteral("msg")).toString(), QStringLiteral("message 1"));
 
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(grid->currentKey(), kMillionRows);
@@ -517,6 +556,7 @@ TEST_F(RecordGridTest, AMillionRowListReachesEveryRowAtOnce) {
     QApplication::processEvents();
     const QModelIndex bottom = view->indexAt(QPoint(10, view->viewport()->height() - 2));
     EXPECT_EQ(bottom.row(), last);
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     EXPECT_EQ(grid->model().data(grid->model().index(last, 3)).toString(), QStringLiteral("message 0"));
     EXPECT_LE(grid->model().cachedBytes(), RecordListModel::kCacheBytes);
 }
@@ -525,6 +565,7 @@ TEST_F(RecordGridTest, TicksAndTotalsStayExactOverAMillionRows) {
     addManyRows(kMillionRows);
     make();
     grid->open(newestOf(QStringLiteral("a")));
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     grid->setAllTicked(true);
     EXPECT_EQ(selmobno->text(), QStringLiteral("1000001"));
     grid->model().setTicked(kMillionRows - 1, false);
@@ -545,13 +586,14 @@ TEST_F(RecordGridTest, RowsDeletedFromAMillionTickedLeaveTheTicksWhenReadAgain) 
     addManyRows(kMillionRows);
     make();
     grid->open(newestOf(QStringLiteral("a")));
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     grid->setAllTicked(true);
     grid->model().setTicked(kMillionRows - 1, false);
     grid->model().setTicked(5, false);
     grid->model().setTicked(kMillionRows - 1, true);
     database.execute(SqlText(QStringLiteral("delete from send where sid in (1000001, 500000)")));
     grid->reopen();
-    grid->model().waitUntilListed();
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     EXPECT_EQ(allmobno->text(), QStringLiteral("999999"));
     EXPECT_EQ(selmobno->text(), QStringLiteral("999998"));
     EXPECT_EQ(grid->model().tickedKeys().size(), 999998);
@@ -564,29 +606,30 @@ TEST_F(RecordGridTest, ScrollingThroughTheListKeepsItsPagesBoundedAndTheirTicks)
     addManyRows(rows, 240);
     make();
     grid->open(newestOf(QStringLiteral("a")));
-    grid->model().waitUntilListed();
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     grid->model().setTicked(0, true);
     const RecordListModel& model = grid->model();
     for (int row = 0; row < rows; row += RecordListModel::kPageRows)
-        ASSERT_TRUE(model.data(model.index(row, 3)).toString().startsWith(QStringLiteral("message ")));
+        ASSERT_TRUE(test::readData(model, row, 3).toString().startsWith(QStringLiteral("message ")));
     EXPECT_LE(model.cachedBytes(), RecordListModel::kCacheBytes);
     EXPECT_GT(model.cachedBytes(), RecordListModel::kCacheBytes - 2 * RecordListModel::kPageRows * 1024);
 
     // The first page, long gone, is read again with its tick.
     EXPECT_EQ(model.data(model.index(0, 0), Qt::CheckStateRole), Qt::Checked);
-    EXPECT_TRUE(model.data(model.index(0, 3)).toString().startsWith(QStringLiteral("message 99999 ")));
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), RecordListModel::kReading);
+    EXPECT_TRUE(test::readData(model, 0, 3).toString().startsWith(QStringLiteral("message 99999 ")));
     EXPECT_EQ(model.data(model.index(1, 0), Qt::CheckStateRole), Qt::Unchecked);
 }
 
 // Rows sharing a key across a page's end each show their own row, and are ticked on their own.
 TEST_F(RecordGridTest, RowsSharingAKeyAcrossAPageEndKeepTheirOwnFields) {
     listSentRowsWithContacts(RecordListModel::kPageRows, QStringLiteral("13800000000"));
-    grid->model().waitUntilListed();
+    ASSERT_TRUE(test::waitUntilRead(grid->model()));
     const int end = RecordListModel::kPageRows;
     ASSERT_EQ(grid->totalRows(), end + 1);
     EXPECT_EQ(keysOfRows(end - 1, end), (QList<qint64>{1, 1}));
     EXPECT_EQ(grid->model().value(end - 1, QStringLiteral("tname")).toString(), QStringLiteral("乙"));
-    EXPECT_EQ(grid->model().value(end, QStringLiteral("tname")).toString(), QStringLiteral("甲"));
+    EXPECT_EQ(test::readValue(grid->model(), end, QStringLiteral("tname")).toString(), QStringLiteral("甲"));
     grid->model().setTicked(end, true);
     EXPECT_FALSE(grid->model().isTicked(end - 1));
     EXPECT_TRUE(grid->model().isTicked(end));
