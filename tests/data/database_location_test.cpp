@@ -57,8 +57,7 @@ struct DatabaseAddress {
 class DatabaseAddressTest : public ::testing::TestWithParam<DatabaseAddress> {};
 
 // One host stays as it was; several are tried in order, each with its port or all with one, and
-// only a primary is taken unless the address asks for other servers (libpq takes the last of a
-// parameter given twice).
+// only a primary is taken unless the address asks for other servers.
 TEST_P(DatabaseAddressTest, HostsAndPortsAreCarriedAsLibpqReadsThem) {
     const auto parsed = parseDatabaseAddress(QString::fromUtf8(GetParam().address));
     ASSERT_TRUE(std::holds_alternative<DatabaseLocation>(parsed)) << std::get<QString>(parsed).toStdString();
@@ -66,7 +65,7 @@ TEST_P(DatabaseAddressTest, HostsAndPortsAreCarriedAsLibpqReadsThem) {
     EXPECT_EQ(location.hosts, GetParam().hosts);
     EXPECT_EQ(location.ports, GetParam().ports);
     EXPECT_EQ(location.describe(), QString::fromUtf8(GetParam().described));
-    EXPECT_EQ(location.connectOptions(), QString::fromUtf8(GetParam().options));
+    EXPECT_EQ(location.connectOptions(), kOurs + QLatin1Char(';') + QString::fromUtf8(GetParam().options));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,43 +77,43 @@ INSTANTIATE_TEST_SUITE_P(
                       {"db.example.com"},
                       {5432},
                       "postgresql://zhang@db.example.com:5432/parlumo",
-                      "connect_timeout=5;port=5432"},
+                      "port=5432"},
         DatabaseAddress{"one_host_on_the_default_port",
                       "postgres://zhang@db.example.com/parlumo?sslmode=verify-full",
                       {"db.example.com"},
                       {},
                       "postgresql://zhang@db.example.com/parlumo",
-                      "connect_timeout=5;sslmode=verify-full"},
+                      "sslmode=verify-full"},
         DatabaseAddress{"two_hosts_each_with_its_port",
                       "postgresql://zhang@a.example.com:5432,b.example.com:5433/parlumo",
                       {"a.example.com", "b.example.com"},
                       {5432, 5433},
                       "postgresql://zhang@a.example.com:5432,b.example.com:5433/parlumo",
-                      "connect_timeout=5;port=5432,5433;target_session_attrs=read-write"},
+                      "port=5432,5433;target_session_attrs=read-write"},
         DatabaseAddress{"the_second_on_the_default_port",
                       "postgresql://zhang@a.example.com:5432,b.example.com/parlumo",
                       {"a.example.com", "b.example.com"},
                       {5432, 0},
                       "postgresql://zhang@a.example.com:5432,b.example.com/parlumo",
-                      "connect_timeout=5;port=5432,;target_session_attrs=read-write"},
+                      "port=5432,;target_session_attrs=read-write"},
         DatabaseAddress{"hosts_and_one_port_as_parameters",
                       "postgresql:///parlumo?host=a.example.com,b.example.com&port=5432",
                       {"a.example.com", "b.example.com"},
                       {5432},
                       "postgresql://a.example.com:5432,b.example.com:5432/parlumo",
-                      "connect_timeout=5;port=5432;target_session_attrs=read-write"},
+                      "port=5432;target_session_attrs=read-write"},
         DatabaseAddress{"other_servers_asked_for",
                       "postgresql://zhang@a.example.com,b.example.com/parlumo?target_session_attrs=any",
                       {"a.example.com", "b.example.com"},
                       {},
                       "postgresql://zhang@a.example.com,b.example.com/parlumo",
-                      "connect_timeout=5;target_session_attrs=read-write;target_session_attrs=any"},
+                      "target_session_attrs=any"},
         DatabaseAddress{"a_service_alone",
                       "postgresql://?service=team",
                       {},
                       {},
                       "postgresql://?service=team",
-                      "connect_timeout=5;service=team"}),
+                      "service=team"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DatabaseAddressRefusalTest, APasswordOrAHostThatCannotBeReadIsRefused) {

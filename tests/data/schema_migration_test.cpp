@@ -87,7 +87,7 @@ TEST_P(EarlierLayoutTest, MigratesKeepingEveryRowAndACopy) {
         EXPECT_EQ(value("select count(*) from " + table), table == "optout" ? "0" : "1")
             << table.toStdString();
     EXPECT_EQ(value("select intime from send"), "2026-01-02 03:04:05");
-    EXPECT_EQ(columnsOf(path(), "send"), "sid,uid,mobno,num,msg,tag,intime,parts,cost,operator");
+    EXPECT_EQ(columnsOf(path(), "send"), "sid,uid,mobno,num,msg,tag,intime,parts,cost,operator,batchkey");
     EXPECT_EQ(columnsOf(path(), "mms_list"),
               "id,uid,snum,mobcount,mobno,title,coutent,mmsfiles,tag,intime,cost,operator");
     EXPECT_EQ(value("select count(*) from send where parts is null and cost is null and operator is null"),
@@ -119,7 +119,7 @@ TEST_F(LayoutTest, ANewFileGetsTheWholeLayoutAndNoCopy) {
     Database database(path());
     database.verify();
     EXPECT_EQ(value("PRAGMA user_version"), QString::number(kLayoutVersion));
-    EXPECT_EQ(columnsOf(path(), "send"), "sid,uid,mobno,num,msg,tag,intime,parts,cost,operator");
+    EXPECT_EQ(columnsOf(path(), "send"), "sid,uid,mobno,num,msg,tag,intime,parts,cost,operator,batchkey");
     EXPECT_FALSE(QFile::exists(file("db.db.v0.bak")));
 }
 
@@ -190,7 +190,7 @@ TEST_F(LayoutTest, AFileOfLayout3GainsTheOperatorColumns) {
     database.close();
 
     EXPECT_EQ(value("PRAGMA user_version"), QString::number(kLayoutVersion));
-    EXPECT_EQ(columnsOf(path(), "send"), "sid,uid,mobno,num,msg,tag,intime,parts,cost,operator");
+    EXPECT_EQ(columnsOf(path(), "send"), "sid,uid,mobno,num,msg,tag,intime,parts,cost,operator,batchkey");
     EXPECT_EQ(columnsOf(path(), "vlist"),
               "vid,uid,snum,mode,fcount,vno,tmoney,vtxt,vfile,tag,intime,operator");
     EXPECT_EQ(columnsOf(path(), "Faxlist"),

@@ -386,6 +386,7 @@ TEST_F(ServerSentLogTest, AServerThatGoesAwayIsReportedAndTheNextSearchAfterItsR
 
     test::stopCluster();
     search(today.addDays(-1), today.addDays(1), QString());
+    test::waitForLists();
     test::startCluster();
     ASSERT_EQ(messages->shown.size(), 1);
     EXPECT_FALSE(messages->shown[0].text.isEmpty());

@@ -48,14 +48,18 @@ bool onPostgresql() {
     return !clusterFolder().isEmpty();
 }
 
-DatabaseLocation clusterDatabase(const QString& name) {
+DatabaseLocation loopbackDatabase(int port, const QString& name) {
     DatabaseLocation location;
     location.engine = DatabaseEngine::Postgresql;
     location.hosts = {QStringLiteral("127.0.0.1")};
-    location.ports = {clusterPort()};
+    location.ports = {port};
     location.user = QStringLiteral("parlumo");
     location.name = name;
     return location;
+}
+
+DatabaseLocation clusterDatabase(const QString& name) {
+    return loopbackDatabase(clusterPort(), name);
 }
 
 namespace {
@@ -197,13 +201,7 @@ int OwnCluster::port() const {
 }
 
 DatabaseLocation OwnCluster::database(const QString& name) const {
-    DatabaseLocation location;
-    location.engine = DatabaseEngine::Postgresql;
-    location.hosts = {QStringLiteral("127.0.0.1")};
-    location.ports = {port()};
-    location.user = QStringLiteral("parlumo");
-    location.name = name;
-    return location;
+    return loopbackDatabase(port(), name);
 }
 
 QVariant OwnCluster::value(const QString& statement) const {

@@ -17,6 +17,8 @@ namespace parlumo::test {
 // of that cluster each.
 bool onPostgresql();
 
+// The database `name` of a server on a loopback port, as the test clusters' user.
+DatabaseLocation loopbackDatabase(int port, const QString& name);
 // The cluster's database `name` (created by the caller), over loopback.
 DatabaseLocation clusterDatabase(const QString& name);
 // A new empty database on the cluster, dropped when the test program ends.
