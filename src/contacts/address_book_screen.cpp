@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace parlumo {
 
@@ -267,18 +268,27 @@ qint64 TForm4::storeContact(qint64 id, const QVariantMap& fields) {
 }
 
 void TForm4::btsendClick() {
-    if (const std::optional<QStringList> numbers = grid_->tickedNumbersOrWarn(this, *services_.messages))
-        Q_EMIT smsRequested(*numbers);
+    grid_->withTickedNumbers(this, *services_.messages, [this](const QStringList& numbers) {
+        Q_EMIT smsRequested(numbers);
+    });
 }
 
 void TForm4::LbSpeedButton1Click() {
     if (!grid_->tickedOrWarn(this, *services_.messages, kChooseRecords))
         return;
-    try {
-        Q_EMIT mmsRequested(grid_->model().tickedNumbers());
-    } catch (const DatabaseError& error) {
-        ignoreError(contactsLog(), "handing the ticked numbers to the MMS screen", error);
-    }
+    grid_->call(
+        [read = grid_->model().tickedNumbersReader()]() -> std::optional<QStringList> {
+            try {
+                return read();
+            } catch (const DatabaseError& error) {
+                ignoreError(contactsLog(), "handing the ticked numbers to the MMS screen", error);
+                return std::nullopt;
+            }
+        },
+        [this](const std::optional<QStringList>& numbers) {
+            if (numbers)
+                Q_EMIT mmsRequested(*numbers);
+        });
 }
 
 // Deletes the ticked contacts without a question, in one transaction; an error ends the
@@ -286,7 +296,7 @@ void TForm4::LbSpeedButton1Click() {
 void TForm4::btdeClick() {
     if (!grid_->tickedOrWarn(this, *services_.messages, kNothingTicked))
         return;
-    grid_->deleteTicked([this](qint64 id) { contacts().remove(id); });
+    grid_->deleteTicked([uid = uid()](Database& database, qint64 id) { AddressBook(database, uid).remove(id); });
 }
 
 void TForm4::btexouClick() {

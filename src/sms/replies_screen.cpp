@@ -255,8 +255,9 @@ void TForm6::btschClick() {
 }
 
 void TForm6::btsendClick() {
-    if (const std::optional<QStringList> numbers = grid_->tickedNumbersOrWarn(this, *services_.messages))
-        Q_EMIT smsRequested(*numbers);
+    grid_->withTickedNumbers(this, *services_.messages, [this](const QStringList& numbers) {
+        Q_EMIT smsRequested(numbers);
+    });
 }
 
 // Deletes the current reply, not the ticked ones, without a question; errors are ignored.

@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <variant>
 
 namespace parlumo {
 
@@ -193,49 +194,55 @@ void TForm8::btschClick() {
 void TForm8::btdeClick() {
     if (!grid_->tickedOrWarn(this, *services_.messages, kNothingTicked))
         return;
-    grid_->deleteTicked([this](qint64 sid) { SentLog(*services_.database).remove(sid); });
+    grid_->deleteTicked([](Database& database, qint64 sid) { SentLog(database).remove(sid); });
 }
 
-bool TForm8::tickedNumbers(QStringList& numbers, bool failedOnly) {
+// The ticked batches' numbers (of the failed ones alone) are read on the workers and handed to
+// `then`; a list that cannot be read says why.
+void TForm8::withTickedNumbers(bool failedOnly, std::function<void(const QStringList&)> then) {
     if (!grid_->tickedOrWarn(this, *services_.messages, kChooseRecords))
-        return false;
-    try {
-        const RecordListModel& list = grid_->model();
-        for (const QStringList& batch :
-             list.tickedRecords({list.config().numbersField, QStringLiteral("tag")}))
-            if (!failedOnly || isFailedBatch(batch[1]))
-                numbers << numbersOfBatch(batch[0]);
-    } catch (const DatabaseError& error) {
-        services_.messages->showMessage(this, error.reason());
-        return false;
-    }
-    return true;
+        return;
+    const RecordListModel& list = grid_->model();
+    grid_->call(
+        [read = list.tickedReader({list.config().numbersField, QStringLiteral("tag")}),
+         failedOnly]() -> std::variant<QStringList, DatabaseError> {
+            try {
+                QStringList numbers;
+                for (const QStringList& batch : read())
+                    if (!failedOnly || isFailedBatch(batch[1]))
+                        numbers << numbersOfBatch(batch[0]);
+                return numbers;
+            } catch (const DatabaseError& error) {
+                return error;
+            }
+        },
+        [this, then = std::move(then)](const std::variant<QStringList, DatabaseError>& read) {
+            if (const auto* error = std::get_if<DatabaseError>(&read))
+                services_.messages->showMessage(this, error->reason());
+            else
+                then(std::get<QStringList>(read));
+        });
 }
 
 void TForm8::btsendClick() {
-    QStringList numbers;
-    if (tickedNumbers(numbers))
-        Q_EMIT smsRequested(numbers);
+    withTickedNumbers(false, [this](const QStringList& numbers) { Q_EMIT smsRequested(numbers); });
 }
 
 void TForm8::resendFailedClick() {
-    QStringList numbers;
-    if (!tickedNumbers(numbers, true))
-        return;
-    if (numbers.isEmpty()) {
-        services_.messages->inform(this,
-                                   QStringLiteral("提示"),
-                                   QStringLiteral("选中的记录里没有发送失败的号码！"),
-                                   MessageIcon::Warning);
-        return;
-    }
-    Q_EMIT smsRequested(numbers);
+    withTickedNumbers(true, [this](const QStringList& numbers) {
+        if (numbers.isEmpty()) {
+            services_.messages->inform(this,
+                                       QStringLiteral("提示"),
+                                       QStringLiteral("选中的记录里没有发送失败的号码！"),
+                                       MessageIcon::Warning);
+            return;
+        }
+        Q_EMIT smsRequested(numbers);
+    });
 }
 
 void TForm8::LbSpeedButton1Click() {
-    QStringList numbers;
-    if (tickedNumbers(numbers))
-        Q_EMIT mmsRequested(numbers);
+    withTickedNumbers(false, [this](const QStringList& numbers) { Q_EMIT mmsRequested(numbers); });
 }
 
 void TForm8::btexouClick() {

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QDateEdit;
@@ -56,7 +57,7 @@ private:
     QString currentNumbers() const;
     // The numbers of the ticked batches (of the failed ones only when asked), or nothing after
     // the message when none is ticked.
-    bool tickedNumbers(QStringList& numbers, bool failedOnly = false);
+    void withTickedNumbers(bool failedOnly, std::function<void(const QStringList&)> then);
 
     QTreeWidget* tv1;
     QDateEdit* sdate;

@@ -12,6 +12,7 @@
 
 #include <QLayout>
 #include <QPushButton>
+#include <variant>
 
 namespace parlumo {
 
@@ -30,14 +31,26 @@ OptOutActions::OptOutActions(QWidget* screen, Services& services, RecordGrid& gr
 template <typename Change> void OptOutActions::changeTicked(Change change, const QString& done) {
     if (!grid_.tickedOrWarn(screen_, *services_.messages, kChooseRecords))
         return;
-    try {
-        OptOutList list(*services_.database, services_.account->get().uid);
-        const int changed = change(list, grid_.model().tickedNumbers());
-        grid_.reopen();
-        services_.messages->inform(screen_, QStringLiteral("提示"), done.arg(changed));
-    } catch (const DatabaseError& error) {
-        services_.messages->showMessage(screen_, error.reason());
-    }
+    grid_.call(
+        [read = grid_.model().tickedNumbersReader(),
+         &database = *services_.database,
+         uid = services_.account->get().uid,
+         change]() -> std::variant<int, DatabaseError> {
+            try {
+                OptOutList list(database, uid);
+                return change(list, read());
+            } catch (const DatabaseError& error) {
+                return error;
+            }
+        },
+        [this, done](const std::variant<int, DatabaseError>& changed) {
+            if (const auto* error = std::get_if<DatabaseError>(&changed)) {
+                services_.messages->showMessage(screen_, error->reason());
+                return;
+            }
+            grid_.reopen();
+            services_.messages->inform(screen_, QStringLiteral("提示"), done.arg(std::get<int>(changed)));
+        });
 }
 
 void OptOutActions::addTicked() {

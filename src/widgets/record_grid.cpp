@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <variant>
 
 namespace parlumo {
 
@@ -36,7 +37,7 @@ RecordGrid::RecordGrid(Database& database,
                        RecordListConfig config,
                        RecordGridControls controls,
                        QObject* parent)
-    : QObject(parent), database_(database),
+    : QObject(parent), database_(database), workers_(workers),
       model_(new RecordListModel(database, workers, std::move(config), this)), controls_(controls) {
     configureView();
     connect(model_, &RecordListModel::ticksChanged, this, &RecordGrid::showTicked);
@@ -166,30 +167,43 @@ bool RecordGrid::tickedOrWarn(QWidget* screen, MessageBoxes& messages, const QSt
     return false;
 }
 
-std::optional<QStringList> RecordGrid::tickedNumbersOrWarn(QWidget* screen, MessageBoxes& messages) const {
+void RecordGrid::withTickedNumbers(QWidget* screen, MessageBoxes& messages, std::function<void(QStringList)> then) {
     if (!tickedOrWarn(screen, messages, kChooseRecords))
-        return std::nullopt;
-    try {
-        return model_->tickedNumbers();
-    } catch (const DatabaseError& error) {
-        messages.showMessage(screen, error.reason());
-        return std::nullopt;
-    }
+        return;
+    call(
+        [read = model_->tickedNumbersReader()]() -> std::variant<QStringList, DatabaseError> {
+            try {
+                return read();
+            } catch (const DatabaseError& error) {
+                return error;
+            }
+        },
+        [screen, &messages, then = std::move(then)](std::variant<QStringList, DatabaseError> read) {
+            if (const auto* error = std::get_if<DatabaseError>(&read))
+                messages.showMessage(screen, error->reason());
+            else
+                then(std::get<QStringList>(std::move(read)));
+        });
 }
 
-void RecordGrid::deleteTicked(const std::function<void(qint64 key)>& deleteRow) {
-    const QList<qint64> keys = model_->tickedKeys();
-    try {
-        commitWorkBeforeError(database_, [&] {
-            for (qint64 key : keys)
-                deleteRow(key);
+void RecordGrid::deleteTicked(std::function<void(Database& database, qint64 key)> deleteRow) {
+    call(
+        [&database = database_, keys = model_->tickedKeys(), deleteRow = std::move(deleteRow)] {
+            try {
+                commitWorkBeforeError(database, [&] {
+                    for (qint64 key : keys)
+                        deleteRow(database, key);
+                });
+            } catch (const DatabaseError& error) {
+                // The rows deleted before the error stay deleted.
+                ignoreError(widgetsLog(), "deleting the ticked rows of a record list", error);
+            }
+            return true;
+        },
+        [this](bool) {
+            setAllTicked(false);
+            reopenQuietly();
         });
-    } catch (const DatabaseError& error) {
-        // The rows deleted before the error stay deleted.
-        ignoreError(widgetsLog(), "deleting the ticked rows of a record list", error);
-    }
-    setAllTicked(false);
-    reopenQuietly();
 }
 
 int RecordGrid::currentRow() const {

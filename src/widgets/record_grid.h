@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/workers.h"
 #include "toolkit/flow_row.h"
 #include "widgets/record_list_model.h"
 
@@ -41,6 +42,7 @@ struct RecordGridControls {
 // new one.
 class RecordGrid : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool reading READ isReading)
 public:
     RecordGrid(Database& database,
                Workers& workers,
@@ -64,13 +66,25 @@ public:
     // True when a row is ticked; otherwise shows `message` ("请选择记录！" before a hand-over,
     // "记录为空.请选择记录！" before a delete) in a warning captioned "提示".
     bool tickedOrWarn(QWidget* screen, MessageBoxes& messages, const QString& message) const;
-    // The numbers of the ticked rows in tick order; nothing when none is ticked ("请选择记录！")
-    // or the list cannot be read (the reason in a plain message box).
-    std::optional<QStringList> tickedNumbersOrWarn(QWidget* screen, MessageBoxes& messages) const;
-    // Deletes the ticked rows without a question, in one transaction, `deleteRow` deleting the
-    // row of a key: an error ends the deletion silently and what was deleted before it stays
-    // deleted. Then no row is ticked and the list is read again.
-    void deleteTicked(const std::function<void(qint64 key)>& deleteRow);
+    // Hands the numbers of the ticked rows, in tick order, to `then` once they are read on the
+    // workers; nothing when none is ticked ("请选择记录！") or the list cannot be read (the reason
+    // in a plain message box).
+    void withTickedNumbers(QWidget* screen, MessageBoxes& messages, std::function<void(QStringList)> then);
+    // Deletes the ticked rows without a question, on the workers, in one transaction, `deleteRow`
+    // deleting the row of a key: an error ends the deletion silently and what was deleted before
+    // it stays deleted. Then no row is ticked and the list is read again.
+    void deleteTicked(std::function<void(Database& database, qint64 key)> deleteRow);
+    // Runs `work` on the workers and `then` with its result on the window's thread (never once the
+    // grid is gone), the grid counting as reading meanwhile: the screens' actions on its rows.
+    template <typename Work, typename Then> void call(Work work, Then then) {
+        ++calls_;
+        workers_.call(this, std::move(work), [this, then = std::move(then)](auto result) mutable {
+            --calls_;
+            then(std::move(result));
+        });
+    }
+    // Whether an action's work on the rows is still on its way.
+    bool isReading() const { return calls_ > 0; }
     const ListStatement& statement() const { return model_->statement(); }
 
     RecordListModel& model() { return *model_; }
@@ -118,9 +132,11 @@ private:
     void resetSelectAll();
 
     Database& database_;
+    Workers& workers_;
     RecordListModel* model_;
     RecordGridControls controls_;
     bool quiet_ = false; // the list was read again by reopenQuietly
+    int calls_ = 0;      // the works of call() on their way
     // The row a Shift+click ticks from: the current row, kept while Shift+clicks move the current.
     int anchor_ = -1;
     // The key of the row current before the list was read again, made current again once the

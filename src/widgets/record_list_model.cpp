@@ -452,36 +452,48 @@ void RecordListModel::emitTickColumnChanged(int firstRow, int lastRow) {
         Q_EMIT dataChanged(index(firstRow, 0), index(lastRow, 0), {Qt::CheckStateRole});
 }
 
-QList<QStringList> RecordListModel::tickedRecords(const QStringList& fields) const {
-    if (tickOrder_.isEmpty())
-        return {};
-    QHash<Tick, QStringList> records;
-    QHash<qint64, int> turns; // rows of each key read so far
-    Rows rows = database_.read(statement_.select(QStringList{config_.keyField} + fields));
-    while (rows.next()) {
-        const qint64 rowKey = rows.value(0).toLongLong();
-        const Tick tick{rowKey, shared_.contains(rowKey) ? turns[rowKey]++ : 0};
-        if (!ticked_.contains(tick) || records.contains(tick))
-            continue;
-        QStringList values;
-        for (int i = 1; i <= fields.size(); ++i)
-            values << rows.value(i).toString();
-        records.insert(tick, values);
-    }
-    QList<QStringList> ordered;
-    for (const Tick& tick : tickOrder_) {
-        const auto found = records.constFind(tick);
-        if (found != records.cend())
-            ordered << *found;
-    }
-    return ordered;
+RecordListModel::TickedReader RecordListModel::tickedReader(const QStringList& fields) const {
+    QSet<qint64> sharedKeys;
+    for (auto shared = shared_.cbegin(); shared != shared_.cend(); ++shared)
+        sharedKeys.insert(shared.key());
+    return [&database = database_,
+            statement = statement_.select(QStringList{config_.keyField} + fields),
+            width = fields.size(),
+            ticked = ticked_,
+            order = tickOrder_,
+            sharedKeys]() -> QList<QStringList> {
+        if (order.isEmpty())
+            return {};
+        QHash<Tick, QStringList> records;
+        QHash<qint64, int> turns; // rows of each key read so far
+        Rows rows = database.read(statement);
+        while (rows.next()) {
+            const qint64 rowKey = rows.value(0).toLongLong();
+            const Tick tick{rowKey, sharedKeys.contains(rowKey) ? turns[rowKey]++ : 0};
+            if (!ticked.contains(tick) || records.contains(tick))
+                continue;
+            QStringList values;
+            for (int i = 1; i <= width; ++i)
+                values << rows.value(i).toString();
+            records.insert(tick, values);
+        }
+        QList<QStringList> ordered;
+        for (const Tick& tick : order) {
+            const auto found = records.constFind(tick);
+            if (found != records.cend())
+                ordered << *found;
+        }
+        return ordered;
+    };
 }
 
-QStringList RecordListModel::tickedValues(const QString& field) const {
-    QStringList values;
-    for (const QStringList& record : tickedRecords({field}))
-        values << record.first();
-    return values;
+std::function<QStringList()> RecordListModel::tickedNumbersReader() const {
+    return [read = tickedReader({config_.numbersField})] {
+        QStringList numbers;
+        for (const QStringList& record : read())
+            numbers << record.first();
+        return numbers;
+    };
 }
 
 int RecordListModel::rowCount(const QModelIndex& parent) const {

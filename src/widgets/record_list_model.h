@@ -116,12 +116,12 @@ public:
     int tickedCount() const { return tickedRows_; }
     // Keys of the ticked rows in the order they were ticked ("全选" ticks in list order), each once.
     QList<qint64> tickedKeys() const;
-    // The values of `fields` for each ticked row, in tick order, read from the statement's rows;
-    // raises DatabaseError.
-    QList<QStringList> tickedRecords(const QStringList& fields) const;
-    // One value of `field` per ticked row, as above.
-    QStringList tickedValues(const QString& field) const;
-    QStringList tickedNumbers() const { return tickedValues(config_.numbersField); }
+    // A read of the values of `fields` for each ticked row (as ticked now), in tick order, from
+    // the statement's rows: run it on a worker; it raises DatabaseError.
+    using TickedReader = std::function<QList<QStringList>()>;
+    TickedReader tickedReader(const QStringList& fields) const;
+    // The same for the numbers of the ticked rows, one per row.
+    std::function<QStringList()> tickedNumbersReader() const;
 
     // The row whose changes are staged, or -1.
     int pendingRow() const { return pending_.row; }

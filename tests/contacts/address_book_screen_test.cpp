@@ -48,7 +48,11 @@ protected:
     QTableView* grid() { return child<QTableView>(form(), "wwDBGrid1"); }
     QStringList listed(int column = kNumber) { return test::listedColumn(grid(), column); }
     QString text(const char* name) { return child<QLineEdit>(form(), name)->text(); }
-    void click(const char* name) { child<QPushButton>(form(), name)->click(); }
+    // A click, and what it reads or writes on the workers done.
+    void click(const char* name) {
+        child<QPushButton>(form(), name)->click();
+        test::waitUntilShown(&form());
+    }
     TTreeUtils& tree() { return *form().findChild<TTreeUtils*>(); }
 
     void addGroup(int id, int pid, const QString& caption, const QString& uid = QStringLiteral("demo")) {

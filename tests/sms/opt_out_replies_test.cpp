@@ -30,7 +30,11 @@ protected:
     TForm6& form() { return *screens().Form6; }
     QTableView* grid() { return child<QTableView>(form(), "wwDBGrid1"); }
     QStringList listed(int column) { return test::listedColumn(grid(), column); }
-    void click(const char* name) { child<QPushButton>(form(), name)->click(); }
+    // A click, and what it reads or writes on the workers done.
+    void click(const char* name) {
+        child<QPushButton>(form(), name)->click();
+        test::waitUntilShown(&form());
+    }
     void refresh() {
         click("LbSpeedButton1");
         ASSERT_TRUE(QTest::qWaitFor([this] { return !form().fetching(); }, 20000));

@@ -57,7 +57,11 @@ protected:
     QStringList listed(int column) { return test::listedColumn(grid(), column); }
     QString text(const char* name) { return child<QLineEdit>(form(), name)->text(); }
     ClockTimer* timer() { return child<ClockTimer>(form(), "Timer1"); }
-    void click(const char* name) { child<QPushButton>(form(), name)->click(); }
+    // A click, and what it reads or writes on the workers done.
+    void click(const char* name) {
+        child<QPushButton>(form(), name)->click();
+        test::waitUntilShown(&form());
+    }
 
     // "刷新接收", then the wait, bounded, for the answer to be handled.
     void refresh() {

@@ -45,7 +45,11 @@ protected:
     QTableView* grid() { return child<QTableView>(form(), "wwDBGrid1"); }
     QStringList listed(const QString& caption) { return test::listedColumn(grid(), caption); }
     QString text(const char* name) { return child<QLineEdit>(form(), name)->text(); }
-    void click(const char* name) { child<QPushButton>(form(), name)->click(); }
+    // A click, and what it reads or writes on the workers done.
+    void click(const char* name) {
+        child<QPushButton>(form(), name)->click();
+        test::waitUntilShown(&form());
+    }
 
     void addBatch(const QString& msg,
                   const QString& tag = QStringLiteral("成功"),

@@ -284,11 +284,11 @@ TEST_F(RecordGridTest, TickedValuesComeInTickOrderAlsoForRowsNotYetRead) {
     ASSERT_TRUE(test::waitUntilRead(grid->model()));
     grid->model().setTicked(5, true);
     grid->model().setTicked(1, true);
-    EXPECT_EQ(grid->model().tickedNumbers(), (QStringList{"13800000994", "13800000998"}));
+    EXPECT_EQ(grid->model().tickedNumbersReader()(), (QStringList{"13800000994", "13800000998"}));
 
     grid->model().untickAll();
     grid->model().tickAll();
-    const QStringList all = grid->model().tickedNumbers();
+    const QStringList all = grid->model().tickedNumbersReader()();
     ASSERT_EQ(all.size(), 1000);
     EXPECT_EQ(all.first(), QStringLiteral("13800000999"));
     EXPECT_EQ(all.last(), QStringLiteral("13800000000"));
@@ -331,12 +331,12 @@ TEST_F(RecordGridTest, RowsListedTwiceUnderOneKeyAreTickedRowByRow) {
     EXPECT_FALSE(model.isTicked(0));
     EXPECT_TRUE(model.isTicked(1));
     EXPECT_EQ(selmobno->text(), QStringLiteral("1"));
-    EXPECT_EQ(model.tickedRecords({QStringLiteral("tname")}), QList<QStringList>{QStringList{"甲"}});
+    EXPECT_EQ(model.tickedReader({QStringLiteral("tname")})(), QList<QStringList>{QStringList{"甲"}});
     model.setTicked(2, true);
     model.setTicked(0, true);
     EXPECT_EQ(selmobno->text(), QStringLiteral("3"));
-    EXPECT_EQ(model.tickedRecords({QStringLiteral("tname")}), (QList<QStringList>{QStringList{"甲"}, QStringList{""}, QStringList{"乙"}}));
-    EXPECT_EQ(model.tickedNumbers(), (QStringList{"13800000001", "13800000000", "13800000001"}));
+    EXPECT_EQ(model.tickedReader({QStringLiteral("tname")})(), (QList<QStringList>{QStringList{"甲"}, QStringList{""}, QStringList{"乙"}}));
+    EXPECT_EQ(model.tickedNumbersReader()(), (QStringList{"13800000001", "13800000000", "13800000001"}));
     EXPECT_EQ(model.tickedKeys(), (QList<qint64>{2, 1}));
 
     // Read again, each row keeps its own tick.
@@ -572,7 +572,7 @@ TEST_F(RecordGridTest, TicksAndTotalsStayExactOverAMillionRows) {
     grid->model().setTicked(5, false);
     EXPECT_EQ(selmobno->text(), QStringLiteral("999999"));
     grid->model().setTicked(kMillionRows - 1, true);
-    const QStringList numbers = grid->model().tickedNumbers();
+    const QStringList numbers = grid->model().tickedNumbersReader()();
     ASSERT_EQ(numbers.size(), 1000000);
     EXPECT_EQ(numbers.first(), QStringLiteral("13801000000"));
     EXPECT_EQ(numbers[4], QStringLiteral("13800999996"));
@@ -634,7 +634,7 @@ TEST_F(RecordGridTest, RowsSharingAKeyAcrossAPageEndKeepTheirOwnFields) {
     EXPECT_FALSE(grid->model().isTicked(end - 1));
     EXPECT_TRUE(grid->model().isTicked(end));
     EXPECT_EQ(selmobno->text(), QStringLiteral("1"));
-    EXPECT_EQ(grid->model().tickedRecords({QStringLiteral("tname")}), QList<QStringList>{QStringList{"甲"}});
+    EXPECT_EQ(grid->model().tickedReader({QStringLiteral("tname")})(), QList<QStringList>{QStringList{"甲"}});
 }
 
 } // namespace
