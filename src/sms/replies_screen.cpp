@@ -264,12 +264,20 @@ void TForm6::btsendClick() {
 void TForm6::btdeClick() {
     if (!grid_->hasCurrent())
         return;
-    try {
-        ReplyLog(*services_.database).remove(grid_->currentKey());
-        grid_->openQuietly(searchStatement());
-    } catch (const DatabaseError& error) {
-        ignoreError(smsLog(), "deleting a reply", error);
-    }
+    grid_->call(
+        [&database = *services_.database, key = grid_->currentKey()] {
+            try {
+                ReplyLog(database).remove(key);
+                return true;
+            } catch (const DatabaseError& error) {
+                ignoreError(smsLog(), "deleting a reply", error);
+                return false;
+            }
+        },
+        [this](bool removed) {
+            if (removed)
+                grid_->openQuietly(searchStatement());
+        });
 }
 
 void TForm6::btexouClick() {

@@ -256,40 +256,60 @@ void TForm8::LbSpeedButton2Click() {
     if (chosen.isEmpty())
         return;
     const QString path = chosen + QStringLiteral(".text");
-    try {
-        writeTextLines(path, numbersOfBatch(currentNumbers()));
-    } catch (const Error& error) {
-        services_.messages->showMessage(this, error.reason());
-        return;
-    }
-    services_.messages->showMessage(this, QStringLiteral("成功导出至：") + path);
+    withCurrentNumbers([this, path](qint64, const NumbersRead& read) {
+        if (const auto* error = std::get_if<DatabaseError>(&read)) {
+            services_.messages->showMessage(this, error->reason());
+            return;
+        }
+        try {
+            writeTextLines(path, numbersOfBatch(std::get<QString>(read)));
+        } catch (const Error& error) {
+            services_.messages->showMessage(this, error.reason());
+            return;
+        }
+        services_.messages->showMessage(this, QStringLiteral("成功导出至：") + path);
+    });
 }
 
 void TForm8::LbSpeedButton5Click() {
-    QString numbers;
-    try {
-        numbers = numbersOfBatch(currentNumbers()).join(QLatin1Char('\n'));
-    } catch (const DatabaseError& error) {
-        services_.messages->showMessage(this, error.reason());
+    withCurrentNumbers([this](qint64, const NumbersRead& read) {
+        if (const auto* error = std::get_if<DatabaseError>(&read)) {
+            services_.messages->showMessage(this, error->reason());
+            return;
+        }
+        QGuiApplication::clipboard()->setText(numbersOfBatch(std::get<QString>(read)).join(QLatin1Char('\n')));
+        services_.messages->showMessage(this, QStringLiteral("已复制。按Ctrl+V粘贴号码。"));
+    });
+}
+
+// The numbers are read by key on the workers, so scrolling through the list never holds them all
+// nor waits on the database; `then` gets them with the key of the batch they are of (0: none is
+// current, no numbers).
+void TForm8::withCurrentNumbers(std::function<void(qint64 key, const NumbersRead& read)> then) {
+    if (!grid_->hasCurrent()) {
+        then(0, QString());
         return;
     }
-    QGuiApplication::clipboard()->setText(numbers);
-    services_.messages->showMessage(this, QStringLiteral("已复制。按Ctrl+V粘贴号码。"));
+    const qint64 key = grid_->currentKey();
+    grid_->call(
+        [&database = *services_.database, key]() -> NumbersRead {
+            try {
+                return SentLog(database).numbersOf(key);
+            } catch (const DatabaseError& error) {
+                return error;
+            }
+        },
+        [key, then = std::move(then)](const NumbersRead& read) { then(key, read); });
 }
 
-// The numbers are read by key, so scrolling through the list never holds them all.
-QString TForm8::currentNumbers() const {
-    if (!grid_->hasCurrent())
-        return {};
-    return SentLog(*services_.database).numbersOf(grid_->currentKey());
-}
-
+// A batch that is no longer current when its numbers come shows nothing of them.
 void TForm8::showNumbers() {
-    try {
-        DBMemo1->setPlainText(currentNumbers());
-    } catch (const DatabaseError&) {
-        DBMemo1->clear();
-    }
+    withCurrentNumbers([this](qint64 key, const NumbersRead& read) {
+        if (key != (grid_->hasCurrent() ? grid_->currentKey() : 0))
+            return;
+        const auto* numbers = std::get_if<QString>(&read);
+        DBMemo1->setPlainText(numbers ? *numbers : QString());
+    });
 }
 
 } // namespace parlumo

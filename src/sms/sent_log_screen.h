@@ -1,8 +1,11 @@
 #pragma once
 
+#include "data/database.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <variant>
 
 class QCheckBox;
 class QDateEdit;
@@ -54,7 +57,8 @@ private:
     QWidget* buildNumbers();
     void connectHandlers();
     void showNumbers();
-    QString currentNumbers() const;
+    using NumbersRead = std::variant<QString, DatabaseError>;
+    void withCurrentNumbers(std::function<void(qint64 key, const NumbersRead& read)> then);
     // The numbers of the ticked batches (of the failed ones only when asked), or nothing after
     // the message when none is ticked.
     void withTickedNumbers(bool failedOnly, std::function<void(const QStringList&)> then);
