@@ -12,6 +12,7 @@
 #include "widgets/record_grid.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
@@ -22,6 +23,12 @@
 
 namespace parlumo::bench {
 namespace {
+
+// Runs the event loop until the list has read all it was asked: its rows come from the workers.
+void readUntilDone(const RecordListModel& model) {
+    while (model.isReading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+}
 
 // The window's thread's part of opening: the first page is read and the census started; the
 // census is waited for outside the timing. On the file, or on its copy on a PostgreSQL server.
@@ -36,7 +43,7 @@ void BM_OpenList(benchmark::State& state, RecordList which, DatabaseEngine engin
     for (auto _ : state) {
         model.open(list.statement);
         state.PauseTiming();
-        model.waitUntilListed();
+        readUntilDone(model);
         state.ResumeTiming();
     }
     peak.report(state);
@@ -69,10 +76,11 @@ void BM_SentLogTickAllAndReadNumbers(benchmark::State& state) {
     Workers workers(1);
     RecordListModel model(database, workers, list.config);
     model.open(list.statement);
+    readUntilDone(model);
     const PeakMemory peak;
     for (auto _ : state) {
         model.tickAll();
-        if (model.tickedNumbers().size() != kFixtureRows)
+        if (model.tickedNumbersReader()().size() != kFixtureRows)
             state.SkipWithError("not every ticked row gave its numbers");
         model.untickAll();
     }
@@ -102,7 +110,7 @@ struct ShownGrid {
     // Opens the list and waits until every row is listed and shown.
     void openListed(const ListStatement& statement) {
         grid.open(statement);
-        grid.model().waitUntilListed();
+        readUntilDone(grid.model());
         QApplication::processEvents();
     }
     bool showsRows(int rows) const { return grid.totalRows() == rows && grid.model().rowCount() == rows; }
@@ -148,7 +156,7 @@ void BM_GridOpen(benchmark::State& state, RecordList which) {
         QApplication::processEvents();
         window.stop();
         state.PauseTiming();
-        shown.grid.model().waitUntilListed();
+        readUntilDone(shown.grid.model());
         state.ResumeTiming();
     }
     window.report(state);
