@@ -204,17 +204,14 @@ void TForm8::withTickedNumbers(bool failedOnly, std::function<void(const QString
         return;
     const RecordListModel& list = grid_->model();
     grid_->call(
-        [read = list.tickedReader({list.config().numbersField, QStringLiteral("tag")}),
-         failedOnly]() -> std::variant<QStringList, DatabaseError> {
-            try {
+        [read = list.tickedReader({list.config().numbersField, QStringLiteral("tag")}), failedOnly] {
+            return resultOrError([&] {
                 QStringList numbers;
                 for (const QStringList& batch : read())
                     if (!failedOnly || isFailedBatch(batch[1]))
                         numbers << numbersOfBatch(batch[0]);
                 return numbers;
-            } catch (const DatabaseError& error) {
-                return error;
-            }
+            });
         },
         [this, then = std::move(then)](const std::variant<QStringList, DatabaseError>& read) {
             if (const auto* error = std::get_if<DatabaseError>(&read))
@@ -292,12 +289,8 @@ void TForm8::withCurrentNumbers(std::function<void(qint64 key, const NumbersRead
     }
     const qint64 key = grid_->currentKey();
     grid_->call(
-        [&database = *services_.database, key]() -> NumbersRead {
-            try {
-                return SentLog(database).numbersOf(key);
-            } catch (const DatabaseError& error) {
-                return error;
-            }
+        [&database = *services_.database, key] {
+            return resultOrError([&] { return SentLog(database).numbersOf(key); });
         },
         [key, then = std::move(then)](const NumbersRead& read) { then(key, read); });
 }

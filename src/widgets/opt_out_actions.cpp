@@ -35,13 +35,11 @@ template <typename Change> void OptOutActions::changeTicked(Change change, const
         [read = grid_.model().tickedNumbersReader(),
          &database = *services_.database,
          uid = services_.account->get().uid,
-         change]() -> std::variant<int, DatabaseError> {
-            try {
+         change] {
+            return resultOrError([&] {
                 OptOutList list(database, uid);
                 return change(list, read());
-            } catch (const DatabaseError& error) {
-                return error;
-            }
+            });
         },
         [this, done](const std::variant<int, DatabaseError>& changed) {
             if (const auto* error = std::get_if<DatabaseError>(&changed)) {

@@ -6,10 +6,8 @@
 #include "data/database.h"
 #include "service/http.h"
 #include "service/task_progress.h"
-#include "text/ignored_error.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "widgets/logging.h"
 #include "widgets/record_grid.h"
 #include "widgets/service_call.h"
 
