@@ -10,6 +10,8 @@ namespace {
 // Any number the program's advisory locks share no value with: the lock that one layout change
 // at a time holds.
 constexpr qint64 kLayoutLock = 0x5061726c756d6fLL; // "Parlumo"
+// The lock that one numbering transaction at a time holds (a new group's number).
+constexpr qint64 kNumberingLock = kLayoutLock + 1;
 
 QString substringIndexName(const SubstringIndex& index) {
     return index.table + QLatin1Char('_') + index.column + QStringLiteral("_substrings");
@@ -83,6 +85,11 @@ public:
     // finds the layout done.
     QStringList beginWriting() const override {
         return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kLayoutLock)};
+    }
+    // Without the lock every program but one would fail on the key and try again, and a slow one
+    // could lose every time.
+    QStringList beginNumbering() const override {
+        return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kNumberingLock)};
     }
     QString lastInsertKey() const override { return QStringLiteral("SELECT lastval()"); }
 

@@ -55,6 +55,7 @@ public:
     int columnNameField() const override { return 1; }
     QString copyInto() const override { return QStringLiteral("VACUUM INTO ?"); }
     QStringList beginWriting() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
+    QStringList beginNumbering() const override { return beginWriting(); }
     // The file has no listeners: each program reads it when its user asks.
     QStringList changeNotices(const QList<ChangedTables>&) const override { return {}; }
 

@@ -58,6 +58,9 @@ public:
     // A transaction that takes the right to change the layout at once, so that two programs that
     // start it together run it one after the other.
     virtual QStringList beginWriting() const = 0;
+    // A transaction that reads the largest key of a table and then writes the next one: two
+    // programs that start it together run it one after the other rather than both taking the key.
+    virtual QStringList beginNumbering() const = 0;
     // The key of the row that the last insert on the connection made, the statement that reads it
     // after the insert; empty where the driver reports it with the insert.
     virtual QString lastInsertKey() const { return {}; }

@@ -1,6 +1,7 @@
 #include "data/transaction.h"
 
 #include "data/database.h"
+#include "data/sql_dialect.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -10,13 +11,20 @@ namespace parlumo {
 
 namespace {
 
-// Begins the transaction; the error when it cannot.
-QSqlError begin(QSqlDatabase& connection, bool lockAtOnce) {
-    if (lockAtOnce) {
-        QSqlQuery begin(connection);
-        return begin.exec(QStringLiteral("BEGIN IMMEDIATE")) ? QSqlError() : begin.lastError();
-    }
-    return connection.transaction() ? QSqlError() : connection.lastError();
+// Begins the transaction, taking the engine's lock at once when `lockAtOnce` holds those
+// statements; the error when it cannot, with nothing left begun.
+QSqlError begin(QSqlDatabase& connection, const QStringList& lockAtOnce) {
+    if (lockAtOnce.isEmpty())
+        return connection.transaction() ? QSqlError() : connection.lastError();
+    QSqlQuery statement(connection);
+    for (const QString& text : lockAtOnce)
+        if (!statement.exec(text)) {
+            const QSqlError error = statement.lastError();
+            if (text != lockAtOnce.first())
+                connection.rollback();
+            return error;
+        }
+    return {};
 }
 
 } // namespace
@@ -25,7 +33,7 @@ QSqlError begin(QSqlDatabase& connection, bool lockAtOnce) {
 // connection.
 Transaction::Transaction(Database& database, WorkBeforeError before, Lock lock)
     : database_(database), connection_(database.connection()) {
-    const bool lockAtOnce = lock == Lock::AtOnce && !database.location().onServer();
+    const QStringList lockAtOnce = lock == Lock::AtOnce ? database.dialect().beginNumbering() : QStringList();
     QSqlError error = begin(connection_, lockAtOnce);
     if (error.isValid() && isConnectionLost(error, connection_.driver())) {
         database_.close();

@@ -15,8 +15,8 @@ public:
     // or, on a server, undoes the whole transaction.
     enum class WorkBeforeError { Undone, Kept };
 
-    // When the file is locked against other writers: at the first write, or at once, for a
-    // transaction that reads what it then writes (a server locks rows, not the database).
+    // When other writers are locked out: at the first write (the file; a server locks rows), or
+    // at once, for a transaction that reads the largest key and writes the next one.
     enum class Lock { AtFirstWrite, AtOnce };
 
     // Raises DatabaseError when the transaction cannot begin.
