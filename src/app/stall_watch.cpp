@@ -1,5 +1,7 @@
 #include "app/stall_watch.h"
 
+#include "data/logging.h"
+
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QObject>
@@ -8,8 +10,6 @@
 namespace parlumo {
 
 namespace {
-
-Q_LOGGING_CATEGORY(stallLog, "parlumo.stall", QtInfoMsg)
 
 constexpr int kTickMs = 10;
 constexpr int kStallMs = 100;

@@ -66,7 +66,7 @@ TForm4::TForm4(Services& services, QWidget* parent) : QWidget(parent), services_
     lblParentCaption = hiddenLabel(QStringLiteral("lblParentCaption"), QStringLiteral("请选择"), this);
     lblParentIndex = hiddenLabel(QStringLiteral("lblParentIndex"), QStringLiteral("请选择"), this);
     RecordListConfig list = contactList();
-    list.storeRow = [this](qint64 id, const QVariantMap& fields) { return storeContact(id, fields); };
+    list.storeRow = storeContact;
     grid_ = new RecordGrid(*services_.database,
                            *services_.workers,
                            std::move(list),
@@ -162,7 +162,15 @@ void TForm4::buildTreeBinding() {
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(tree_->acDelete());
     tree_->setPopupMenu(PopupMenu1);
-    tree_->setDeleteContents([this](const TNodeData& group) { deleteGroupContents(group); });
+    // "删除分类": the account's contacts filed directly in the group go (for the root, those in no
+    // group), then all that are left are listed; the tree then deletes the group and its
+    // subgroups, whose contacts stay.
+    tree_->setDeleteContents([](Database& database, const QString& uid, const TNodeData& group) {
+        AddressBook(database, uid).removeGroupContents(group.Index);
+    });
+    connect(tree_, &TTreeUtils::contentsDeleted, this, [this] {
+        grid_->open(AddressBook::inGroup(services_.database->dialect(), uid(), 0));
+    });
     tree_->acceptDropsFrom(wwDBGrid1);
 }
 
@@ -182,10 +190,6 @@ void TForm4::connectHandlers() {
     connect(btexin, &QPushButton::clicked, this, [this] {
         Q_EMIT spreadsheetImportRequested(QStringLiteral("form4"));
     });
-}
-
-AddressBook TForm4::contacts() const {
-    return AddressBook(*services_.database, uid());
 }
 
 QString TForm4::uid() const {
@@ -225,13 +229,18 @@ void TForm4::btschClick() {
         services_.database->dialect(), uid(), ComboBox1->currentText() == kByName, keystr->text()));
 }
 
-// The new row carries the account and the group selected now.
+// The new row carries the account and the group selected now; it comes once the row edited
+// before is stored, not when the database refused it.
 void TForm4::btaddClick() {
-    if (!grid_->postOrCancel())
-        return;
-    const int row =
-        grid_->model().appendNewRow({{QStringLiteral("uid"), uid()}, {QStringLiteral("tid"), groupId()}});
-    grid_->setCurrentRow(row);
+    grid_->postOrCancel();
+    grid_->model().afterStore([this](bool stored) {
+        if (!stored)
+            return;
+        const int row =
+            grid_->model().appendNewRow({{QStringLiteral("uid"), uid()}, {QStringLiteral("tid"), groupId()}});
+        if (row >= 0)
+            grid_->setCurrentRow(row);
+    });
 }
 
 void TForm4::wwDBGrid1KeyPress() {
@@ -252,16 +261,16 @@ void TForm4::wwDBGrid1KeyPress() {
 }
 
 // A new row (id 0) is inserted for the account and group it carries; a listed one is updated.
-qint64 TForm4::storeContact(qint64 id, const QVariantMap& fields) {
+qint64 TForm4::storeContact(Database& database, qint64 id, const QVariantMap& fields) {
     const ContactRow row{fields.value(QStringLiteral("mobno")).toString(),
                          fields.value(QStringLiteral("tname")).toString(),
                          fields.value(QStringLiteral("othertel")).toString(),
                          fields.value(QStringLiteral("memo")).toString()};
     if (id != 0) {
-        updateContactRow(*services_.database, id, row);
+        updateContactRow(database, id, row);
         return id;
     }
-    return insertContactRow(*services_.database,
+    return insertContactRow(database,
                             fields.value(QStringLiteral("uid")).toString(),
                             fields.value(QStringLiteral("tid")).toLongLong(),
                             row);
@@ -306,24 +315,23 @@ void TForm4::btexouClick() {
 // The ticked contacts, in tick order, are filed into the group; a failure skips the rest
 // silently. Contacts moved out of the listed group leave the list.
 void TForm4::moveTickedTo(int group) {
-    try {
-        AddressBook book = contacts();
-        for (qint64 id : grid_->model().tickedKeys())
-            book.moveToGroup(id, group);
-    } catch (const DatabaseError& error) {
-        ignoreError(contactsLog(), "filing the ticked contacts into a group", error);
-        return;
-    }
-    grid_->setAllTicked(false);
-    grid_->reopenQuietly();
-}
-
-// "删除分类": the account's contacts filed directly in the group go (for the root, those in no
-// group), then all that are left are listed; the tree then deletes the group and its subgroups,
-// whose contacts stay.
-void TForm4::deleteGroupContents(const TNodeData& group) {
-    contacts().removeGroupContents(group.Index);
-    grid_->open(AddressBook::inGroup(services_.database->dialect(), uid(), 0));
+    grid_->call(
+        [&database = *services_.database, uid = uid(), keys = grid_->model().tickedKeys(), group] {
+            return resultOrError([&] {
+                AddressBook book(database, uid);
+                for (qint64 id : keys)
+                    book.moveToGroup(id, group);
+                return true;
+            });
+        },
+        [this](const std::variant<bool, DatabaseError>& result) {
+            if (const auto* error = std::get_if<DatabaseError>(&result)) {
+                ignoreError(contactsLog(), "filing the ticked contacts into a group", *error);
+                return;
+            }
+            grid_->setAllTicked(false);
+            grid_->reopenQuietly();
+        });
 }
 
 ContactTarget TForm4::importTarget() const {

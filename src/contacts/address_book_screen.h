@@ -26,7 +26,7 @@ class OptOutActions;
 class RecordGrid;
 class SpreadsheetExport;
 struct ListStatement;
-class AddressBook;
+class Database;
 class TTreeUtils;
 
 // "名片夹": the address book in its tree of groups. Lists the account's contacts by group or
@@ -83,10 +83,8 @@ private:
     // Lists a statement's rows for a user's action; a failure is shown and leaves the list empty.
     void showList(const ListStatement& statement);
     void moveTickedTo(int group);
-    void deleteGroupContents(const TNodeData& group);
-    qint64 storeContact(qint64 id, const QVariantMap& fields);
+    static qint64 storeContact(Database& database, qint64 id, const QVariantMap& fields);
     QString uid() const;
-    AddressBook contacts() const;
     int groupId() const;
 
     QComboBox* ComboBox1;

@@ -108,6 +108,32 @@ template <typename Work, typename Then> WorkerTask Workers::call(QObject* contex
     });
 }
 
+// The works that one object of the window's thread sends to the workers, counted while they are
+// on their way, so that the object can say it is busy (its `reading`: screens hold the input that
+// would conflict, tests wait for it). A member of `context`.
+class WorkerCalls final {
+public:
+    WorkerCalls(Workers& workers, QObject* context) : workers_(workers), context_(context) {}
+    WorkerCalls(const WorkerCalls&) = delete;
+    WorkerCalls& operator=(const WorkerCalls&) = delete;
+
+    // Workers::call, counted until `then` has run.
+    template <typename Work, typename Then> void call(Work work, Then then) {
+        ++pending_;
+        workers_.call(context_, std::move(work), [this, then = std::move(then)](auto result) mutable {
+            --pending_;
+            then(std::move(result));
+        });
+    }
+    bool pending() const { return pending_ > 0; }
+    Workers& workers() const { return workers_; }
+
+private:
+    Workers& workers_;
+    QObject* context_;
+    int pending_ = 0;
+};
+
 // A job with signals, run as a task of the workers: run() works on a worker thread, and what it
 // emits reaches receivers of the window's thread queued, in order. A subclass ends its run (by its
 // own cancel flag) and calls wait() in its destructor, before its members go.

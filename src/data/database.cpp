@@ -7,12 +7,14 @@
 #include "text/one_line.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
+#include <QThread>
 #include <QThreadStorage>
 #include <fcntl.h>
 #include <functional>
@@ -397,7 +399,21 @@ bool Database::dropLostConnection(const DatabaseError& error, const QString& rea
     return !error.outcomeUnknown();
 }
 
+namespace {
+
+// A statement the window's thread runs itself holds the window up for its whole exchange.
+void noteIfOnWindowThread(const QString& statement) {
+    if (!stallLog().isDebugEnabled())
+        return;
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() == application->thread())
+        qCDebug(stallLog, "a statement on the window's thread: %s", qUtf8Printable(statement.left(200)));
+}
+
+} // namespace
+
 QSqlQuery Database::prepareOn(const QString& reader, const QString& text) {
+    noteIfOnWindowThread(text);
     const QSqlDatabase db = connection(reader);
     if (location_.onServer())
         limitStatements(db, reader, false);
@@ -433,6 +449,7 @@ QSqlQuery Database::executeOnce(const SqlText& statement, const QString& reader,
         run(query, statement.values());
         return query;
     }
+    noteIfOnWindowThread(statement.text());
     for (bool retried = false;; retried = true) {
         try {
             // On the server a statement runs in one exchange, its values written in: the driver

@@ -14,7 +14,8 @@ SqlText treeLevelStatement(const TreeColumns& columns, const QString& uid, int p
                    QStringLiteral(" where "))
         .add(accountOrGuestCondition(uid))
         .add(QStringLiteral(" and ") + columns.parentColumn + QStringLiteral("="))
-        .value(parentId);
+        .value(parentId)
+        .add(QStringLiteral(" order by ") + columns.idColumn);
 }
 
 SqlText treeInsertStatement(

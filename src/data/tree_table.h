@@ -28,7 +28,8 @@ struct TreeRow {
 };
 
 // The statements on a group table. Every value is bound; the account identifier is trimmed.
-// The groups of one level that the account sees: its own and the guest account's.
+// The groups of one level that the account sees: its own and the guest account's, by number
+// (a server would give them in the order of their last change).
 SqlText treeLevelStatement(const TreeColumns& columns, const QString& uid, int parentId);
 SqlText treeInsertStatement(
     const TreeColumns& columns, int id, int parentId, const QString& caption, const QString& uid);

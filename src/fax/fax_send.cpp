@@ -99,35 +99,43 @@ void Tf_fax::startSend(const Sending& sending, const QByteArray& document) {
 }
 
 void Tf_fax::sendAnswered(const QString& reply) {
-    LbSpeedButton3->setEnabled(true);
     if (isResultCode(reply)) {
+        LbSpeedButton3->setEnabled(true);
         if (const std::optional<QString> message = faxResultMessage(reply))
             inform(*message);
         return;
     }
     const QString snum = trimControls(reply);
     const AccountFields account = services_.account->get();
-    try {
-        MediaTaskLists(*services_.database)
-            .add(FaxTask{account.uid,
-                         snum,
-                         sending_.count,
-                         sending_.numberString,
-                         sending_.linkman,
-                         sending_.subject,
-                         sending_.faxfile,
-                         services_.operatorName});
-    } catch (const DatabaseError& error) {
-        // The service took the task and charged for it: the balance says so, the numbers stay.
-        lowerBalance(sending_.cost);
-        inform(unrecordedTaskMessage(snum, error.reason()));
-        return;
-    }
-    // Numbers typed or added while the fax went out are kept.
-    if (faxno->toPlainText() == sending_.numbersText)
-        numbers_->clear();
-    lowerBalance(sending_.cost);
-    inform(QStringLiteral("传真发送成功！详细请查看 [传真记录]"));
+    // The send stays held until its record is written, so that the numbers are not sent again.
+    recordAcceptedTask(
+        *services_.workers,
+        this,
+        *services_.database,
+        snum,
+        [task = FaxTask{account.uid,
+                        snum,
+                        sending_.count,
+                        sending_.numberString,
+                        sending_.linkman,
+                        sending_.subject,
+                        sending_.faxfile,
+                        services_.operatorName}](Database& database) { MediaTaskLists(database).add(task); },
+        [this](const QString& refusal) {
+            LbSpeedButton3->setEnabled(true);
+            // The service took the task and charged for it: the balance says so either way; the
+            // numbers stay when the record is missing.
+            if (!refusal.isEmpty()) {
+                lowerBalance(sending_.cost);
+                inform(refusal);
+                return;
+            }
+            // Numbers typed or added while the fax went out are kept.
+            if (faxno->toPlainText() == sending_.numbersText)
+                numbers_->clear();
+            lowerBalance(sending_.cost);
+            inform(QStringLiteral("传真发送成功！详细请查看 [传真记录]"));
+        });
 }
 
 void Tf_fax::sendFailed() {

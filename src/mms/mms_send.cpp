@@ -120,10 +120,10 @@ void TForm14::sendAnswered(const QString& reply) {
         const QString message = mmsResultMessage(reply);
         if (!message.isEmpty())
             inform(message);
+        LbSpeedButton3->setEnabled(true);
     } else {
         acceptTask(reply.trimmed());
     }
-    LbSpeedButton3->setEnabled(true);
 }
 
 void TForm14::sendFailed(const QString&) {
@@ -135,17 +135,25 @@ void TForm14::sendFailed(const QString&) {
 void TForm14::acceptTask(const QString& taskNumber) {
     // The service has taken the task and billed it: the balance drops whatever happens to the record.
     lowerBalance();
-    try {
-        MediaTaskLists(*services_.database)
-            .add(mmsTaskRecord(services_.account->get().uid, taskNumber, sending_, services_.operatorName));
-    } catch (const DatabaseError& error) {
-        inform(unrecordedTaskMessage(taskNumber, error.reason()));
-        return;
-    }
-    inform(QStringLiteral("彩信的提交成功！手机收到仍需要一段时间,请您耐心等侯！"));
-    // Numbers typed or added while the call ran are kept.
-    if (mob->toPlainText() == numbersRead_)
-        numbers_->clear();
+    // The send stays held until its record is written, so that the numbers are not sent again.
+    recordAcceptedTask(
+        *services_.workers,
+        this,
+        *services_.database,
+        taskNumber,
+        [task = mmsTaskRecord(services_.account->get().uid, taskNumber, sending_, services_.operatorName)](
+            Database& database) { MediaTaskLists(database).add(task); },
+        [this](const QString& refusal) {
+            LbSpeedButton3->setEnabled(true);
+            if (!refusal.isEmpty()) {
+                inform(refusal);
+                return;
+            }
+            inform(QStringLiteral("彩信的提交成功！手机收到仍需要一段时间,请您耐心等侯！"));
+            // Numbers typed or added while the call ran are kept.
+            if (mob->toPlainText() == numbersRead_)
+                numbers_->clear();
+        });
 }
 
 void TForm14::lowerBalance() {

@@ -18,7 +18,8 @@
 
 namespace parlumo {
 
-TForm10::TForm10(Services& services, QWidget* parent) : QDialog(parent), services_(services) {
+TForm10::TForm10(Services& services, QWidget* parent)
+    : QDialog(parent), services_(services), calls_(*services.workers, this) {
     nameScreen(this, QStringLiteral("TForm10"), QStringLiteral("添加短语"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
@@ -75,15 +76,31 @@ void TForm10::btaddClick() {
         services_.messages->showMessage(this, tooLong);
         return;
     }
-    try {
-        PhraseBook(*services_.database, services_.account->get().uid).add(phrase, groupId_);
-    } catch (const DatabaseError&) {
-        services_.messages->showMessage(this, tooLong);
-        return;
-    }
-    Q_EMIT phraseAdded();
-    DBMemo1->clear();
-    DBMemo1->setFocus();
+    // The memo and the button wait for the store, so that the phrase is neither changed nor
+    // stored twice meanwhile.
+    setStoring(true);
+    calls_.call(
+        [&database = *services_.database, uid = services_.account->get().uid, phrase, groupId = groupId_] {
+            return resultOrError([&] {
+                PhraseBook(database, uid).add(phrase, groupId);
+                return true;
+            });
+        },
+        [this, tooLong](const std::variant<bool, DatabaseError>& result) {
+            setStoring(false);
+            if (std::holds_alternative<DatabaseError>(result)) {
+                services_.messages->showMessage(this, tooLong);
+                return;
+            }
+            Q_EMIT phraseAdded();
+            DBMemo1->clear();
+            DBMemo1->setFocus();
+        });
+}
+
+void TForm10::setStoring(bool storing) {
+    DBMemo1->setReadOnly(storing);
+    btadd->setEnabled(!storing);
 }
 
 void TForm10::LbSpeedButton1Click() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/workers.h"
+
 #include <QDialog>
 
 class QPlainTextEdit;
@@ -13,13 +15,17 @@ struct Services;
 // category. Each phrase that is stored leaves the dialog open with an empty memo.
 class TForm10 : public QDialog {
     Q_OBJECT
+    Q_PROPERTY(bool reading READ isReading)
 public:
     explicit TForm10(Services& services, QWidget* parent = nullptr);
+
+    // Whether a phrase is being stored.
+    bool isReading() const { return calls_.pending(); }
 
 public Q_SLOTS:
     // Opens the dialog modally, centred on the screen, for new phrases of category `groupId`.
     void openFor(int groupId);
-    // "&A添加": stores the memo's text as a phrase and starts the next one.
+    // "&A添加": stores the memo's text as a phrase (on a worker) and starts the next one.
     void btaddClick();
     // "&C关闭": the phrase being typed is discarded and the dialog closes.
     void LbSpeedButton1Click();
@@ -29,11 +35,14 @@ Q_SIGNALS:
     void phraseAdded();
 
 private:
+    void setStoring(bool storing);
+
     QPlainTextEdit* DBMemo1;
     QPushButton* btadd;
     QPushButton* LbSpeedButton1;
 
     Services& services_;
+    WorkerCalls calls_;
     int groupId_ = 0;
 };
 

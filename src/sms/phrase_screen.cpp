@@ -34,7 +34,8 @@ constexpr int kPhraseIdRole = Qt::UserRole;
 
 } // namespace
 
-TForm5::TForm5(Services& services, QWidget* parent) : QWidget(parent), services_(services) {
+TForm5::TForm5(Services& services, QWidget* parent)
+    : QWidget(parent), services_(services), calls_(*services.workers, this) {
     nameScreen(this, QStringLiteral("TForm5"), QStringLiteral("短语管理"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
@@ -59,7 +60,14 @@ TForm5::TForm5(Services& services, QWidget* parent) : QWidget(parent), services_
     PopupMenu1 = named(new QMenu(this), QStringLiteral("PopupMenu1"));
     PopupMenu1->addActions({tree_->acAdd(), tree_->acAddChild(), tree_->acEdit(), tree_->acDelete()});
     tree_->setPopupMenu(PopupMenu1);
-    tree_->setDeleteContents([this](const TNodeData& group) { deleteCategoryContents(group); });
+    // "删除分类": the account's own phrases of exactly this category go, then the list shows the
+    // account's phrases; the tree then deletes the category and its sub-categories.
+    tree_->setDeleteContents([](Database& database, const QString& uid, const TNodeData& group) {
+        PhraseBook(database, uid).removeCategory(group.Index);
+    });
+    connect(tree_, &TTreeUtils::contentsDeleted, this, [this] {
+        showList([](PhraseBook& book) { return book.own(); }, ListRead::Shown);
+    });
     connectHandlers();
     // Phrases and categories that another program changed show here once no category is being
     // named and no click is about to open the phrase menu.
@@ -156,10 +164,6 @@ void TForm5::connectHandlers() {
     });
 }
 
-PhraseBook TForm5::phrases() const {
-    return PhraseBook(*services_.database, uid());
-}
-
 QString TForm5::uid() const {
     return services_.account->get().uid.trimmed();
 }
@@ -177,52 +181,62 @@ void TForm5::showEvent(QShowEvent* event) {
 
 void TForm5::FormShow() {
     tree_->LoadTree();
-    showList([this] { return phrases().newest(); });
+    showList([](PhraseBook& book) { return book.newest(); }, ListRead::Shown);
 }
 
-void TForm5::runList(const PhraseList& list) {
+void TForm5::showList(const PhraseList& list, ListRead read) {
     lastList_ = list;
-    DBGrid1->setRowCount(0);
-    QList<QTableWidgetItem*> items;
-    for (const Phrase& phrase : list()) {
-        auto* item = new QTableWidgetItem(phrase.text);
-        item->setData(kPhraseIdRole, phrase.id);
-        items.append(item);
-    }
-    DBGrid1->setRowCount(static_cast<int>(items.size()));
-    for (int i = 0; i < items.size(); ++i)
-        DBGrid1->setItem(i, 0, items[i]);
-    if (!items.isEmpty())
-        DBGrid1->setCurrentCell(0, 0);
+    const quint64 serial = ++listSerial_;
+    const QTableWidgetItem* current = DBGrid1->item(DBGrid1->currentRow(), 0);
+    const QVariant keptId = read == ListRead::Again && current ? current->data(kPhraseIdRole) : QVariant();
+    calls_.call(
+        [&database = *services_.database, uid = uid(), list] {
+            return resultOrError([&] {
+                PhraseBook book(database, uid);
+                return list(book);
+            });
+        },
+        [this, serial, read, keptId](const std::variant<QList<Phrase>, DatabaseError>& result) {
+            // A list asked for later replaces this one.
+            if (serial != listSerial_)
+                return;
+            if (const auto* error = std::get_if<DatabaseError>(&result)) {
+                DBGrid1->setRowCount(0);
+                if (read == ListRead::Shown)
+                    services_.messages->inform(this, kApplicationTitle, error->reason(), MessageIcon::Critical);
+                else
+                    ignoreError(smsLog(), "reading the phrases again", *error);
+                return;
+            }
+            showPhrases(std::get<QList<Phrase>>(result), keptId);
+        });
 }
 
-void TForm5::showList(const PhraseList& list) {
-    try {
-        runList(list);
-    } catch (const DatabaseError& error) {
-        services_.messages->inform(this, kApplicationTitle, error.reason(), MessageIcon::Critical);
+// The current phrase is the first, or the one of `keptId` when it is listed.
+void TForm5::showPhrases(const QList<Phrase>& phrases, const QVariant& keptId) {
+    DBGrid1->setRowCount(0);
+    DBGrid1->setRowCount(static_cast<int>(phrases.size()));
+    int current = phrases.isEmpty() ? -1 : 0;
+    for (int row = 0; row < phrases.size(); ++row) {
+        auto* item = new QTableWidgetItem(phrases[row].text);
+        item->setData(kPhraseIdRole, phrases[row].id);
+        DBGrid1->setItem(row, 0, item);
+        if (keptId.isValid() && keptId == phrases[row].id)
+            current = row;
     }
+    if (current >= 0)
+        DBGrid1->setCurrentCell(current, 0);
 }
 
 void TForm5::refreshList() {
-    showList(lastList_);
+    if (lastList_)
+        showList(lastList_, ListRead::Shown);
 }
 
 // The list's last query again, the current phrase kept current when it is still listed.
 void TForm5::reloadList() {
-    if (!lastList_)
-        return;
-    const QTableWidgetItem* current = DBGrid1->item(DBGrid1->currentRow(), 0);
-    const QVariant id = current ? current->data(kPhraseIdRole) : QVariant();
-    try {
-        runList(lastList_);
-    } catch (const DatabaseError& error) {
-        ignoreError(smsLog(), "reading the phrases again", error);
-        return;
-    }
-    for (int row = 0; row < DBGrid1->rowCount(); ++row)
-        if (DBGrid1->item(row, 0)->data(kPhraseIdRole) == id)
-            DBGrid1->setCurrentCell(row, 0);
+    if (lastList_)
+        showList(lastList_, ListRead::Again);
 }
 
 void TForm5::TreeView1Change(const TNodeData& node, const TNodeData& parent) {
@@ -230,11 +244,11 @@ void TForm5::TreeView1Change(const TNodeData& node, const TNodeData& parent) {
     lblNodeIndex->setText(QString::number(node.Index));
     lblParentCaption->setText(parent.Caption);
     lblParentIndex->setText(QString::number(parent.Index));
-    showList([this, category = groupId()] { return phrases().inCategory(category); });
+    showList([category = groupId()](PhraseBook& book) { return book.inCategory(category); }, ListRead::Shown);
 }
 
 void TForm5::btschsfw34234Click() {
-    showList([this, key = keystr->text()] { return phrases().search(key); });
+    showList([key = keystr->text()](PhraseBook& book) { return book.search(key); }, ListRead::Shown);
 }
 
 QString TForm5::selectedPhrase() const {
@@ -265,19 +279,26 @@ void TForm5::btdeClick() {
     const int row = DBGrid1->currentRow();
     if (row < 0)
         return;
-    try {
-        phrases().remove(DBGrid1->item(row, 0)->data(kPhraseIdRole).toLongLong());
-        DBGrid1->removeRow(row);
-    } catch (const DatabaseError& error) {
-        services_.messages->inform(this, kApplicationTitle, error.reason(), MessageIcon::Critical);
-    }
-}
-
-// "删除分类": the account's own phrases of exactly this category go, then the list shows the
-// account's phrases; the tree then deletes the category and its sub-categories.
-void TForm5::deleteCategoryContents(const TNodeData& group) {
-    phrases().removeCategory(group.Index);
-    runList([this] { return phrases().own(); });
+    const qint64 id = DBGrid1->item(row, 0)->data(kPhraseIdRole).toLongLong();
+    calls_.call(
+        [&database = *services_.database, uid = uid(), id] {
+            return resultOrError([&] {
+                PhraseBook(database, uid).remove(id);
+                return id;
+            });
+        },
+        [this](const std::variant<qint64, DatabaseError>& result) {
+            if (const auto* error = std::get_if<DatabaseError>(&result)) {
+                services_.messages->inform(this, kApplicationTitle, error->reason(), MessageIcon::Critical);
+                return;
+            }
+            // The row of the phrase, wherever the list has it now.
+            for (int row = 0; row < DBGrid1->rowCount(); ++row)
+                if (DBGrid1->item(row, 0)->data(kPhraseIdRole).toLongLong() == std::get<qint64>(result)) {
+                    DBGrid1->removeRow(row);
+                    return;
+                }
+        });
 }
 
 } // namespace parlumo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/workers.h"
+
 #include <QPoint>
 #include <QWidget>
 #include <functional>
@@ -15,8 +17,8 @@ namespace parlumo {
 
 class PhraseBook;
 struct Phrase;
-// A list of the phrase library, read when called.
-using PhraseList = std::function<QList<Phrase>()>;
+// A list of the phrase library, read from the book (on a worker).
+using PhraseList = std::function<QList<Phrase>(PhraseBook& book)>;
 
 class ClockTimer;
 
@@ -26,9 +28,11 @@ class TTreeUtils;
 
 // "短语管理": the phrase library in its tree of categories. Lists, searches, adds and deletes
 // phrases, manages the categories, and hands a chosen phrase to the SMS, MMS or voice screen.
-// On a team's database, what other programs change in the library shows as it happens.
+// On a team's database, what other programs change in the library shows as it happens. Lists and
+// deletes run on the workers; the screen counts as `reading` while one is on its way.
 class TForm5 : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool reading READ isReading)
 public:
     explicit TForm5(Services& services, QWidget* parent = nullptr);
 
@@ -51,6 +55,9 @@ public Q_SLOTS:
     // Runs the list's last query again (a phrase was added).
     void refreshList();
 
+public:
+    bool isReading() const { return calls_.pending(); }
+
 Q_SIGNALS:
     // The phrase is to replace the text of the SMS, the MMS or the voice screen, which is shown.
     void phraseForSms(const QString& text);
@@ -66,15 +73,16 @@ private:
     QWidget* buildTree();
     QWidget* buildList();
     void connectHandlers();
-    // Reads a list and shows its phrases; raises DatabaseError.
-    void runList(const PhraseList& list);
-    // Reads a list for a user's action; a failure is shown and leaves the list empty.
-    void showList(const PhraseList& list);
+    // Whether a list is read for a user's action (a failure shown) or again for a change elsewhere
+    // (a failure logged, the current phrase kept); a failed read leaves the list empty.
+    enum class ListRead { Shown, Again };
+    // Reads a list on a worker and shows its phrases when they come, unless a newer list was
+    // asked for meanwhile.
+    void showList(const PhraseList& list, ListRead read);
+    void showPhrases(const QList<Phrase>& phrases, const QVariant& keptId);
     void reloadList();
-    void deleteCategoryContents(const TNodeData& group);
     QString selectedPhrase() const;
     QString uid() const;
-    PhraseBook phrases() const;
     int groupId() const;
 
     QTreeWidget* TreeView1;
@@ -93,7 +101,9 @@ private:
 
     Services& services_;
     TTreeUtils* tree_ = nullptr;
+    WorkerCalls calls_;
     PhraseList lastList_; // what refreshList() reads again
+    quint64 listSerial_ = 0;
     ClockTimer* menuDelay_ = nullptr;
     QPoint menuPosition_;
 };

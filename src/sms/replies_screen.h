@@ -28,8 +28,7 @@ class ServiceCall;
 // "接收回复短信": fetches the replies from the service's reply box, stores them and lists the
 // account's replies with the names of its address book. Once shown it polls every 8 seconds
 // until a fetch brings replies or fails. On a team's database the replies that other programs
-// store show at once. The exchange runs on a worker; its answer is stored on
-// this thread.
+// store show at once. The exchange and the store of the replies it brings run on a worker.
 class TForm6 : public QWidget {
     Q_OBJECT
 public:

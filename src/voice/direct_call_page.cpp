@@ -225,8 +225,8 @@ void DirectCallPage::LbSpeedButton4Click() {
 }
 
 void DirectCallPage::callAnswered(const QString& reply) {
-    LbSpeedButton4->setEnabled(true);
     if (!isCallNumber(reply)) {
+        LbSpeedButton4->setEnabled(true);
         services_.messages->showMessage(this, callFailedMessage(reply));
         return;
     }
@@ -235,12 +235,17 @@ void DirectCallPage::callAnswered(const QString& reply) {
     Timer11->start();
     VoiceTask record = pendingRecord_;
     record.snum = reply;
-    try {
-        MediaTaskLists(*services_.database).add(record);
-    } catch (const DatabaseError& error) {
-        services_.messages->inform(
-            this, QStringLiteral("提示"), unrecordedTaskMessage(reply, error.reason()), MessageIcon::Warning);
-    }
+    recordAcceptedTask(
+        *services_.workers,
+        this,
+        *services_.database,
+        reply,
+        [record](Database& database) { MediaTaskLists(database).add(record); },
+        [this](const QString& refusal) {
+            LbSpeedButton4->setEnabled(true);
+            if (!refusal.isEmpty())
+                services_.messages->inform(this, QStringLiteral("提示"), refusal, MessageIcon::Warning);
+        });
 }
 
 void DirectCallPage::Timer11Timer() {

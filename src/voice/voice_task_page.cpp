@@ -370,8 +370,8 @@ void VoiceTaskPage::taskFailed() {
 }
 
 void VoiceTaskPage::taskAnswered(const QString& reply) {
-    LbSpeedButton2->setEnabled(true);
     if (const std::optional<VoiceMessage> refusal = voiceRefusal(reply)) {
+        LbSpeedButton2->setEnabled(true);
         services_.messages->inform(this, refusal->caption, refusal->text);
         return;
     }
@@ -387,24 +387,30 @@ void VoiceTaskPage::taskAccepted(const QString& reply) {
     Q_EMIT accountChanged(account);
     services_.messages->inform(
         this, QStringLiteral("登录提示"), QStringLiteral("任务发送成功！任务号：") + excerpt(reply));
-    try {
-        MediaTaskLists(*services_.database)
-            .add(VoiceTask{task_.uid,
-                           reply,
-                           task_.mode,
-                           task_.count,
-                           task_.vto,
-                           task_.storedText,
-                           task_.fileName,
-                           services_.operatorName});
-    } catch (const DatabaseError& error) {
-        services_.messages->inform(
-            this, QStringLiteral("提示"), unrecordedTaskMessage(reply, error.reason()), MessageIcon::Warning);
-        return;
-    }
-    // Numbers typed or added while the task was on its way are kept.
-    if (v_no->toPlainText() == task_.numbersText)
-        numbers_->clear();
+    // The task stays held until its record is written, so that the numbers are not sent again.
+    recordAcceptedTask(
+        *services_.workers,
+        this,
+        *services_.database,
+        reply,
+        [record = VoiceTask{task_.uid,
+                            reply,
+                            task_.mode,
+                            task_.count,
+                            task_.vto,
+                            task_.storedText,
+                            task_.fileName,
+                            services_.operatorName}](Database& database) { MediaTaskLists(database).add(record); },
+        [this](const QString& refusal) {
+            LbSpeedButton2->setEnabled(true);
+            if (!refusal.isEmpty()) {
+                services_.messages->inform(this, QStringLiteral("提示"), refusal, MessageIcon::Warning);
+                return;
+            }
+            // Numbers typed or added while the task was on its way are kept.
+            if (v_no->toPlainText() == task_.numbersText)
+                numbers_->clear();
+        });
 }
 
 } // namespace parlumo

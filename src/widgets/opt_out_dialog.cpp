@@ -23,7 +23,8 @@
 
 namespace parlumo {
 
-OptOutDialog::OptOutDialog(Services& services, QWidget* parent) : QDialog(parent), services_(services) {
+OptOutDialog::OptOutDialog(Services& services, QWidget* parent)
+    : QDialog(parent), services_(services), calls_(*services.workers, this) {
     setObjectName(QStringLiteral("OptOutDialog"));
     setWindowTitle(QStringLiteral("退订名单"));
     auto* column = new QVBoxLayout(this);
@@ -75,29 +76,46 @@ OptOutDialog::OptOutDialog(Services& services, QWidget* parent) : QDialog(parent
     connect(btclear, &QPushButton::clicked, numbers_, &NumberMemo::clear);
     connect(btsave, &QPushButton::clicked, this, &OptOutDialog::btsaveClick);
     connect(btclose, &QPushButton::clicked, this, &QDialog::reject);
-    load();
+    readStored(Read::First);
     new LiveRefresh(
-        this,
-        services_.changes,
-        {ChangeFamily::OptOuts},
-        [this] { return edited(); },
-        [this] {
-            const int scrolled = mob->verticalScrollBar()->value();
-            try {
-                showStored(OptOutList(*services_.database, services_.account->get().uid).orderedNumbers());
-            } catch (const DatabaseError& error) {
-                ignoreError(widgetsLog(), "reading the opt-out list again", error);
-            }
-            mob->verticalScrollBar()->setValue(scrolled);
+        this, services_.changes, {ChangeFamily::OptOuts}, [this] { return edited(); }, [this] {
+            readStored(Read::Again);
         });
 }
 
-void OptOutDialog::load() {
-    try {
-        showStored(OptOutList(*services_.database, services_.account->get().uid).orderedNumbers());
-    } catch (const DatabaseError& error) {
-        services_.messages->showMessage(this, error.reason());
-    }
+void OptOutDialog::readStored(Read read) {
+    if (read == Read::First)
+        hold(true);
+    calls_.call(
+        [&database = *services_.database, uid = services_.account->get().uid] {
+            return resultOrError([&] { return OptOutList(database, uid).orderedNumbers(); });
+        },
+        [this, read](const std::variant<QStringList, DatabaseError>& result) {
+            if (read == Read::First)
+                hold(false);
+            if (const auto* error = std::get_if<DatabaseError>(&result)) {
+                if (read == Read::First)
+                    services_.messages->showMessage(this, error->reason());
+                else
+                    ignoreError(widgetsLog(), "reading the opt-out list again", *error);
+                return;
+            }
+            // The user's changes made while the list was read again decide, as "保存" will.
+            if (read == Read::Again && edited())
+                return;
+            const int scrolled = mob->verticalScrollBar()->value();
+            showStored(std::get<QStringList>(result));
+            if (read == Read::Again)
+                mob->verticalScrollBar()->setValue(scrolled);
+        });
+}
+
+// The memo and the actions that change it wait while the list is read or saved.
+void OptOutDialog::hold(bool held) {
+    mob->setReadOnly(held);
+    inmob->setReadOnly(held);
+    for (QPushButton* button : {btadd, btload, btdelline, btdedupe, btclear, btsave})
+        button->setEnabled(!held);
 }
 
 void OptOutDialog::showStored(const QStringList& numbers) {
@@ -110,16 +128,26 @@ bool OptOutDialog::edited() const {
 }
 
 void OptOutDialog::btsaveClick() {
-    OptOutList list(*services_.database, services_.account->get().uid);
-    try {
-        list.replace(memoLines(mob->toPlainText()));
-        const QStringList saved = list.orderedNumbers();
-        showStored(saved);
-        services_.messages->inform(
-            this, QStringLiteral("提示"), QStringLiteral("退订名单已保存，共 %1 个号码。").arg(saved.size()));
-    } catch (const DatabaseError& error) {
-        services_.messages->showMessage(this, error.reason());
-    }
+    hold(true);
+    calls_.call(
+        [&database = *services_.database, uid = services_.account->get().uid, numbers = memoLines(mob->toPlainText())] {
+            return resultOrError([&] {
+                OptOutList list(database, uid);
+                list.replace(numbers);
+                return list.orderedNumbers();
+            });
+        },
+        [this](const std::variant<QStringList, DatabaseError>& result) {
+            hold(false);
+            if (const auto* error = std::get_if<DatabaseError>(&result)) {
+                services_.messages->showMessage(this, error->reason());
+                return;
+            }
+            const QStringList& saved = std::get<QStringList>(result);
+            showStored(saved);
+            services_.messages->inform(
+                this, QStringLiteral("提示"), QStringLiteral("退订名单已保存，共 %1 个号码。").arg(saved.size()));
+        });
 }
 
 } // namespace parlumo

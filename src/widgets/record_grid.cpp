@@ -37,8 +37,9 @@ RecordGrid::RecordGrid(Database& database,
                        RecordListConfig config,
                        RecordGridControls controls,
                        QObject* parent)
-    : QObject(parent), database_(database), workers_(workers),
-      model_(new RecordListModel(database, workers, std::move(config), this)), controls_(controls) {
+    : QObject(parent), database_(database),
+      model_(new RecordListModel(database, workers, std::move(config), this)), controls_(controls),
+      calls_(workers, this) {
     configureView();
     connect(model_, &RecordListModel::ticksChanged, this, &RecordGrid::showTicked);
     connect(model_, &RecordListModel::opened, this, &RecordGrid::opened);
@@ -46,6 +47,7 @@ RecordGrid::RecordGrid(Database& database,
     connect(model_, &RecordListModel::listed, this, &RecordGrid::listed);
     connect(model_, &RecordListModel::listFailed, this, &RecordGrid::listFailed);
     connect(model_, &RecordListModel::rowStored, this, &RecordGrid::showTotal);
+    connect(model_, &RecordListModel::postFailed, this, &RecordGrid::postFailed);
     connect(controls_.view->selectionModel(),
             &QItemSelectionModel::currentRowChanged,
             this,
@@ -279,15 +281,8 @@ void RecordGrid::resetSelectAll() {
     controls_.selectAll->setChecked(false);
 }
 
-bool RecordGrid::postOrCancel() {
-    try {
-        model_->post();
-    } catch (const DatabaseError&) {
-        model_->cancel();
-        Q_EMIT postFailed();
-        return false;
-    }
-    return true;
+void RecordGrid::postOrCancel() {
+    model_->post();
 }
 
 void RecordGrid::leaveRow(const QModelIndex& current, const QModelIndex& previous) {

@@ -77,14 +77,10 @@ public:
     // Runs `work` on the workers and `then` with its result on the window's thread (never once the
     // grid is gone), the grid counting as reading meanwhile: the screens' actions on its rows.
     template <typename Work, typename Then> void call(Work work, Then then) {
-        ++calls_;
-        workers_.call(this, std::move(work), [this, then = std::move(then)](auto result) mutable {
-            --calls_;
-            then(std::move(result));
-        });
+        calls_.call(std::move(work), std::move(then));
     }
     // Whether an action's work on the rows is still on its way.
-    bool isReading() const { return calls_ > 0; }
+    bool isReading() const { return calls_.pending(); }
     const ListStatement& statement() const { return model_->statement(); }
 
     RecordListModel& model() { return *model_; }
@@ -105,8 +101,8 @@ public Q_SLOTS:
     void next();
     // "全选" ticked or unticked.
     void setAllTicked(bool ticked);
-    // Posts the staged changes; a refused post cancels them and reports postFailed.
-    bool postOrCancel();
+    // Posts the staged changes (on a worker); a refused post cancels them and reports postFailed.
+    void postOrCancel();
 
 Q_SIGNALS:
     // The current row changed (or the list was opened again): the screen shows its detail.
@@ -132,11 +128,10 @@ private:
     void resetSelectAll();
 
     Database& database_;
-    Workers& workers_;
     RecordListModel* model_;
     RecordGridControls controls_;
     bool quiet_ = false; // the list was read again by reopenQuietly
-    int calls_ = 0;      // the works of call() on their way
+    WorkerCalls calls_;  // the works of call() on their way
     // The row a Shift+click ticks from: the current row, kept while Shift+clicks move the current.
     int anchor_ = -1;
     // The key of the row current before the list was read again, made current again once the

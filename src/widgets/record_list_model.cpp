@@ -107,11 +107,22 @@ void RecordListModel::readFirstPage(bool keepTicks) {
 // a census.
 void RecordListModel::firstPageRead(RowsRead read, bool keepTicks) {
     opening_ = false;
+    // Changes typed into a listed row while the list was read are stored first.
+    if (pending_.row >= 0 && !pending_.isNew)
+        post();
+    // Read before the row being stored is in the table: read again after it.
+    if (storing_) {
+        afterStore_.append([this, keepTicks](bool) { readFirstPage(keepTicks); });
+        return;
+    }
     if (read.failure) {
         fail(*read.failure);
         return;
     }
     Page first = std::move(read.rows);
+    // A new row appended while the list was read stays, after the rows listed.
+    const Pending staged = pending_;
+    const QVariantList newRow = newRow_;
     beginResetModel();
     release();
     const bool goesOn = first.size() > kPageRows;
@@ -123,6 +134,11 @@ void RecordListModel::firstPageRead(RowsRead read, bool keepTicks) {
         keys.append(row.at(0).toLongLong());
     takeKeys(recordKeys(std::move(keys)));
     keepPage(0, std::move(first));
+    if (staged.isNew) {
+        newRow_ = newRow;
+        pending_ = staged;
+        pending_.row = static_cast<int>(keys_.size());
+    }
     if (goesOn)
         census_ = std::make_shared<std::atomic<bool>>(false);
     else if (keepTicks)
@@ -232,6 +248,10 @@ void RecordListModel::untick() {
 }
 
 void RecordListModel::open(const ListStatement& statement) {
+    if (storing_) {
+        afterStore_.append([this, statement](bool) { open(statement); });
+        return;
+    }
     beginResetModel();
     release();
     untick();
@@ -243,6 +263,10 @@ void RecordListModel::open(const ListStatement& statement) {
 
 // Ticks of rows not among the first page are weighed once the census has read every key.
 void RecordListModel::reopen() {
+    if (storing_) {
+        afterStore_.append([this](bool) { reopen(); });
+        return;
+    }
     if (census_) { // the census of the rows shown would list them anew
         *census_ = true;
         census_.reset();
@@ -520,22 +544,17 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     return value(index.row(), field).toString();
 }
 
+// Nothing is edited while a row is being stored.
 bool RecordListModel::isEditable(const QModelIndex& index) const {
-    return index.column() >= firstShownColumn_ &&
+    return !storing_ && index.column() >= firstShownColumn_ &&
            config_.editableFields.contains(config_.columns.at(index.column() - firstShownColumn_).field);
 }
 
 bool RecordListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
-    if (role == Qt::EditRole && isEditable(index)) {
-        try {
-            stage(index.row(), config_.columns.at(index.column() - firstShownColumn_).field, value);
-        } catch (const DatabaseError&) {
-            return false;
-        }
-        return true;
-    }
+    if (role == Qt::EditRole && isEditable(index))
+        return stage(index.row(), config_.columns.at(index.column() - firstShownColumn_).field, value);
     if (index.column() >= firstShownColumn_ || role != Qt::CheckStateRole)
         return false;
     setTicked(index.row(), value.toInt() == Qt::Checked);
@@ -565,10 +584,13 @@ QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, i
 
 // Editing
 
-// Changes of another row are posted before this row's are staged.
-void RecordListModel::stage(int row, const QString& field, const QVariant& value) {
-    if (pending_.row != row) {
+// Changes of another row are posted before this row's are staged, which then wait for that store.
+bool RecordListModel::stage(int row, const QString& field, const QVariant& value) {
+    if (pending_.row != row)
         post();
+    if (storing_)
+        return false;
+    if (pending_.row != row) {
         pending_.row = row;
         pending_.isNew = false;
     }
@@ -576,11 +598,13 @@ void RecordListModel::stage(int row, const QString& field, const QVariant& value
     const int column = columnOf(field);
     if (column >= 0)
         Q_EMIT dataChanged(index(row, column), index(row, column));
+    return true;
 }
 
 // The new row comes after every row of the statement listed so far.
 int RecordListModel::appendNewRow(const QVariantMap& fields) {
-    post();
+    if (storing_ || pending_.row >= 0)
+        return -1;
     const int row = static_cast<int>(keys_.size());
     beginInsertRows({}, row, row);
     for (const QString& field : std::as_const(fields_))
@@ -591,32 +615,60 @@ int RecordListModel::appendNewRow(const QVariantMap& fields) {
 }
 
 void RecordListModel::post() {
-    if (pending_.row < 0)
+    if (pending_.row < 0 || storing_)
         return;
     const int row = pending_.row;
     QVariantMap fields;
     for (const QString& field : std::as_const(fields_))
         fields.insert(field, value(row, field));
-    const qint64 storedKey = config_.storeRow(pending_.isNew ? 0 : key(row), fields);
-    QVariantList values;
-    for (const QString& field : std::as_const(fields_))
-        values.append(fields.value(field));
-    values[0] = storedKey;
-    stored_.insert(storedKey, values);
-    if (pending_.isNew) {
-        newRow_.clear();
-        keys_.append(storedKey);
+    storing_ = true;
+    workers_.call(
+        this,
+        [&database = database_, store = config_.storeRow, key = pending_.isNew ? 0 : key(row), fields] {
+            return resultOrError([&] { return store(database, key, fields); });
+        },
+        [this, fields](const std::variant<qint64, DatabaseError>& result) { stored(fields, result); });
+}
+
+// The row shows as stored, or its changes are forgotten; then what waited for the store runs.
+void RecordListModel::stored(const QVariantMap& fields, const std::variant<qint64, DatabaseError>& result) {
+    storing_ = false;
+    if (const auto* error = std::get_if<DatabaseError>(&result)) {
+        cancel();
+        Q_EMIT postFailed(*error);
+    } else if (pending_.row >= 0) {
+        const int row = pending_.row;
+        const qint64 storedKey = std::get<qint64>(result);
+        QVariantList values;
+        for (const QString& field : std::as_const(fields_))
+            values.append(fields.value(field));
+        values[0] = storedKey;
+        stored_.insert(storedKey, values);
+        const bool isNew = pending_.isNew;
+        if (isNew) {
+            newRow_.clear();
+            keys_.append(storedKey);
+        }
+        pending_ = {};
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+        if (isNew)
+            Q_EMIT rowStored();
     }
-    const bool stored = pending_.isNew;
-    pending_ = {};
-    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
-    if (stored)
-        Q_EMIT rowStored();
+    const bool done = std::holds_alternative<qint64>(result);
+    for (const std::function<void(bool)>& then : std::exchange(afterStore_, {}))
+        then(done);
+}
+
+void RecordListModel::afterStore(std::function<void(bool stored)> then) {
+    if (storing_)
+        afterStore_.append(std::move(then));
+    else
+        then(true);
 }
 
 void RecordListModel::cancel() {
     const int row = pending_.row;
-    if (row < 0)
+    if (row < 0 || storing_)
         return;
     // Forgotten before the row goes: the view moves its current row away while it is removed.
     if (pending_.isNew) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace parlumo {
 
@@ -52,9 +53,9 @@ struct RecordListConfig {
     // Shown fields the user may edit in place; an empty list keeps the list read-only. The
     // changes of one row are staged until they are posted: storeRow gets the row's fields
     // (carried ones too) and its key, 0 for a row appended by appendNewRow, and returns the
-    // key it has in the table. It raises DatabaseError to refuse them.
+    // key it has in the table. It runs on a worker and raises DatabaseError to refuse them.
     QStringList editableFields;
-    std::function<qint64(qint64 key, const QVariantMap& fields)> storeRow;
+    std::function<qint64(Database& database, qint64 key, const QVariantMap& fields)> storeRow;
 };
 
 // The rows of one statement for a table view. The view holds every row of the list at once; a row's
@@ -89,8 +90,9 @@ public:
 
     // Whether the list's first page, or the keys of a list longer than it, are still being read.
     bool isListing() const { return opening_ || census_ != nullptr; }
-    // Whether anything of the list is being read: its rows, or a page the view asked for.
-    bool isReading() const { return isListing() || !pagesAsked_.isEmpty(); }
+    // Whether anything of the list is being read or stored: its rows, a page the view asked for,
+    // a row edited in place.
+    bool isReading() const { return isListing() || !pagesAsked_.isEmpty() || storing_; }
     // What a row not yet read shows in its first column.
     static const QString kReading;
 
@@ -128,13 +130,18 @@ public:
     bool isNewRow(int row) const { return row >= 0 && row == pending_.row && pending_.isNew; }
     // Appends a row after all of the statement's rows (after those listed so far, which the
     // others join before it), carrying `fields` (the account, the group) and staged as changed,
-    // so that posting stores it even when nothing is typed. Any changes staged before are posted
-    // first (raises DatabaseError, and then nothing is appended).
+    // so that posting stores it even when nothing is typed; its row. Nothing (-1) while changes
+    // are staged or being stored: post them first, and append after the store.
     int appendNewRow(const QVariantMap& fields);
-    // Stores the staged changes through the list's storeRow; on failure they stay staged and the
-    // DatabaseError goes to the caller.
+    // Stores the staged changes through the list's storeRow, on a worker: the row shows them
+    // meanwhile and nothing can be edited. A refused store forgets them (postFailed). A list
+    // opened or read again meanwhile is read once the store has ended.
     void post();
-    // Forgets the staged changes: the row shows its stored values again, a new row leaves.
+    // Runs `then` once no store is on its way: at once, or when the store ends (`stored` whether
+    // it was taken).
+    void afterStore(std::function<void(bool stored)> then);
+    // Forgets the staged changes: the row shows its stored values again, a new row leaves. Not
+    // while they are being stored.
     void cancel();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -156,6 +163,8 @@ Q_SIGNALS:
     void listed();
     // A new row was stored, so totalRows() counts one more.
     void rowStored();
+    // The staged changes were refused by the database and are forgotten.
+    void postFailed(const DatabaseError& error);
     // The list's first page, or the keys of a list longer than it, could not be read: the list
     // is empty, with no row ticked.
     void listFailed(const DatabaseError& error);
@@ -191,7 +200,8 @@ private:
     void markTick(const Tick& tick, bool ticked);
     void emitTickColumnChanged(int firstRow, int lastRow);
     bool isEditable(const QModelIndex& index) const;
-    void stage(int row, const QString& field, const QVariant& value);
+    bool stage(int row, const QString& field, const QVariant& value);
+    void stored(const QVariantMap& fields, const std::variant<qint64, DatabaseError>& result);
 
     struct Pending {
         int row = -1;
@@ -226,6 +236,8 @@ private:
     QList<Tick> tickOrder_;
     int tickedRows_ = 0;
     Pending pending_;
+    bool storing_ = false;
+    QList<std::function<void(bool)>> afterStore_;
 };
 
 } // namespace parlumo

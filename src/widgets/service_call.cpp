@@ -1,5 +1,6 @@
 #include "widgets/service_call.h"
 
+#include "data/database.h"
 #include "service/http.h"
 #include "text/error.h"
 #include "text/excerpt.h"
@@ -18,6 +19,26 @@ constexpr int kIndicatorSteps = 1000;
 QString unrecordedTaskMessage(const QString& taskNumber, const QString& reason) {
     return QStringLiteral("任务已提交成功！任务号：") + excerpt(trimControls(taskNumber)) +
            QStringLiteral("，但本地记录保存失败：") + reason;
+}
+
+void recordAcceptedTask(Workers& workers,
+                        QObject* screen,
+                        Database& database,
+                        const QString& taskNumber,
+                        std::function<void(Database& database)> add,
+                        std::function<void(const QString& refusal)> then) {
+    workers.call(
+        screen,
+        [&database, add = std::move(add)] {
+            return resultOrError([&] {
+                add(database);
+                return true;
+            });
+        },
+        [taskNumber, then = std::move(then)](const std::variant<bool, DatabaseError>& result) {
+            const auto* error = std::get_if<DatabaseError>(&result);
+            then(error ? unrecordedTaskMessage(taskNumber, error->reason()) : QString());
+        });
 }
 
 Service1Soap soapClientFor(const QString& endpoint, const QString& caFile, const SoapCallControl& control) {

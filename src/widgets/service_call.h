@@ -13,9 +13,21 @@ class QProgressBar;
 
 namespace parlumo {
 
+class Database;
+
 // What the user is told when the service accepted a task (and charged it) but the database
 // refused its record.
 QString unrecordedTaskMessage(const QString& taskNumber, const QString& reason);
+
+// Writes the record of a task the service accepted, `add`, on a worker, then calls `then` on the
+// window's thread with what the user is told when the database refused it (unrecordedTaskMessage),
+// empty when it is written; never once `screen` is gone.
+void recordAcceptedTask(Workers& workers,
+                        QObject* screen,
+                        Database& database,
+                        const QString& taskNumber,
+                        std::function<void(Database& database)> add,
+                        std::function<void(const QString& refusal)> then);
 
 // A client of its own for one call made on a worker: pointed at the endpoint, checked with the
 // user's certificate authority file, run under the call's control (cancel flag and upload progress).

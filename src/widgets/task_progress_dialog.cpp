@@ -98,10 +98,7 @@ TaskProgressDialog::TaskProgressDialog(Services& services, TaskProgressConfig co
     connect(btsch, &QPushButton::clicked, this, &TaskProgressDialog::btschClick);
 
     poll_ = new ServiceCall(*services_.workers, this);
-    connect(poll_, &ServiceCall::answered, this, [this](const QString& answer) {
-        store(polledTask_, answer);
-        Q_EMIT pollEnded();
-    });
+    connect(poll_, &ServiceCall::answered, this, [this](const QString& answer) { store(polledTask_, answer); });
     connect(poll_, &ServiceCall::failed, this, &TaskProgressDialog::pollEnded);
 }
 
@@ -168,7 +165,7 @@ void TaskProgressDialog::openFor(const QString& snum, const QString& count) {
 }
 
 bool TaskProgressDialog::polling() const {
-    return poll_->running();
+    return poll_->running() || storing_;
 }
 
 void TaskProgressDialog::addmobClick() {
@@ -179,9 +176,10 @@ void TaskProgressDialog::Timer1Timer() {
     poll();
 }
 
-// One exchange at a time: a click or a tick while one is on its way starts nothing.
+// One exchange at a time, with the store of its answer: a click or a tick while one is on its way
+// starts nothing.
 void TaskProgressDialog::poll() {
-    if (poll_->running())
+    if (polling())
         return;
     const AccountFields account = services_.account->get();
     const QString url = progressPageUrl(services_.addresses.host,
@@ -196,25 +194,36 @@ void TaskProgressDialog::poll() {
     });
 }
 
-// The results are stored in order; the list is read again unless the answer was too short, a
-// record could not be read or a row could not be stored. Every failure is silent: the next poll
-// tries again.
+// The results are stored in order, on a worker; the list is read again unless the answer was too
+// short, a record could not be read or a row could not be stored. Every failure is silent: the
+// next poll tries again.
 void TaskProgressDialog::store(const QString& snum, const QString& answer) {
     const ProgressReply reply = readProgressReply(answer);
-    if (reply.end == ProgressReply::End::Ignored)
+    if (reply.end == ProgressReply::End::Ignored) {
+        Q_EMIT pollEnded();
         return;
-    if (!storeRecords(snum, reply) || reply.end == ProgressReply::End::Broken)
-        return;
-    grid_->openQuietly(listStatement(snum));
+    }
+    storing_ = true;
+    grid_->call(
+        [&database = *services_.database, log = config_.log, snum, records = reply.records] {
+            return storeRecords(database, log, snum, records);
+        },
+        [this, snum, complete = reply.end == ProgressReply::End::Complete](bool stored) {
+            storing_ = false;
+            if (stored && complete)
+                grid_->openQuietly(listStatement(snum));
+            Q_EMIT pollEnded();
+        });
 }
 
-bool TaskProgressDialog::storeRecords(const QString& snum, const ProgressReply& reply) {
-    for (const ProgressRecord& record : reply.records) {
+bool TaskProgressDialog::storeRecords(Database& database,
+                                      ProgressLogKind log,
+                                      const QString& snum,
+                                      const QList<ProgressRecord>& records) {
+    for (const ProgressRecord& record : records) {
         try {
-            ProgressLogs(*services_.database)
-                .add(config_.log,
-                     snum,
-                     ProgressEntry{record.number, record.duration, record.cost, record.status});
+            ProgressLogs(database).add(
+                log, snum, ProgressEntry{record.number, record.duration, record.cost, record.status});
         } catch (const DatabaseError&) {
             return false;
         }

@@ -20,7 +20,7 @@ class ClockTimer;
 struct Services;
 class ServiceCall;
 class RecordGrid;
-struct ProgressReply;
+struct ProgressRecord;
 
 // What makes one task's progress dialog: its program name and caption, the service page it
 // polls, the log its results go to, the columns it lists and those it exports.
@@ -78,7 +78,10 @@ private:
     void listRows();
     void poll();
     void store(const QString& snum, const QString& answer);
-    bool storeRecords(const QString& snum, const ProgressReply& reply);
+    static bool storeRecords(Database& database,
+                             ProgressLogKind log,
+                             const QString& snum,
+                             const QList<ProgressRecord>& records);
 
     QLineEdit* snum_s;
     QLineEdit* allhm;
@@ -95,6 +98,7 @@ private:
     SpreadsheetExport* export_ = nullptr;
     ServiceCall* poll_;
     QString polledTask_; // the task whose page the running poll asked for
+    bool storing_ = false; // the poll's answer is being stored
 };
 
 } // namespace parlumo

@@ -20,6 +20,8 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <memory>
+#include <variant>
 
 namespace parlumo {
 
@@ -62,7 +64,7 @@ TTreeUtils::TTreeUtils(QTreeWidget* tree,
                        MessageBoxes& messages,
                        QObject* parent)
     : QObject(parent), tree_(tree), binding_(std::move(binding)), workers_(workers), database_(database),
-      account_(account), messages_(messages), rootIcon_(nodeImages(0, 0, tree->devicePixelRatioF())),
+      account_(account), messages_(messages), calls_(workers, this), rootIcon_(nodeImages(0, 0, tree->devicePixelRatioF())),
       groupIcon_(nodeImages(1, 2, tree->devicePixelRatioF())) {
     tree_->setColumnCount(1);
     tree_->setHeaderHidden(true);
@@ -240,58 +242,83 @@ int TTreeUtils::MaxNodeId() const {
 
 // Changing the table and the tree
 
-bool TTreeUtils::ExecSql(const SqlText& statement) {
+void TTreeUtils::ExecSql(const SqlText& statement, std::function<void()> done) {
     lastStatement_ = statement.text();
-    try {
-        database_.execute(statement);
-        return true;
-    } catch (const DatabaseError& error) {
-        ignoreError(widgetsLog(), "a statement of a group tree", error);
-        return false;
-    }
+    write([statement](Database& database) { database.execute(statement); }, std::move(done));
+}
+
+void TTreeUtils::write(std::function<void(Database&)> work, std::function<void()> done) {
+    calls_.call(
+        [&database = database_, work = std::move(work)] {
+            return resultOrError([&] {
+                work(database);
+                return true;
+            });
+        },
+        [this, done = std::move(done)](const std::variant<bool, DatabaseError>& result) {
+            if (const auto* error = std::get_if<DatabaseError>(&result))
+                ignoreError(widgetsLog(), "a statement of a group tree", *error);
+            else if (done)
+                done();
+            Q_EMIT written(!std::holds_alternative<DatabaseError>(result));
+        });
 }
 
 bool TTreeUtils::AddNode(const QString& caption, QTreeWidgetItem* node) {
     QTreeWidgetItem* beside = nodeOrSelectedOrRoot(node);
     if (!beside)
         return false;
-    return addGroup(caption, beside == rootNode() ? beside : beside->parent());
+    addGroup(caption, beside == rootNode() ? beside : beside->parent());
+    return true;
 }
 
 bool TTreeUtils::AddChildNode(const QString& caption, QTreeWidgetItem* node) {
     QTreeWidgetItem* under = nodeOrSelectedOrRoot(node);
-    return under && addGroup(caption, under);
+    if (!under)
+        return false;
+    addGroup(caption, under);
+    return true;
 }
 
-bool TTreeUtils::addGroup(const QString& caption, QTreeWidgetItem* parentNode) {
+void TTreeUtils::addGroup(const QString& caption, QTreeWidgetItem* parentNode) {
     const int parentId = GetNodeData(parentNode).Index;
     lastStatement_ = treeInsertStatement(binding_.columns, 0, parentId, caption, uid()).text();
-    int id = 0;
-    try {
-        // Numbers are unique over every account of the table, not only over the visible groups.
-        id = TreeTable(database_, binding_.columns).insertNew(MaxNodeId(), parentId, caption, uid());
-    } catch (const DatabaseError& error) {
-        ignoreError(widgetsLog(), "a statement of a group tree", error);
-        return false;
-    }
-    const QSignalBlocker quiet(tree_);
-    QTreeWidgetItem* added = makeNode(TNodeData{id, caption}, false);
-    parentNode->addChild(added);
-    loadedNodes_.insert(id, added);
-    return true;
+    // Numbers are unique over every account of the table, not only over the visible groups.
+    auto id = std::make_shared<int>(0);
+    write(
+        [id, columns = binding_.columns, atLeast = MaxNodeId(), parentId, caption, account = uid()](
+            Database& database) { *id = TreeTable(database, columns).insertNew(atLeast, parentId, caption, account); },
+        [this, id, parentId, caption] {
+            // A load that ran meanwhile may show the group already, or no longer its parent.
+            QTreeWidgetItem* parent = loadedNodes_.value(parentId);
+            if (!parent || loadedNodes_.contains(*id))
+                return;
+            const QSignalBlocker quiet(tree_);
+            QTreeWidgetItem* added = makeNode(TNodeData{*id, caption}, false);
+            parent->addChild(added);
+            loadedNodes_.insert(*id, added);
+        });
 }
 
 bool TTreeUtils::RenameNode(const QString& caption, QTreeWidgetItem* node) {
     if (!node)
         return false;
-    TNodeData data = GetNodeData(node);
+    const int index = GetNodeData(node).Index;
+    const auto renamed = [this, index, caption] {
+        QTreeWidgetItem* node = loadedNodes_.value(index);
+        if (!node)
+            return;
+        TNodeData data = GetNodeData(node);
+        data.Caption = caption;
+        const QSignalBlocker quiet(tree_);
+        node->setText(0, caption);
+        node->setData(0, kNodeDataRole, QVariant::fromValue(data));
+    };
     // The root has no row: it is renamed in the tree alone, until the next load.
-    if (node != rootNode() && !ExecSql(treeRenameStatement(binding_.columns, data.Index, caption)))
-        return false;
-    data.Caption = caption;
-    const QSignalBlocker quiet(tree_);
-    node->setText(0, caption);
-    node->setData(0, kNodeDataRole, QVariant::fromValue(data));
+    if (node == rootNode())
+        renamed();
+    else
+        ExecSql(treeRenameStatement(binding_.columns, index, caption), renamed);
     return true;
 }
 
@@ -303,7 +330,8 @@ bool TTreeUtils::MoveNode(int target, QTreeWidgetItem* node) {
         return false;
     if (holdsGroup(node, target))
         return false;
-    return ExecSql(treeMoveStatement(binding_.columns, index, target));
+    ExecSql(treeMoveStatement(binding_.columns, index, target), [this] { LoadTree(); });
+    return true;
 }
 
 bool TTreeUtils::DeleteNode(QTreeWidgetItem* node) {
@@ -311,14 +339,42 @@ bool TTreeUtils::DeleteNode(QTreeWidgetItem* node) {
         return false;
     if (node == rootNode())
         throw Error(QStringLiteral("禁止删除根节目录！"));
-    const int index = GetNodeData(node).Index;
-    lastStatement_ = treeDeleteStatement(binding_.columns, index).text();
-    try {
-        TreeTable(database_, binding_.columns).deleteSubtree(uid(), index);
-    } catch (const DatabaseError& error) {
-        ignoreError(widgetsLog(), "a statement of a group tree", error);
-        return false;
-    }
+    deleteGroup(GetNodeData(node), {}, false);
+    return true;
+}
+
+void TTreeUtils::deleteGroup(const TNodeData& group, DeleteContents contents, bool root) {
+    if (!root)
+        lastStatement_ = treeDeleteStatement(binding_.columns, group.Index).text();
+    auto contentsDone = std::make_shared<bool>(!contents);
+    calls_.call(
+        [&database = database_, group, contents, contentsDone, root, columns = binding_.columns, account = uid()] {
+            return resultOrError([&] {
+                if (contents) {
+                    contents(database, account, group);
+                    *contentsDone = true;
+                }
+                if (!root)
+                    TreeTable(database, columns).deleteSubtree(account, group.Index);
+                return true;
+            });
+        },
+        [this, group, contents, contentsDone, root](const std::variant<bool, DatabaseError>& result) {
+            if (contents && *contentsDone)
+                Q_EMIT contentsDeleted(group);
+            if (const auto* error = std::get_if<DatabaseError>(&result))
+                ignoreError(widgetsLog(), "deleting a group with its contents", *error);
+            else if (!root)
+                removeNode(group.Index);
+            Q_EMIT written(!std::holds_alternative<DatabaseError>(result));
+        });
+}
+
+// When the node was selected, its parent becomes the selected node.
+void TTreeUtils::removeNode(int index) {
+    QTreeWidgetItem* node = loadedNodes_.value(index);
+    if (!node || node == rootNode())
+        return;
     const bool wasSelected = node->isSelected();
     QTreeWidgetItem* parent = node->parent();
     {
@@ -328,7 +384,6 @@ bool TTreeUtils::DeleteNode(QTreeWidgetItem* node) {
     }
     if (wasSelected && parent)
         tree_->setCurrentItem(parent);
-    return true;
 }
 
 void TTreeUtils::forgetNodes(QTreeWidgetItem* top) {
@@ -373,14 +428,8 @@ void TTreeUtils::acDeleteExecute() {
                       MessageIcon::Question,
                       {MessageButton::Yes, MessageButton::No}) != MessageButton::Yes)
         return;
-    try {
-        if (deleteContents_)
-            deleteContents_(group);
-        DeleteNode(node);
-    } catch (const std::exception& error) {
-        // The screens show nothing when a part of the delete fails; what was done stays.
-        ignoreError(widgetsLog(), "deleting a group with its contents", error);
-    }
+    // The root's contents go, the root stays.
+    deleteGroup(group, deleteContents_, node == rootNode());
 }
 
 void TTreeUtils::setPopupMenu(QMenu* menu) {
@@ -427,8 +476,7 @@ void TTreeUtils::dropOn(QTreeWidgetItem* target, QObject* source) {
                       {MessageButton::Yes, MessageButton::No}) != MessageButton::Yes)
         return;
     if (source == tree_) {
-        if (MoveNode(targetIndex, selectedNode()))
-            LoadTree();
+        MoveNode(targetIndex, selectedNode());
         return;
     }
     Q_EMIT droppedFrom(source, targetIndex);

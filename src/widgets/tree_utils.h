@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/workers.h"
 #include "data/tree_table.h"
 
 #include <QHash>
@@ -21,7 +22,6 @@ namespace parlumo {
 
 class AccountState;
 class Database;
-class Workers;
 class MessageBoxes;
 class TTreeFill;
 
@@ -42,7 +42,9 @@ struct TreeBinding {
 
 // Keeps a tree control and a group table in step: loads the tree on a worker (TTreeFill), adds,
 // renames, moves and deletes groups, and offers the pop-up menu actions and the drag-and-drop
-// move of a category tree. One per screen; every operation runs on the user-interface thread.
+// move of a category tree. One per screen. The statements run on the workers: a change shows in
+// the tree when its statement is done (written() tells each one's end), and the binder counts as
+// `reading` meanwhile.
 //
 // The tree control is a plain QTreeWidget with one column; each item carries its TNodeData
 // (Qt::UserRole) and its image numbers (kImageRole, kSelectedImageRole: 0 root, 1 group, 2
@@ -53,6 +55,7 @@ struct TreeBinding {
 // Account identifier: read from AccountState when a statement is made, trimmed.
 class TTreeUtils : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool reading READ isReading)
 public:
     static constexpr int kNodeDataRole = Qt::UserRole;
     static constexpr int kImageRole = Qt::UserRole + 1;
@@ -93,24 +96,27 @@ public:
     // Adds a group named `caption` beside `node` (the selected node, else the root, when null):
     // under the node's parent, or as a top-level group when the node is the root. The new
     // number is one more than the larger of MaxNodeId and the table's largest number over every
-    // account. The node joins the tree, unselected, only when the insert succeeded.
+    // account. The node joins the tree, unselected, once the insert succeeded. False when there
+    // is no node to add beside.
     bool AddNode(const QString& caption, QTreeWidgetItem* node = nullptr);
     // The same, under `node` itself.
     bool AddChildNode(const QString& caption, QTreeWidgetItem* node = nullptr);
-    // Renames the node's group. The root is renamed in the tree only; no row changes.
+    // Renames the node's group, and the node once the row is changed. The root is renamed in the
+    // tree only, at once; no row changes. False without a node.
     bool RenameNode(const QString& caption, QTreeWidgetItem* node);
-    // Makes the node's group a child of group `target`. Refused (false, nothing changes) for the
-    // root, for its current parent, for itself and for any node below it. The tree is not
-    // changed; the caller reloads.
+    // Makes the node's group a child of group `target`, then loads the tree again. Refused (false,
+    // nothing changes) for the root, for its current parent, for itself and for any node below it.
     bool MoveNode(int target, QTreeWidgetItem* node);
     // Deletes the node's group and every group below it from the table, then the nodes; when
     // the node was selected, its parent becomes the selected node. Raises Error
-    // "禁止删除根节目录！" for the root; false when the table was not changed.
+    // "禁止删除根节目录！" for the root; false without a node.
     bool DeleteNode(QTreeWidgetItem* node);
-    // Runs a statement that returns no rows; false when the database refuses it.
-    bool ExecSql(const SqlText& statement);
-    // The text of the last statement that ExecSql ran.
+    // Runs a statement that returns no rows, then `done` when the database took it.
+    void ExecSql(const SqlText& statement, std::function<void()> done = {});
+    // The text of the last statement that a change ran.
     const QString& lastStatement() const { return lastStatement_; }
+    // Whether a change's statements are still on their way.
+    bool isReading() const { return calls_.pending(); }
 
     QTreeWidget* tree() const { return tree_; }
     QTreeWidgetItem* rootNode() const;
@@ -126,10 +132,12 @@ public:
     // Opens `menu` where the user right-clicks the tree.
     void setPopupMenu(QMenu* menu);
 
-    // The screen's part of "删除分类": deletes what the group holds and lists what is left. It
-    // runs after the user confirmed; an error it raises ends the delete, silently, before the
-    // groups go.
-    using DeleteContents = std::function<void(const TNodeData& group)>;
+    // The screen's part of "删除分类": deletes what the group holds, on a worker, in the work that
+    // then deletes the groups, after the user confirmed; an error it raises ends the delete,
+    // silently, before the groups go. contentsDeleted() follows it, for the screen to list what
+    // is left.
+    using DeleteContents =
+        std::function<void(Database& database, const QString& uid, const TNodeData& group)>;
     void setDeleteContents(DeleteContents deleteContents);
 
     // Drops of items dragged from `source` (a grid of the screen) are accepted too: after the
@@ -158,6 +166,10 @@ Q_SIGNALS:
     void loaded();
     // Items of an accepted foreign source were dropped onto group `target` and the user said Yes.
     void droppedFrom(QObject* source, int target);
+    // A change's statements have ended: done, or refused (the reason logged, nothing shown).
+    void written(bool done);
+    // The screen's part of "删除分类" has deleted the group's contents.
+    void contentsDeleted(const parlumo::TNodeData& group);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -166,7 +178,11 @@ private:
     QTreeWidgetItem* makeNode(const TNodeData& data, bool root) const;
     QTreeWidgetItem* selectedNode() const;
     QTreeWidgetItem* nodeOrSelectedOrRoot(QTreeWidgetItem* node) const;
-    bool addGroup(const QString& caption, QTreeWidgetItem* parentNode);
+    void addGroup(const QString& caption, QTreeWidgetItem* parentNode);
+    // Runs `work` on a worker, then `done` when it raised nothing.
+    void write(std::function<void(Database&)> work, std::function<void()> done);
+    void deleteGroup(const TNodeData& group, DeleteContents contents, bool root);
+    void removeNode(int index);
     void addLevel(quint64 load, int parentId, const QList<TreeRow>& children);
     void endLoad(quint64 load);
     void selectionChanged();
@@ -181,6 +197,7 @@ private:
     Database& database_;
     const AccountState& account_;
     MessageBoxes& messages_;
+    WorkerCalls calls_;
     QIcon rootIcon_;
     QIcon groupIcon_;
     QLineEdit* edtCaption_;

@@ -77,7 +77,9 @@ protected:
         services().database->execute(insert);
     }
     // Every contact as "mobno|tid", in key order.
+    // The contacts stored, once the screen's writes are done.
     QStringList stored() {
+        test::waitUntilShown(&form());
         QSqlQuery rows = services().database->execute(
             SqlText(QStringLiteral("select mobno,tid from telbook order by id")));
         QStringList all;
@@ -113,7 +115,8 @@ protected:
                 return action;
         return nullptr;
     }
-    QStringList shown() const {
+    QStringList shown() {
+        test::waitUntilShown(&form());
         QStringList lines;
         for (const MessageRequest& m : messages->shown)
             lines << test::describe(m);
@@ -224,9 +227,13 @@ TEST_F(AddressBookTest, NewContactJoinsTheAccountAndTheSelectedGroup) {
     EXPECT_EQ(stored(), QStringList{"13800000001|5"});
     click("btpv");
     EXPECT_EQ(stored(), (QStringList{"13800000001|5", "|5"}));
-    QSqlQuery uid = services().database->execute(SqlText("select uid from telbook order by id desc"));
-    ASSERT_TRUE(uid.next());
-    EXPECT_EQ(uid.value(0).toString(), QStringLiteral("demo"));
+    {
+        // Let go of before the next store, which a worker writes: an open statement would keep
+        // this thread's reads on the file as they were.
+        QSqlQuery uid = services().database->execute(SqlText("select uid from telbook order by id desc"));
+        ASSERT_TRUE(uid.next());
+        EXPECT_EQ(uid.value(0).toString(), QStringLiteral("demo"));
+    }
 
     selectGroup("我的目录");
     click("btadd");
@@ -286,6 +293,7 @@ TEST_F(AddressBookTest, EnterPostsTheCellsTypedInTheirEditors) {
     typeInCurrentCell("13800138001", Qt::Key_Tab);
     ASSERT_EQ(grid()->currentIndex().column(), kName);
     typeInCurrentCell("张伟", Qt::Key_Return);
+    test::waitUntilShown(&form());
     QSqlQuery row = services().database->execute(SqlText("select mobno, tname from telbook"));
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.value(0).toString(), QStringLiteral("13800138001"));

@@ -73,7 +73,7 @@ TEST_F(TreeTableTest, StatementsBindEveryValue) {
         QVariantList values;
     } cases[] = {
         {treeLevelStatement(tel, " abc ", 3),
-         "select ID, Caption from tel where (uid=? or uid=?) and PID=?",
+         "select ID, Caption from tel where (uid=? or uid=?) and PID=? order by ID",
          {"abc", "guest", 3}},
         {treeInsertStatement(tel, 7, 0, "未命名\"分类'", " abc "),
          "insert into tel (ID,PID,Caption,uid) values(?,?,?,?)",

@@ -88,8 +88,14 @@ protected:
                          .value(QString::fromUtf8(uid))
                          .add(")"));
     }
-    // "msg|tid|uid" of every phrase, oldest first.
+    // Runs the events until the screen and its dialog have what their workers read or wrote.
+    void settle() {
+        test::waitUntilShown(&form());
+        test::waitUntilShown(&dialog());
+    }
+    // "msg|tid|uid" of every phrase, oldest first, once the screens' writes are done.
     QStringList stored() {
+        settle();
         QSqlQuery rows = db().execute(SqlText("select msg, tid, uid from mbsms order by id"));
         QStringList all;
         while (rows.next())
@@ -300,6 +306,7 @@ TEST_F(PhraseScreenTest, TheDialogRefusesEmptyAndOverlongPhrases) {
         const qsizetype before = stored().size();
         memo->setPlainText(c.text);
         child<QPushButton>(dialog(), "btadd")->click();
+        settle();
         EXPECT_TRUE(dialog().isVisible());
         if (c.message) {
             ASSERT_EQ(messages->shown.size(), 1) << c.text.size();
@@ -317,6 +324,7 @@ TEST_F(PhraseScreenTest, TheDialogRefusesEmptyAndOverlongPhrases) {
     messages->shown.clear();
     memo->setPlainText("refused");
     child<QPushButton>(dialog(), "btadd")->click();
+    settle();
     ASSERT_EQ(messages->shown.size(), 1);
     EXPECT_EQ(messages->shown[0].text, tooLong);
     EXPECT_EQ(memo->toPlainText(), "refused");
@@ -483,6 +491,7 @@ TEST_F(PhraseScreenTest, CategoriesAreAddedAndMovedInTheirOwnTable) {
     showPhrases();
     selectGroup("工作");
     entry(child<QMenu>(form(), "PopupMenu1"), "添加子分类")->trigger();
+    settle();
     QSqlQuery added = db().execute(SqlText("select PID, Caption, uid from mb where ID=3"));
     ASSERT_TRUE(added.next());
     EXPECT_EQ(added.value(0).toInt(), 1);
@@ -495,6 +504,7 @@ TEST_F(PhraseScreenTest, CategoriesAreAddedAndMovedInTheirOwnTable) {
     utils->dropOn(utils->findNode(1), tree);
     ASSERT_EQ(messages->shown.size(), 1);
     EXPECT_EQ(messages->shown[0].text, QString::fromUtf8("您确认要移动目录吗？"));
+    settle();
     ASSERT_TRUE(treeLoaded(form()));
     EXPECT_EQ(utils->findNode(2)->parent(), utils->findNode(1));
 }
@@ -535,9 +545,17 @@ TEST_F(PhraseScreenTest, AloneTheDialogStoresForItsCategoryAndSaysSo) {
     TForm10 alone(services());
     QSignalSpy added(&alone, &TForm10::phraseAdded);
     alone.openFor(7);
-    child<QPlainTextEdit>(alone, "DBMemo1")->setPlainText("x");
-    child<QPushButton>(alone, "btadd")->click();
+    auto* memo = child<QPlainTextEdit>(alone, "DBMemo1");
+    auto* add = child<QPushButton>(alone, "btadd");
+    memo->setPlainText("x");
+    add->click();
+    // The memo and the button wait for the store.
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_FALSE(add->isEnabled());
+    test::waitUntilShown(&alone);
     EXPECT_EQ(added.size(), 1);
+    EXPECT_FALSE(memo->isReadOnly());
+    EXPECT_TRUE(add->isEnabled());
     EXPECT_EQ(stored(), (QStringList{"x|7|abc"}));
     alone.openFor(0);
     EXPECT_TRUE(child<QPlainTextEdit>(alone, "DBMemo1")->toPlainText().isEmpty());

@@ -18,7 +18,9 @@ inline void waitUntilShown(const QObject* root) {
     while (window->parent())
         window = window->parent();
     const auto reading = [window] {
-        for (const QObject* object : window->findChildren<QObject*>())
+        QList<QObject*> objects = window->findChildren<QObject*>();
+        objects.prepend(const_cast<QObject*>(window));
+        for (const QObject* object : std::as_const(objects))
             if (object->metaObject()->indexOfProperty("reading") >= 0 && object->property("reading").toBool())
                 return true;
         return false;

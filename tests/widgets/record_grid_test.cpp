@@ -487,7 +487,7 @@ TEST_F(RecordGridTest, RowsEditedInPlaceOnALongListKeepTheirPlaceAndValues) {
     addRows(300);
     RecordListConfig config = sentConfig();
     config.editableFields = {QStringLiteral("msg")};
-    config.storeRow = [this](qint64 key, const QVariantMap& fields) {
+    config.storeRow = [](Database& database, qint64 key, const QVariantMap& fields) {
         if (key == 0)
             return database.insert(SqlText(QStringLiteral("insert into send(uid,msg,tag) values('b',"))
                                        .value(fields.value(QStringLiteral("msg")))
@@ -508,6 +508,13 @@ TEST_F(RecordGridTest, RowsEditedInPlaceOnALongListKeepTheirPlaceAndValues) {
     EXPECT_FALSE(model.isListing());
     ASSERT_TRUE(model.setData(model.index(added, msg), QStringLiteral("new"), Qt::EditRole));
     model.post();
+    // Nothing is edited or appended while the row is being stored.
+    EXPECT_TRUE(model.isReading());
+    EXPECT_FALSE(model.flags(model.index(299, msg)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(model.index(299, msg), QStringLiteral("refused"), Qt::EditRole));
+    EXPECT_EQ(model.appendNewRow({}), -1);
+    ASSERT_TRUE(test::waitUntilRead(model));
+    EXPECT_TRUE(model.flags(model.index(299, msg)) & Qt::ItemIsEditable);
     EXPECT_EQ(model.rowCount(), 301);
     EXPECT_EQ(allmobno->text(), QStringLiteral("301"));
     EXPECT_EQ(model.value(added, QStringLiteral("msg")).toString(), QStringLiteral("new"));
@@ -516,6 +523,7 @@ TEST_F(RecordGridTest, RowsEditedInPlaceOnALongListKeepTheirPlaceAndValues) {
     ASSERT_TRUE(model.setData(model.index(299, msg), QStringLiteral("edited"), Qt::EditRole));
     EXPECT_EQ(model.pendingRow(), 299);
     model.post();
+    ASSERT_TRUE(test::waitUntilRead(model));
     EXPECT_EQ(model.value(299, QStringLiteral("msg")).toString(), QStringLiteral("edited"));
 
     model.appendNewRow({});

@@ -35,6 +35,7 @@ protected:
         binding.columns.table = "tel";
         binding.moveQuestion = QString::fromUtf8("您确认要移动到目录吗？");
         utils = std::make_unique<TTreeUtils>(tree, binding, workers, db, account, messages);
+        QObject::connect(utils.get(), &TTreeUtils::written, [this](bool done) { lastWritten = done; });
         screen.resize(300, 400);
     }
     ~TreeUtilsTest() override { utils.reset(); }
@@ -59,6 +60,11 @@ protected:
         QSignalSpy loaded(utils.get(), &TTreeUtils::loaded);
         utils->LoadTree();
         ASSERT_TRUE(loaded.wait(10000));
+    }
+    // Waits, bounded, for the changes on their way; whether the last one was done.
+    bool settle() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !utils->isReading(); }, 10000));
+        return lastWritten;
     }
     // The tree as text: "caption(index)[children]".
     QString shape(const QTreeWidgetItem* node = nullptr) const {
@@ -105,6 +111,7 @@ protected:
     QTreeWidget* tree = new QTreeWidget(&screen);
     Workers workers;
     std::unique_ptr<TTreeUtils> utils;
+    bool lastWritten = false;
 };
 
 TEST_F(TreeUtilsTest, AnEmptyTableShowsTheRootAloneExpanded) {
@@ -191,6 +198,7 @@ TEST_F(TreeUtilsTest, ACycleOfParentNumbersEndsTheLoadAndTheDelete) {
     load();
     db.execute(SqlText("update tel set PID=9 where ID=9"));
     EXPECT_TRUE(utils->DeleteNode(node(9)));
+    EXPECT_TRUE(settle());
     EXPECT_EQ(row(9), "none");
 }
 
@@ -204,6 +212,7 @@ TEST_F(TreeUtilsTest, NewGroupsAreNumberedAfterTheLargestNumberShownOrStored) {
         else
             select(selected);
         ASSERT_TRUE(utils->AddNode("x"));
+        ASSERT_TRUE(settle());
         EXPECT_EQ(utils->MaxNodeId(), 6) << selected;
         EXPECT_NE(row(6), "none");
         db.execute(SqlText("delete from tel where ID=6"));
@@ -216,15 +225,18 @@ TEST_F(TreeUtilsTest, NumbersStayUniqueAcrossAccounts) {
     add({{1, 0, "mine"}, {2, 0, "theirs", "xyz"}, {7, 2, "theirs too", "xyz"}});
     load();
     ASSERT_TRUE(utils->AddNode("new"));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(row(8), "0|new|abc");
     EXPECT_EQ(row(7), "2|theirs too|xyz");
     logIn("xyz");
     load();
     ASSERT_TRUE(utils->AddChildNode("their new", node(2)));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(row(9), "2|their new|xyz");
     // A group shown but gone from the table (another program deleted it) still counts.
     db.execute(SqlText("delete from tel where ID=9"));
     ASSERT_TRUE(utils->AddNode("after"));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(row(10), "0|after|xyz");
 }
 
@@ -248,6 +260,7 @@ TEST_F(TreeUtilsTest, AddingPlacesTheGroupBesideOrUnderTheSelectedNode) {
         QAction* action = c.child ? utils->acAddChild() : utils->acAdd();
         action->trigger();
         const std::string where = QString("selected %1, child %2").arg(c.selected).arg(c.child).toStdString();
+        ASSERT_TRUE(settle()) << where;
         EXPECT_EQ(row(3), QString::number(c.parent) + QString::fromUtf8("|未命名分类|abc")) << where;
         QTreeWidgetItem* added = node(3);
         ASSERT_NE(added, nullptr) << where;
@@ -264,8 +277,10 @@ TEST_F(TreeUtilsTest, AFailedInsertLeavesTheTreeAsItWasAndShowsNothing) {
     load();
     test::refuseWrites(db, "insert", "tel", {}, "no");
     const QString before = shape();
-    EXPECT_FALSE(utils->AddNode("x"));
-    EXPECT_FALSE(utils->AddChildNode("x", node(1)));
+    EXPECT_TRUE(utils->AddNode("x"));
+    EXPECT_FALSE(settle());
+    EXPECT_TRUE(utils->AddChildNode("x", node(1)));
+    EXPECT_FALSE(settle());
     EXPECT_EQ(shape(), before);
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(utils->lastStatement().startsWith("insert into tel"));
@@ -275,6 +290,7 @@ TEST_F(TreeUtilsTest, RenamingChangesTheRowAndTheNodeTheRootOnlyInTheTree) {
     add({{1, 0, "old"}, {0, 0, "row numbered like the root"}});
     load();
     ASSERT_TRUE(utils->RenameNode("客户'甲\"", node(1)));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(row(1), QString::fromUtf8("0|客户'甲\"|abc"));
     EXPECT_EQ(shape(node(1)), QString::fromUtf8("客户'甲\"(1)"));
 
@@ -297,6 +313,7 @@ TEST_F(TreeUtilsTest, EditingInPlaceRenamesTheGroup) {
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate commits the edit once the key event is over.
     QCoreApplication::processEvents();
+    EXPECT_TRUE(settle());
     EXPECT_EQ(row(1), "0|new name|abc");
     EXPECT_EQ(utils->SelectedCaption(), "new name");
 
@@ -308,6 +325,7 @@ TEST_F(TreeUtilsTest, EditingInPlaceRenamesTheGroup) {
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate commits the edit once the key event is over.
     QCoreApplication::processEvents();
+    EXPECT_FALSE(settle());
     EXPECT_EQ(row(1), "0|new name|abc");
     EXPECT_EQ(shape(node(1)), "new name(1){shown refused}");
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -332,11 +350,16 @@ TEST_F(TreeUtilsTest, MovingOntoItselfItsParentOrBelowItChangesNothing) {
     };
     for (const auto& c : cases) {
         const QString before = shape();
+        QSignalSpy loaded(utils.get(), &TTreeUtils::loaded);
         EXPECT_EQ(utils->MoveNode(c.target, node(c.moved)), c.moves) << c.moved << " onto " << c.target;
+        // A move shows once the tree is loaded again; a refused one leaves it as it was.
+        if (c.moves)
+            ASSERT_TRUE(loaded.wait(10000)) << c.moved << " onto " << c.target;
+        else
+            EXPECT_EQ(shape(), before) << c.moved << " onto " << c.target;
         EXPECT_EQ(row(c.moved).section('|', 0, 0).toInt(), c.parentAfter) << c.moved << " onto " << c.target;
-        // The tree waits for the caller's reload.
-        EXPECT_EQ(shape(), before);
     }
+    EXPECT_EQ(shape(), QString::fromUtf8("我的目录(0)[a(1) b(2) e(5)[c(3)[d(4)]]]"));
     EXPECT_FALSE(utils->MoveNode(5, utils->rootNode()));
     EXPECT_FALSE(utils->MoveNode(5, nullptr));
 }
@@ -357,8 +380,8 @@ TEST_F(TreeUtilsTest, DroppingAGroupAsksTheScreensQuestionThenMovesAndReloads) {
     QSignalSpy loaded(utils.get(), &TTreeUtils::loaded);
     messages.answers = {MessageButton::Yes};
     utils->dropOn(node(1), tree);
-    EXPECT_EQ(row(2), "1|b|abc");
     ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(row(2), "1|b|abc");
     EXPECT_EQ(shape(), QString::fromUtf8("我的目录(0)[a(1)[b(2)]]"));
 }
 
@@ -389,6 +412,7 @@ TEST_F(TreeUtilsTest, DeletingAGroupRemovesItsSubtreeRowsAndNodes) {
     load();
     select(1);
     ASSERT_TRUE(utils->DeleteNode(node(1)));
+    ASSERT_TRUE(settle());
     for (int id : {1, 2, 3, 5})
         EXPECT_EQ(row(id), "none") << id;
     EXPECT_EQ(shape(), QString::fromUtf8("我的目录(0)[d(4)]"));
@@ -404,7 +428,8 @@ TEST_F(TreeUtilsTest, DeletingAGroupRemovesItsSubtreeRowsAndNodes) {
     EXPECT_EQ(shape(), QString::fromUtf8("我的目录(0)[d(4)]"));
 
     test::refuseWrites(db, "delete", "tel", {}, "no");
-    EXPECT_FALSE(utils->DeleteNode(node(4)));
+    EXPECT_TRUE(utils->DeleteNode(node(4)));
+    EXPECT_FALSE(settle());
     EXPECT_EQ(shape(), QString::fromUtf8("我的目录(0)[d(4)]"));
 }
 
@@ -413,11 +438,14 @@ TEST_F(TreeUtilsTest, TheDeleteActionAsksThenDeletesTheContentsThenTheGroups) {
     add({{1, 0, "客户"}, {2, 1, "b"}});
     load();
     QList<TNodeData> contentsDeleted;
+    QStringList accounts;
     bool groupStillThere = false;
-    utils->setDeleteContents([&](const TNodeData& group) {
+    utils->setDeleteContents([&](Database&, const QString& uid, const TNodeData& group) {
         contentsDeleted << group;
+        accounts << uid;
         groupStillThere = row(1) != "none";
     });
+    QSignalSpy contentsGone(utils.get(), &TTreeUtils::contentsDeleted);
     select(1);
     messages.answers = {MessageButton::No};
     utils->acDelete()->trigger();
@@ -430,25 +458,35 @@ TEST_F(TreeUtilsTest, TheDeleteActionAsksThenDeletesTheContentsThenTheGroups) {
     EXPECT_EQ(rowCount(), 2);
 
     utils->acDelete()->trigger();
+    EXPECT_TRUE(settle());
     ASSERT_EQ(contentsDeleted.size(), 1);
     EXPECT_EQ(contentsDeleted[0], (TNodeData{1, QString::fromUtf8("客户")}));
+    EXPECT_EQ(accounts, QStringList{"abc"});
     EXPECT_TRUE(groupStillThere);
     EXPECT_EQ(rowCount(), 0);
+    EXPECT_EQ(contentsGone.size(), 1);
+    EXPECT_EQ(shape(), QString::fromUtf8("我的目录(0)"));
 
-    // The root: the contents go, the tree refuses silently.
+    // The root: the contents go, the root stays.
     select(0);
     utils->acDelete()->trigger();
+    EXPECT_TRUE(settle());
     EXPECT_EQ(contentsDeleted.size(), 2);
     EXPECT_EQ(contentsDeleted[1].Index, 0);
+    EXPECT_EQ(contentsGone.size(), 2);
+    EXPECT_EQ(shape(), QString::fromUtf8("我的目录(0)"));
     EXPECT_EQ(messages.shown.size(), 3);
 
     // A failing contents delete ends the action quietly before the groups go.
     add({{3, 0, "kept"}});
     load();
-    utils->setDeleteContents([](const TNodeData&) { throw DatabaseError("locked"); });
+    utils->setDeleteContents([](Database&, const QString&, const TNodeData&) { throw DatabaseError("locked"); });
     select(3);
     utils->acDelete()->trigger();
+    EXPECT_FALSE(settle());
     EXPECT_EQ(row(3), "0|kept|abc");
+    EXPECT_EQ(shape(), QString::fromUtf8("我的目录(0)[kept(3)]"));
+    EXPECT_EQ(contentsGone.size(), 2);
     EXPECT_EQ(messages.shown.size(), 4);
 }
 
@@ -466,6 +504,7 @@ TEST_F(TreeUtilsTest, SelectingANodeReportsItAndItsParent) {
     // Loads and the binder's own changes are not the user's selections.
     load();
     utils->AddNode("x");
+    EXPECT_TRUE(settle());
     EXPECT_EQ(selected.size(), 2);
 }
 
@@ -495,10 +534,37 @@ TEST_F(TreeUtilsTest, ClickingTheSelectedNodeReportsItAgain) {
 }
 
 TEST_F(TreeUtilsTest, ExecSqlReportsSuccessAndRemembersTheStatement) {
-    EXPECT_TRUE(utils->ExecSql(SqlText("update tel set Caption=").value("x")));
+    bool done = false;
+    utils->ExecSql(SqlText("update tel set Caption=").value("x"), [&done] { done = true; });
     EXPECT_EQ(utils->lastStatement(), "update tel set Caption=?");
-    EXPECT_FALSE(utils->ExecSql(SqlText("update no_such_table set a=1")));
+    EXPECT_TRUE(settle());
+    EXPECT_TRUE(done);
+    done = false;
+    utils->ExecSql(SqlText("update no_such_table set a=1"), [&done] { done = true; });
     EXPECT_EQ(utils->lastStatement(), "update no_such_table set a=1");
+    EXPECT_FALSE(settle());
+    EXPECT_FALSE(done);
+}
+
+// A group whose insert is on its way while the tree loads again shows once, under its parent; one
+// whose parent went meanwhile shows with the next load only.
+TEST_F(TreeUtilsTest, AGroupAddedWhileTheTreeLoadsShowsOnce) {
+    add({{1, 0, "a"}});
+    load();
+    select(1);
+    ASSERT_TRUE(utils->AddChildNode("new"));
+    QSignalSpy loaded(utils.get(), &TTreeUtils::loaded);
+    utils->LoadTree();
+    EXPECT_TRUE(settle());
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(10000));
+    EXPECT_EQ(shape(), QString::fromUtf8("我的目录(0)[a(1)[new(2)]]"));
+
+    select(2);
+    ASSERT_TRUE(utils->AddChildNode("under a gone group"));
+    db.execute(SqlText("delete from tel where ID=2"));
+    load();
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(shape(), QString::fromUtf8("我的目录(0)[a(1)]"));
 }
 
 // The edit that names new groups belongs to the tree and is never shown.

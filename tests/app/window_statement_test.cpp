@@ -1,0 +1,186 @@
+// A walk through the screens' database actions on a team database across a slow line (50 ms each
+// way, through the tests' proxy), with "parlumo.stall" on: the window's thread runs no statement
+// itself, so none of the actions holds the window for an exchange with the server.
+#include "app/program.h"
+#include "contacts/address_book_screen.h"
+#include "data/database.h"
+#include "sms/phrase_edit_dialog.h"
+#include "sms/phrase_screen.h"
+#include "sms/replies_screen.h"
+#include "sms/sent_log_screen.h"
+#include "statistics/statistics_screen.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/tcp_proxy.h"
+#include "tests/support/test_database.h"
+#include "widgets/number_memo_edit.h"
+#include "widgets/opt_out_dialog.h"
+#include "widgets/record_grid.h"
+#include "widgets/tree_utils.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <chrono>
+
+namespace parlumo {
+namespace {
+
+using namespace std::chrono_literals;
+
+QStringList windowStatements;
+
+void keepWindowStatements(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (QByteArray(context.category) == "parlumo.stall" && message.startsWith(QStringLiteral("a statement")))
+        windowStatements << message;
+}
+
+class ServerWindowStatementTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        if (!test::onPostgresql())
+            GTEST_SKIP() << "the file is on this computer: no line to wait on";
+        const DatabaseLocation direct = databaseLocation();
+        fill(direct);
+        proxy_.emplace(direct.ports.first());
+        DatabaseLocation throughProxy = direct;
+        throughProxy.ports = {proxy_->port()};
+        Seams seams;
+        auto messages = std::make_unique<test::RecordingMessageBoxes>();
+        messages_ = messages.get();
+        seams.messages = std::move(messages);
+        seams.fileDialogs = std::make_unique<test::RecordingFileDialogs>();
+        seams.shell = std::make_unique<test::RecordingShell>();
+        seams.clock = std::make_unique<test::ManualClock>();
+        program_ =
+            std::make_unique<Program>(folder(), std::move(seams), ScreenBuild::AllAtOnce, throughProxy);
+        program_->services().account->change([](AccountFields& a) { a.uid = QStringLiteral("demo"); });
+        proxy_->setDelay(50ms, 50ms);
+        previous_ = qInstallMessageHandler(keepWindowStatements);
+        QLoggingCategory::setFilterRules(QStringLiteral("parlumo.stall.debug=true"));
+        windowStatements.clear();
+    }
+    void TearDown() override {
+        if (!program_)
+            return;
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(previous_);
+        proxy_.reset();
+        program_.reset();
+    }
+
+    // A few rows of every kind the walk lists, written straight to the server.
+    static void fill(const DatabaseLocation& location) {
+        Database database(location);
+        database.verify();
+        for (int i = 0; i < 3; ++i) {
+            database.execute(SqlText("insert into telbook (uid,tid,mobno,tname) values ('demo',0,")
+                                 .value(QStringLiteral("1380000000%1").arg(i))
+                                 .add(",")
+                                 .value(QStringLiteral("客户%1").arg(i))
+                                 .add(")"));
+            database.execute(SqlText("insert into mbsms (uid,tid,msg) values ('demo',0,")
+                                 .value(QStringLiteral("短语%1").arg(i))
+                                 .add(")"));
+        }
+        database.releaseThreadConnection();
+    }
+
+    Services& services() { return program_->services(); }
+    // Runs the events until no object of the screen's window is reading or writing.
+    static void settle(QWidget& screen) { test::waitUntilShown(&screen); }
+    static TTreeUtils& treeOf(QWidget& screen) { return *screen.findChild<TTreeUtils*>(); }
+    static void addAndDeleteAGroup(QWidget& screen, test::RecordingMessageBoxes& messages) {
+        TTreeUtils& tree = treeOf(screen);
+        tree.acAdd()->trigger();
+        settle(screen);
+        const int added = tree.MaxNodeId();
+        ASSERT_GT(added, 0);
+        tree.tree()->setCurrentItem(tree.findNode(added));
+        settle(screen);
+        tree.RenameNode(QStringLiteral("改名"), tree.findNode(added));
+        settle(screen);
+        messages.answers = {MessageButton::Yes};
+        tree.acDelete()->trigger();
+        settle(screen);
+    }
+
+    std::optional<test::TcpProxy> proxy_;
+    test::RecordingMessageBoxes* messages_ = nullptr;
+    std::unique_ptr<Program> program_;
+    QtMessageHandler previous_ = nullptr;
+};
+
+TEST_F(ServerWindowStatementTest, TheScreensDatabaseActionsRunNoStatementOnTheWindowsThread) {
+    TForm4& book = *program_->screens().Form4;
+    book.show();
+    settle(book);
+    child<QLineEdit>(book, "keystr")->setText(QStringLiteral("客户"));
+    child<QPushButton>(book, "btsch")->click();
+    settle(book);
+    addAndDeleteAGroup(book, *messages_);
+    RecordGrid& contacts = *book.findChild<RecordGrid*>();
+    child<QPushButton>(book, "btadd")->click();
+    settle(book);
+    RecordListModel& rows = contacts.model();
+    const int added = rows.rowCount() - 1;
+    rows.setData(rows.index(added, rows.columnOf(QStringLiteral("mobno"))), QStringLiteral("13900000009"));
+    contacts.postOrCancel();
+    settle(book);
+    EXPECT_EQ(rows.value(added, QStringLiteral("mobno")).toString(), QStringLiteral("13900000009"));
+    book.hide();
+
+    TForm5& phrases = *program_->screens().Form5;
+    phrases.show();
+    settle(phrases);
+    child<QLineEdit>(phrases, "keystr")->setText(QStringLiteral("短语"));
+    child<QPushButton>(phrases, "btschsfw34234")->click();
+    settle(phrases);
+    EXPECT_EQ(child<QTableWidget>(phrases, "DBGrid1")->rowCount(), 3);
+    child<QPushButton>(phrases, "btde")->click();
+    settle(phrases);
+    addAndDeleteAGroup(phrases, *messages_);
+    TForm10& newPhrase = *program_->screens().Form10;
+    newPhrase.openFor(0);
+    child<QPlainTextEdit>(newPhrase, "DBMemo1")->setPlainText(QStringLiteral("新短语"));
+    child<QPushButton>(newPhrase, "btadd")->click();
+    settle(newPhrase);
+    newPhrase.reject();
+    phrases.hide();
+
+    TForm8& sent = *program_->screens().Form8;
+    sent.show();
+    settle(sent);
+    child<QPushButton>(sent, "btsch")->click();
+    settle(sent);
+    QTest::keyClick(child<QTableView>(sent, "wwDBGrid1"), Qt::Key_End, Qt::ControlModifier);
+    settle(sent);
+    sent.hide();
+
+    TForm6& replies = *program_->screens().Form6;
+    replies.show();
+    settle(replies);
+    replies.hide();
+
+    StatisticsScreen& statistics = *program_->screens().Statistics;
+    statistics.show();
+    settle(statistics);
+    statistics.hide();
+
+    OptOutDialog optOuts(services());
+    optOuts.show();
+    settle(optOuts);
+    optOuts.mob->setPlainText(QStringLiteral("13800000001"));
+    optOuts.btsaveClick();
+    settle(optOuts);
+
+    EXPECT_TRUE(windowStatements.isEmpty()) << windowStatements.join('\n').toStdString();
+}
+
+} // namespace
+} // namespace parlumo
