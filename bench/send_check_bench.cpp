@@ -80,8 +80,8 @@ void BM_RecentSends(benchmark::State& state) {
     const QString memo = numbers.join(QLatin1Char('\n'));
     for (auto _ : state) {
         const QList<SendGroup> groups{SendGroup{text, NumberItems::fromText(memo), count, 1}};
-        const QSet<QString> sent =
-            recentlySentNumbers(database, nullptr, QStringLiteral("demo"), groups, QDateTime::currentDateTime());
+        const NumberSet sent = recentlySentNumbers(
+            database, nullptr, QStringLiteral("demo"), groups, QDateTime::currentDateTime());
         const NumberCheck check =
             checkNumbers(sendNumberList(memo), NumberCheckRule{smsBatchTakes, isMobileNumber}, {}, sent);
         if (check.sentRecently + check.duplicates != count)

@@ -52,7 +52,7 @@ bool isFaxNumber(const QString& line) {
 NumberCheck checkNumbers(const QStringList& items,
                          const NumberCheckRule& rule,
                          const QSet<QString>& optedOut,
-                         const QSet<QString>& sentRecently) {
+                         const NumberSet& sentRecently) {
     NumberCheck check;
     check.listed = static_cast<int>(items.size());
     QSet<QString> seen;

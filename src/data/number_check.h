@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/number_set.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -52,6 +54,6 @@ struct NumberCheck {
 NumberCheck checkNumbers(const QStringList& items,
                          const NumberCheckRule& rule,
                          const QSet<QString>& optedOut,
-                         const QSet<QString>& sentRecently = {});
+                         const NumberSet& sentRecently = {});
 
 } // namespace parlumo

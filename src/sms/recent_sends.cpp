@@ -38,39 +38,49 @@ QHash<QString, QStringList> sentBatches(Database& database,
         return batches;
     for (const SentBatch& batch : unsaved->batches()) {
         const QString text = loggedText(batch.text);
-        if (batch.uid.trimmed() == uid.trimmed() && batch.tag == QStringLiteral("成功") && batch.time >= since &&
-            texts.contains(text))
+        if (batch.uid.trimmed() == uid.trimmed() && batch.tag == QStringLiteral("成功") &&
+            batch.time >= since && texts.contains(text))
             batches[text] << batch.numbers;
     }
     return batches;
 }
 
+// The numbers of the batches, each as its batch holds it.
+NumberSet batchNumbers(const QStringList& joinedLists) {
+    qsizetype count = 0;
+    for (const QString& joined : joinedLists)
+        count += joined.count(QLatin1Char(',')) + 1;
+    NumberSet numbers;
+    numbers.reserve(count);
+    for (const QString& joined : joinedLists)
+        for (const QStringView number : QStringView(joined).tokenize(u','))
+            numbers.insert(number);
+    return numbers;
+}
+
 } // namespace
 
-QSet<QString> recentlySentNumbers(Database& database,
-                                  const UnsavedJournal* unsaved,
-                                  const QString& uid,
-                                  const QList<SendGroup>& groups,
-                                  const QDateTime& now) {
+NumberSet recentlySentNumbers(Database& database,
+                              const UnsavedJournal* unsaved,
+                              const QString& uid,
+                              const QList<SendGroup>& groups,
+                              const QDateTime& now) {
     QSet<QString> texts;
     for (const SendGroup& group : groups)
         texts.insert(loggedText(group.text));
     const QHash<QString, QStringList> batches =
         sentBatches(database, unsaved, uid, texts, databaseTimestamp(now.addSecs(-kRecentSendSeconds)));
-    QSet<QString> named;
+    NumberSet named;
     for (const SendGroup& group : groups) {
         const auto sent = batches.constFind(loggedText(group.text));
         if (sent == batches.cend())
             continue;
-        // Views into the batches' strings: a million numbers sent cost no string each.
-        QSet<QStringView> numbers;
-        for (const QString& joined : *sent)
-            for (const QStringView number : QStringView(joined).tokenize(u','))
-                numbers.insert(number);
+        const NumberSet numbers = batchNumbers(*sent);
+        named.reserve(named.size() + qMin(group.list.size(), numbers.size()));
         for (qsizetype i = 0; i < group.list.size(); ++i) {
             const QStringView number = group.list[i].trimmed();
             if (numbers.contains(number))
-                named.insert(number.toString());
+                named.insert(number);
         }
     }
     return named;

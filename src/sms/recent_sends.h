@@ -1,10 +1,10 @@
 #pragma once
 
+#include "data/number_set.h"
 #include "sms/send_groups.h"
 
 #include <QDateTime>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 namespace parlumo {
@@ -20,10 +20,10 @@ inline constexpr qint64 kRecentSendSeconds = 24 * 60 * 60;
 // logged in the sent log, or kept in the journal of unsaved rows while the database was away. A
 // text is compared as the sent log keeps it, by its first 255 characters. A sent log that cannot
 // be read is logged and leaves the journal's batches alone to look at.
-QSet<QString> recentlySentNumbers(Database& database,
-                                  const UnsavedJournal* unsaved,
-                                  const QString& uid,
-                                  const QList<SendGroup>& groups,
-                                  const QDateTime& now);
+NumberSet recentlySentNumbers(Database& database,
+                              const UnsavedJournal* unsaved,
+                              const QString& uid,
+                              const QList<SendGroup>& groups,
+                              const QDateTime& now);
 
 } // namespace parlumo

@@ -21,7 +21,7 @@ struct SendCheckRequest {
     long long balanceCount = 0; // how many numbers the screen's balance check bills
     NumberCheckRule rule;
     // Numbers that received the same text lately: cleaning leaves them out too.
-    QSet<QString> sentRecently;
+    NumberSet sentRecently;
     // The amount for that many numbers as the screen bills them; empty when it cannot be known.
     std::function<QString(long long numbers)> cost;
     // Further lines of the summary; with `notesCallForSummary` they show it on their own.

@@ -25,6 +25,16 @@ SendGroup group(const QString& text, const QStringList& numbers) {
     return SendGroup{text, NumberItems(numbers), static_cast<int>(numbers.size()), 1};
 }
 
+// The numbers among `candidates` that the set holds; it must hold no other.
+QSet<QString> held(const NumberSet& named, const QStringList& candidates) {
+    QSet<QString> found;
+    for (const QString& number : candidates)
+        if (named.contains(number))
+            found.insert(number);
+    EXPECT_EQ(named.size(), found.size()) << "numbers named beside the candidates";
+    return found;
+}
+
 class RecentSendsTest : public ::testing::Test {
 protected:
     RecentSendsTest()
@@ -59,9 +69,11 @@ TEST_F(RecentSendsTest, NumbersSentTheSameTextWithinADay) {
     for (const auto& c : cases) {
         db.execute(SqlText("delete from send"));
         SentLog(db).add(c.sent);
-        const QSet<QString> named = recentlySentNumbers(
+        const NumberSet named = recentlySentNumbers(
             db, &journal, "demo", {group(text, {" 13800000001", "13700000001"})}, kNow);
-        EXPECT_EQ(named, c.named ? QSet<QString>{"13800000001"} : QSet<QString>{}) << c.what;
+        EXPECT_EQ(held(named, {"13800000001", "13700000001"}),
+                  c.named ? QSet<QString>{"13800000001"} : QSet<QString>{})
+            << c.what;
     }
 }
 
@@ -72,7 +84,7 @@ TEST_F(RecentSendsTest, BatchesKeptAsideCount) {
     ASSERT_TRUE(journal.keep(batch("13800000003", text, before(kRecentSendSeconds + 1))));
     ASSERT_TRUE(journal.keep(batch("13800000004", "other", before(60))));
     const QStringList numbers{"13800000001", "13800000002", "13800000003", "13800000004"};
-    EXPECT_EQ(recentlySentNumbers(db, &journal, "demo", {group(text, numbers)}, kNow),
+    EXPECT_EQ(held(recentlySentNumbers(db, &journal, "demo", {group(text, numbers)}, kNow), numbers),
               (QSet<QString>{"13800000001", "13800000002"}));
 }
 
@@ -87,7 +99,32 @@ TEST_F(RecentSendsTest, MergedAndLongTexts) {
     const QList<SendGroup> groups{group(QString::fromUtf8("张三，你好"), {"13800000001"}),
                                   group(QString::fromUtf8("李四，你好"), {"13800000002"}),
                                   group(longText.left(255) + "y", {"13800000003"})};
-    EXPECT_EQ(recentlySentNumbers(db, &journal, "demo", groups, kNow), (QSet<QString>{"13800000001", "13800000003"}));
+    EXPECT_EQ(held(recentlySentNumbers(db, &journal, "demo", groups, kNow),
+                   {"13800000001", "13800000002", "13800000003"}),
+              (QSet<QString>{"13800000001", "13800000003"}));
+}
+
+// A number is found in its batch as the very string it is there: a leading "+" or zero, letters,
+// or more digits than a mobile number has must all be the same, and the digits around them too.
+TEST_F(RecentSendsTest, NumbersAreMatchedAsTheSameStrings) {
+    const QString text = "hello";
+    SentLog(db).add(batch(
+        "+8613800000001,013800000002,1380000000a,12345678901234567890,123456789012345678", text, before(60)));
+    const QStringList numbers{"+8613800000001",
+                              "8613800000001",
+                              "013800000002",
+                              "13800000002",
+                              "1380000000a",
+                              "1380000000A",
+                              "12345678901234567890",
+                              "2345678901234567890",
+                              "1234567890123456789",
+                              "123456789012345678",
+                              "23456789012345678"};
+    EXPECT_EQ(
+        held(recentlySentNumbers(db, &journal, "demo", {group(text, numbers)}, kNow), numbers),
+        (QSet<QString>{
+            "+8613800000001", "013800000002", "1380000000a", "12345678901234567890", "123456789012345678"}));
 }
 
 } // namespace
