@@ -180,6 +180,10 @@ TEST_F(ServerWindowStatementTest, TheScreensDatabaseActionsRunNoStatementOnTheWi
     settle(optOuts);
 
     EXPECT_TRUE(windowStatements.isEmpty()) << windowStatements.join('\n').toStdString();
+
+    // The watch does see a statement that this thread runs.
+    services().database->execute(SqlText("select 1"));
+    EXPECT_EQ(windowStatements, QStringList{QStringLiteral("a statement on the window's thread: select 1")});
 }
 
 } // namespace
