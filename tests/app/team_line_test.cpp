@@ -17,34 +17,21 @@ constexpr int kNoticedWithin = 15000;
 
 const QString kLost = QStringLiteral("数据库连接中断，正在重连…");
 
-class ServerTeamLineTest : public test::ProgramFolderTest {
+class ServerTeamLineTest : public test::ProgramTest {
 protected:
     void SetUp() override {
         if (!test::onPostgresql())
             GTEST_SKIP() << "the file has no line to cut";
         const DatabaseLocation direct = databaseLocation();
         proxy_.emplace(direct.ports.first());
-        DatabaseLocation throughProxy = direct;
-        throughProxy.ports = {proxy_->port()};
-        Seams seams;
-        auto messages = std::make_unique<test::RecordingMessageBoxes>();
-        messages_ = messages.get();
-        seams.messages = std::move(messages);
-        seams.fileDialogs = std::make_unique<test::RecordingFileDialogs>();
-        seams.shell = std::make_unique<test::RecordingShell>();
-        seams.clock = std::make_unique<test::ManualClock>();
-        program_ =
-            std::make_unique<Program>(folder(), std::move(seams), ScreenBuild::AllAtOnce, throughProxy);
-        ASSERT_TRUE(
-            QTest::qWaitFor([this] { return program_->services().changes->listening(); }, kNoticedWithin));
+        reachedAt = direct;
+        reachedAt->ports = {proxy_->port()};
+        ASSERT_TRUE(QTest::qWaitFor([this] { return services().changes->listening(); }, kNoticedWithin));
     }
     // The proxy's end ends what still waits on the cut line, so the program's workers can stop.
-    void TearDown() override {
-        proxy_.reset();
-        program_.reset();
-    }
+    void TearDown() override { proxy_.reset(); }
 
-    TForm2& main() { return *program_->screens().Form2; }
+    TForm2& main() { return *screens().Form2; }
     // The labels of the main window that say the database is lost, shown or not.
     QList<QLabel*> lostNotes() {
         QList<QLabel*> notes;
@@ -55,8 +42,6 @@ protected:
     }
 
     std::optional<test::TcpProxy> proxy_;
-    test::RecordingMessageBoxes* messages_ = nullptr;
-    std::unique_ptr<Program> program_;
 };
 
 TEST_F(ServerTeamLineTest, TheMainWindowSaysOnceThatTheDatabaseIsLostUntilItIsBack) {
@@ -68,12 +53,12 @@ TEST_F(ServerTeamLineTest, TheMainWindowSaysOnceThatTheDatabaseIsLostUntilItIsBa
     ASSERT_TRUE(QTest::qWaitFor([dbstate] { return dbstate->isVisible(); }, kNoticedWithin));
     EXPECT_EQ(dbstate->text(), kLost);
     EXPECT_EQ(lostNotes(), QList<QLabel*>{dbstate});
-    EXPECT_TRUE(messages_->shown.isEmpty());
+    EXPECT_TRUE(messages->shown.isEmpty());
 
     proxy_->restore();
     ASSERT_TRUE(QTest::qWaitFor([dbstate] { return !dbstate->isVisible(); }, kNoticedWithin));
-    EXPECT_TRUE(program_->services().changes->reachable());
-    EXPECT_TRUE(messages_->shown.isEmpty());
+    EXPECT_TRUE(services().changes->reachable());
+    EXPECT_TRUE(messages->shown.isEmpty());
 }
 
 } // namespace

@@ -40,7 +40,7 @@ void keepWindowStatements(QtMsgType, const QMessageLogContext& context, const QS
         windowStatements << message;
 }
 
-class ServerWindowStatementTest : public test::ProgramFolderTest {
+class ServerWindowStatementTest : public test::ProgramTest {
 protected:
     void SetUp() override {
         if (!test::onPostgresql())
@@ -48,30 +48,20 @@ protected:
         const DatabaseLocation direct = databaseLocation();
         fill(direct);
         proxy_.emplace(direct.ports.first());
-        DatabaseLocation throughProxy = direct;
-        throughProxy.ports = {proxy_->port()};
-        Seams seams;
-        auto messages = std::make_unique<test::RecordingMessageBoxes>();
-        messages_ = messages.get();
-        seams.messages = std::move(messages);
-        seams.fileDialogs = std::make_unique<test::RecordingFileDialogs>();
-        seams.shell = std::make_unique<test::RecordingShell>();
-        seams.clock = std::make_unique<test::ManualClock>();
-        program_ =
-            std::make_unique<Program>(folder(), std::move(seams), ScreenBuild::AllAtOnce, throughProxy);
-        program_->services().account->change([](AccountFields& a) { a.uid = QStringLiteral("demo"); });
+        reachedAt = direct;
+        reachedAt->ports = {proxy_->port()};
+        services().account->change([](AccountFields& a) { a.uid = QStringLiteral("demo"); });
         proxy_->setDelay(50ms, 50ms);
         previous_ = qInstallMessageHandler(keepWindowStatements);
         QLoggingCategory::setFilterRules(QStringLiteral("parlumo.stall.debug=true"));
         windowStatements.clear();
     }
     void TearDown() override {
-        if (!program_)
+        if (!proxy_)
             return;
         QLoggingCategory::setFilterRules(QString());
         qInstallMessageHandler(previous_);
         proxy_.reset();
-        program_.reset();
     }
 
     // A few rows of every kind the walk lists, written straight to the server.
@@ -91,7 +81,6 @@ protected:
         database.releaseThreadConnection();
     }
 
-    Services& services() { return program_->services(); }
     // Runs the events until no object of the screen's window is reading or writing.
     static void settle(QWidget& screen) { test::waitUntilShown(&screen); }
     static TTreeUtils& treeOf(QWidget& screen) { return *screen.findChild<TTreeUtils*>(); }
@@ -111,19 +100,17 @@ protected:
     }
 
     std::optional<test::TcpProxy> proxy_;
-    test::RecordingMessageBoxes* messages_ = nullptr;
-    std::unique_ptr<Program> program_;
     QtMessageHandler previous_ = nullptr;
 };
 
 TEST_F(ServerWindowStatementTest, TheScreensDatabaseActionsRunNoStatementOnTheWindowsThread) {
-    TForm4& book = *program_->screens().Form4;
+    TForm4& book = *screens().Form4;
     book.show();
     settle(book);
     child<QLineEdit>(book, "keystr")->setText(QStringLiteral("客户"));
     child<QPushButton>(book, "btsch")->click();
     settle(book);
-    addAndDeleteAGroup(book, *messages_);
+    addAndDeleteAGroup(book, *messages);
     RecordGrid& contacts = *book.findChild<RecordGrid*>();
     child<QPushButton>(book, "btadd")->click();
     settle(book);
@@ -135,7 +122,7 @@ TEST_F(ServerWindowStatementTest, TheScreensDatabaseActionsRunNoStatementOnTheWi
     EXPECT_EQ(rows.value(added, QStringLiteral("mobno")).toString(), QStringLiteral("13900000009"));
     book.hide();
 
-    TForm5& phrases = *program_->screens().Form5;
+    TForm5& phrases = *screens().Form5;
     phrases.show();
     settle(phrases);
     child<QLineEdit>(phrases, "keystr")->setText(QStringLiteral("短语"));
@@ -144,8 +131,8 @@ TEST_F(ServerWindowStatementTest, TheScreensDatabaseActionsRunNoStatementOnTheWi
     EXPECT_EQ(child<QTableWidget>(phrases, "DBGrid1")->rowCount(), 3);
     child<QPushButton>(phrases, "btde")->click();
     settle(phrases);
-    addAndDeleteAGroup(phrases, *messages_);
-    TForm10& newPhrase = *program_->screens().Form10;
+    addAndDeleteAGroup(phrases, *messages);
+    TForm10& newPhrase = *screens().Form10;
     newPhrase.openFor(0);
     child<QPlainTextEdit>(newPhrase, "DBMemo1")->setPlainText(QStringLiteral("新短语"));
     child<QPushButton>(newPhrase, "btadd")->click();
@@ -153,7 +140,7 @@ TEST_F(ServerWindowStatementTest, TheScreensDatabaseActionsRunNoStatementOnTheWi
     newPhrase.reject();
     phrases.hide();
 
-    TForm8& sent = *program_->screens().Form8;
+    TForm8& sent = *screens().Form8;
     sent.show();
     settle(sent);
     child<QPushButton>(sent, "btsch")->click();
@@ -162,12 +149,12 @@ TEST_F(ServerWindowStatementTest, TheScreensDatabaseActionsRunNoStatementOnTheWi
     settle(sent);
     sent.hide();
 
-    TForm6& replies = *program_->screens().Form6;
+    TForm6& replies = *screens().Form6;
     replies.show();
     settle(replies);
     replies.hide();
 
-    StatisticsScreen& statistics = *program_->screens().Statistics;
+    StatisticsScreen& statistics = *screens().Statistics;
     statistics.show();
     settle(statistics);
     statistics.hide();

@@ -43,7 +43,9 @@ Program& ProgramTest::program() {
             std::make_unique<Program>(folder(),
                                       std::move(seams),
                                       build,
-                                      onPostgresql() ? std::optional(databaseLocation()) : std::nullopt);
+                                      reachedAt                ? reachedAt
+                                      : onPostgresql() ? std::optional(databaseLocation())
+                                                       : std::nullopt);
     }
     return *program_;
 }

@@ -38,6 +38,9 @@ protected:
 
     // How the program builds its screens; set before the program is first used.
     ScreenBuild build = ScreenBuild::AllAtOnce;
+    // Where the program reaches its database when not where the test keeps it (a server through
+    // the tests' proxy); set before the program is first used.
+    std::optional<DatabaseLocation> reachedAt;
     RecordingMessageBoxes* messages = nullptr;
     RecordingFileDialogs* fileDialogs = nullptr;
     RecordingShell* shell = nullptr;
