@@ -4,9 +4,11 @@
 #include "core/unsaved_journal.h"
 #include "data/contact_rows.h"
 #include "data/database.h"
+#include "data/database_changes.h"
 #include "service/http.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/tcp_proxy.h"
 #include "tests/support/test_certificates.h"
 #include "tests/support/test_database.h"
 #include "text/forbidden_words.h"
@@ -15,6 +17,8 @@
 #include <QDeadlineTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace parlumo {
@@ -705,6 +709,56 @@ TEST_F(ServerSendJobTest, ABatchAcceptedWhileTheServerIsAwayGoesInWithTheNextSen
         firstNumbers << row.mobno.left(11);
     firstNumbers.sort();
     EXPECT_EQ(firstNumbers, (QStringList{"13800000000", "13800000200", "13800000300"}));
+}
+
+// A line cut without a refusal during a send: the row of the first accepted batch cannot be
+// written (the job, off the window's thread, waits for the connection's time-out), so it is
+// journalled and the job ends there, the other numbers not posted; after the line's return the
+// batch is in the sent log once.
+TEST_F(ServerSendJobTest, ALineCutDuringASendKeepsTheAcceptedBatchAndLogsItOnceAfterTheReturn) {
+    const DatabaseLocation direct = db.location();
+    test::TcpProxy proxy(direct.ports.first());
+    DatabaseLocation throughProxy = direct;
+    throughProxy.ports = {proxy.port()};
+    Database remote(throughProxy);
+    remote.verify();
+    Workers watchdogWorkers;
+    DatabaseChanges watchdog(remote, [&](std::function<void()> task) { watchdogWorkers.run(std::move(task)); });
+    int losses = 0;
+    int returns = 0;
+    QObject::connect(&watchdog, &DatabaseChanges::lost, [&] { ++losses; });
+    QObject::connect(&watchdog, &DatabaseChanges::restored, [&] { ++returns; });
+    watchdog.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watchdog.listening(); }, 15000));
+    UnsavedJournal journal(dir.filePath(UnsavedJournal::fileName()), workers, remote);
+    QObject::connect(&watchdog, &DatabaseChanges::restored, &journal, &UnsavedJournal::flush);
+
+    proxy.cut();
+    QStringList lines;
+    bool ended = false;
+    SendsmsThread job(workers, inputs(numbers(12000), 12000), account, remote, nullptr, &journal);
+    QObject::connect(&job, &SendsmsThread::lineAdded, [&](const QString& line) { lines << line; });
+    QObject::connect(&job, &SendsmsThread::ended, [&] { ended = true; });
+    // Whatever happens, the line comes back before the job and the watchdog are waited for.
+    const auto restoreLine = qScopeGuard([&] { proxy.restore(); });
+    job.start();
+    // The window's thread runs its events throughout; the line comes back once the loss is seen.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return losses > 0; }, 15000));
+    proxy.restore();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended && returns > 0 && journal.isEmpty(); }, 30000))
+        << lines.join('\n').toStdString();
+    job.wait();
+
+    EXPECT_EQ(postedTo().size(), 1u);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(QString::fromUtf8("（记录已暂存，数据库恢复后自动补存）")))
+        << lines.last().toStdString();
+    QStringList firstNumbers;
+    for (const SendRow& row : rows())
+        firstNumbers << row.mobno.left(11);
+    EXPECT_EQ(firstNumbers, QStringList{"13800000000"}) << lines.join('\n').toStdString();
+    watchdogWorkers.stop();
+    remote.releaseThreadConnection();
 }
 
 } // namespace
