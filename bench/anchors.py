@@ -19,6 +19,7 @@ The figures on PostgreSQL (their names say "on PostgreSQL") run on a throwaway c
 (scripts/postgresql-cluster) started for the run and stopped at its end, also on failure; the
 fixtures' databases are copied there (PARLUMO_BENCH_POSTGRESQL names its folder).
 """
+import contextlib
 import datetime
 import json
 import os
@@ -107,17 +108,18 @@ class Run:
         real, user, system = (sum(float(t[i]) for t in timings) / runs for i in range(3))
         return Figure(real * 1000, (user + system) * 1000)
 
-    def psql_list(self, name, database, runs=1):
+    def psql_list(self, name, database, runs=1, delay=None):
         """The statements of a list, search or count as the server runs them (one a line), in psql,
         rows to /dev/null, timed by its \\timing (wall alone: the work is the server's); the mean of
         `runs` runs of them all in one session, after a first statement that warms the session up
-        (as the program's connection is)."""
+        (as the program's connection is). With a delay, across a slow line of that many ms each
+        way (slow_line)."""
         statements = (self.folder / f"{name}.postgresql.sql").read_text()
         expected = statements.count(";\n") * runs
-        port = (self.cluster / "port").read_text().strip()
-        done = subprocess.run([PSQL, "-X", "-q", "-h", "127.0.0.1", "-p", port, "-U", "parlumo", "-d", database],
-                              input=f"\\o /dev/null\nselect 1;\n\\timing on\n{statements * runs}",
-                              capture_output=True, text=True, check=True)
+        with slow_line(self.build, (self.cluster / "port").read_text().strip(), delay) as port:
+            done = subprocess.run([PSQL, "-X", "-q", "-h", "127.0.0.1", "-p", port, "-U", "parlumo", "-d", database],
+                                  input=f"\\o /dev/null\nselect 1;\n\\timing on\n{statements * runs}",
+                                  capture_output=True, text=True, check=True)
         timings = [float(t) for t in re.findall(r"^Time: ([\d.]+) ms", done.stdout, re.M)]
         if len(timings) != expected:
             sys.exit(f"psql ran {len(timings)} of {expected} statements: {done.stderr}")
@@ -146,6 +148,23 @@ class Run:
         if not shown:
             sys.exit(f"{program} did not report its first paint")
         return Figure(float(shown.group(2)), float(shown.group(1)))
+
+
+@contextlib.contextmanager
+def slow_line(build, port, delay):
+    """The port to reach the cluster's `port` on: itself, or with a delay the port of the tests'
+    delaying proxy (parlumo_delay_proxy) in front of it, holding the bytes `delay` ms each way for
+    as long as the block runs."""
+    if delay is None:
+        yield port
+        return
+    proxy = subprocess.Popen([str(build / "parlumo_delay_proxy"), port, str(delay)],
+                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    try:
+        yield proxy.stdout.readline().strip()
+    finally:
+        proxy.stdin.close()
+        proxy.wait()
 
 
 def write_xlsx(folder):
@@ -258,6 +277,34 @@ def grid_figures(what, benchmark):
              lambda r: r.benchmark(f"{benchmark}/1000000/real_time", "counter:click_ms"),
              "—", None,
              ("within", 100.0))]
+
+
+def slow_line_figures():
+    """The lists on PostgreSQL across a slow line (the cluster reached through the tests' delaying
+    proxy) at 25 and 100 ms each way: the time until the rows show, beside psql running the same
+    statements through the same proxy, and the longest the window's thread is away from its event
+    loop from the action until the list has read all it was asked."""
+    figures = []
+    for action, what in (("open_sent_log", "Sent log opening (its newest 10 000 of 100 000 batches)"),
+                         ("open_sent_log_node", "Sent log tree's \"发送成功\" node opening, 100 000 batches"),
+                         ("search_contacts", "Address book search by name, 100 000 contacts"),
+                         ("jump_to_end", "Sent log grid Ctrl+End to the last row, 100 000 batches")):
+        for delay in (25, 100):
+            name = f"BM_ListAcrossLine/{action}/ms:{delay}/iterations:10/manual_time"
+            line = f"{ON_SERVER} across a line of {delay} ms each way"
+            figures += [
+                (f"{what} {line}, until the rows show",
+                 lambda r, n=name: r.benchmark(n),
+                 "psql running the same statements through the same proxy (mean of 5 runs)",
+                 lambda r, a=action, d=delay: r.psql_list(a, "records", runs=5, delay=d),
+                 ("at most", 1.5)),
+                (f"The window's thread in: {what[0].lower() + what[1:]} {line}, longest time away from its "
+                 "event loop",
+                 lambda r, n=name: r.benchmark(n, "counter:away_ms"),
+                 "—", None,
+                 ("within", 16.0)),
+            ]
+    return figures
 
 
 # Each figure: what, how ours is measured, its anchor (described, measured), the goal as
@@ -396,6 +443,7 @@ FIGURES = [
      "a bare Qt window of ours with one label of Chinese text shown (offscreen)",
      lambda r: r.startup("parlumo_bare_window", "--chinese"),
      ("at most", 1.2)),
+    *slow_line_figures(),
     *grid_figures("Sent log grid opening", "BM_GridOpen/sent_log"),
     *grid_figures("Address book grid opening, all contacts", "BM_GridOpen/all_contacts"),
     *grid_figures("Address book grid search by name", "BM_GridOpen/contacts_by_name"),

@@ -4,6 +4,7 @@
 // contacts are stored in one transaction as they are read. Each reports its peak memory and the
 // longest time the window's thread went without turning its event loop while the job ran
 // (stall_ms); and the steps alone.
+#include "app/stall_watch.h"
 #include "bench/number_fixtures.h"
 #include "bench/peak_memory.h"
 #include "bench/record_fixtures.h"
@@ -12,11 +13,9 @@
 #include "data/database.h"
 #include "data/spreadsheet_reader.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace parlumo::bench {
@@ -46,22 +45,12 @@ struct ImportRun {
 };
 
 // Runs the import while this thread turns its event loop, as the window's thread does under the
-// progress dialog: a timer marks every turn, and the longest gap between two marks is the longest
-// the window could not repaint or take input.
+// progress dialog: the longest time away from the loop is the longest the window could not
+// repaint or take input.
 ImportRun runImport(SheetImport& import) {
     ImportRun run;
     QEventLoop loop;
-    QElapsedTimer clock;
-    qint64 lastTurn = 0;
-    qint64 longestGap = 0;
-    QTimer turns;
-    turns.setTimerType(Qt::PreciseTimer);
-    turns.setInterval(1);
-    QObject::connect(&turns, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestGap = qMax(longestGap, now - lastTurn);
-        lastTurn = now;
-    });
+    const AwayWatch away(std::chrono::milliseconds(1));
     QObject::connect(&import,
                      &SheetImport::ended,
                      &loop,
@@ -70,11 +59,9 @@ ImportRun runImport(SheetImport& import) {
                          run.numbers = numbers;
                          loop.quit();
                      });
-    clock.start();
-    turns.start();
     import.start();
     loop.exec();
-    run.longestStallMs = static_cast<double>(longestGap) / 1e6;
+    run.longestStallMs = away.longestMs();
     return run;
 }
 

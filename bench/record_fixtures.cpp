@@ -1,6 +1,7 @@
 #include "bench/record_fixtures.h"
 
 #include "bench/cluster_fixtures.h"
+#include "bench/slow_line.h"
 #include "bench/statistics_fixtures.h"
 #include "contacts/address_book_rules.h"
 #include "data/database.h"
@@ -153,6 +154,12 @@ ListCase listCase(RecordList which, const SqlDialect& dialect) {
                 AddressBook::search(dialect, kAccount, false, kNumberKey)};
     case RecordList::SentLog:
         return {QStringLiteral("sent_log"), sentLogList(), SentLog::withStatus(kAccount, QString())};
+    case RecordList::SentLogNewest:
+        return {QStringLiteral("sent_log_newest"), sentLogList(), SentLog::newest(kAccount)};
+    case RecordList::SentLogAccepted:
+        return {QStringLiteral("sent_log_accepted"),
+                sentLogList(),
+                SentLog::withStatus(kAccount, statusWordOf(sent_status::kAccepted))};
     }
     return {};
 }
@@ -221,8 +228,12 @@ void writeFixtures(const QString& folder) {
         writeText(dir.filePath(kStatisticsStatements + suffix), statisticsStatementsText(dialect));
     };
     writeStatements(sqliteDialect(), QStringLiteral(".sql"));
-    if (onCluster())
+    if (onCluster()) {
         writeStatements(postgresqlDialect(), QStringLiteral(".postgresql.sql"));
+        for (LineAction action : kLineActions)
+            writeText(dir.filePath(lineCase(action).name + QStringLiteral(".postgresql.sql")),
+                      shownStatements(action));
+    }
 }
 
 } // namespace parlumo::bench

@@ -53,8 +53,19 @@ QString sharedMillionContactsDatabase();
 DatabaseLocation sharedRecordsDatabase(DatabaseEngine engine);
 DatabaseLocation sharedMillionContactsDatabase(DatabaseEngine engine);
 
-// The lists measured on the records database, as the screens open them.
-enum class RecordList { ContactsOfGroup, AllContacts, ContactsByName, ContactsByNumber, SentLog };
+// The lists measured on the records database, as the screens open them: the sent log lists every
+// batch (its tree's root), its newest (as the screen opens) or the accepted ones (the tree's
+// "发送成功").
+enum class RecordList {
+    ContactsOfGroup,
+    AllContacts,
+    ContactsByName,
+    ContactsByNumber,
+    SentLog,
+    SentLogNewest,
+    SentLogAccepted
+};
+// The lists whose every row the anchors select.
 inline constexpr RecordList kRecordLists[] = {RecordList::ContactsOfGroup,
                                               RecordList::AllContacts,
                                               RecordList::ContactsByName,
@@ -90,7 +101,9 @@ QString literalStatement(const SqlText& statement, const SqlDialect& dialect = s
 // million-contacts.db, statistics.db, one "<list>.sql" a list, one "<search>.sql" a search and
 // the statistics' statements into `folder`, for the anchors. With a benchmark cluster
 // (cluster_fixtures.h), also the databases' copies there and the same statements as the server
-// runs them, "<list>.postgresql.sql", "<search>.postgresql.sql" and the statistics'.
+// runs them, "<list>.postgresql.sql", "<search>.postgresql.sql" and the statistics', and for each
+// action across a slow line (slow_line.h) "<action>.postgresql.sql", what it runs until its rows
+// show.
 void writeFixtures(const QString& folder);
 
 } // namespace parlumo::bench

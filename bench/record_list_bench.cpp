@@ -7,28 +7,19 @@
 #include "bench/cluster_fixtures.h"
 #include "bench/peak_memory.h"
 #include "bench/record_fixtures.h"
+#include "bench/shown_grid.h"
 #include "core/workers.h"
 #include "data/database.h"
 #include "widgets/record_grid.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QTableView>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
 
 namespace parlumo::bench {
 namespace {
-
-// Runs the event loop until the list has read all it was asked: its rows come from the workers.
-void readUntilDone(const RecordListModel& model) {
-    while (model.isReading())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-}
 
 // The window's thread's part of opening: the first page is read and the census started; the
 // census is waited for outside the timing. On the file, or on its copy on a PostgreSQL server.
@@ -90,41 +81,13 @@ void BM_SentLogTickAllAndReadNumbers(benchmark::State& state) {
 }
 BENCHMARK(BM_SentLogTickAllAndReadNumbers)->Unit(benchmark::kMillisecond);
 
-// A list's grid on a shown screen with its counters, over a records database of `rows` rows.
-struct ShownGrid {
-    ShownGrid(RecordList which, int rows)
-        : list(listCase(which)), database(sharedRecordsDatabase(rows)),
-          grid(database, workers, list.config, controls(), nullptr) {
-        screen.resize(900, 600);
-        screen.show();
-        QApplication::processEvents();
-    }
-    RecordGridControls controls() {
-        auto* layout = new QVBoxLayout(&screen);
-        layout->addWidget(view);
-        QLineEdit* allmobno = nullptr;
-        QLineEdit* selmobno = nullptr;
-        layout->addLayout(recordCountsRow(&screen, allmobno, selmobno, QStringLiteral("条")));
-        return {view, allmobno, selmobno};
-    }
-    // Opens the list and waits until every row is listed and shown.
-    void openListed(const ListStatement& statement) {
-        grid.open(statement);
-        readUntilDone(grid.model());
-        QApplication::processEvents();
-    }
-    bool showsRows(int rows) const { return grid.totalRows() == rows && grid.model().rowCount() == rows; }
-
-    ListCase list;
-    Database database;
-    Workers workers{1};
-    QWidget screen;
-    QTableView* view = new QTableView(&screen);
-    RecordGrid grid;
-};
-
 int rowsOf(const benchmark::State& state) {
     return static_cast<int>(state.range(0));
+}
+
+// The records database file of `rows` rows.
+DatabaseLocation recordsOf(int rows) {
+    return DatabaseLocation::file(sharedRecordsDatabase(rows));
 }
 
 double threadCpuMilliseconds() {
@@ -148,7 +111,7 @@ private:
 // Opening (or searching, which opens the list with another statement) as the window's thread
 // spends it: the first page read and shown, the census started.
 void BM_GridOpen(benchmark::State& state, RecordList which) {
-    ShownGrid shown(which, rowsOf(state));
+    ShownGrid shown(which, recordsOf(rowsOf(state)));
     WindowThread window;
     for (auto _ : state) {
         window.start();
@@ -165,17 +128,17 @@ void BM_GridOpen(benchmark::State& state, RecordList which) {
 
 // Opening until every row is listed: the census off the window's thread included.
 void BM_GridOpenUntilListed(benchmark::State& state, RecordList which) {
-    ShownGrid shown(which, rowsOf(state));
+    ShownGrid shown(which, recordsOf(rowsOf(state)));
     for (auto _ : state)
         shown.openListed(shown.list.statement);
     state.counters["rows"] = shown.grid.totalRows();
 }
 
-// Ctrl+End on a listed grid until the last row is current and painted; the list is opened again
-// between jumps, so the last page is read each time.
+// Ctrl+End on a listed grid until the last row is current and its page, read on the workers, is
+// painted; the list is opened again between jumps, so the last page is read each time.
 void BM_GridJumpToEnd(benchmark::State& state) {
     const int rows = rowsOf(state);
-    ShownGrid shown(RecordList::SentLog, rows);
+    ShownGrid shown(RecordList::SentLog, recordsOf(rows));
     shown.view->setFocus();
     WindowThread window;
     for (auto _ : state) {
@@ -187,6 +150,8 @@ void BM_GridJumpToEnd(benchmark::State& state) {
         QApplication::sendEvent(shown.view, &ctrlEnd);
         QApplication::processEvents();
         window.stop();
+        readUntilDone(shown.grid.model());
+        QApplication::processEvents();
         if (shown.grid.currentRow() != rows - 1 || !shown.grid.currentValue(QStringLiteral("msg")).isValid())
             state.SkipWithError("Ctrl+End did not reach the last row");
     }
@@ -200,7 +165,7 @@ void BM_GridScrollThrough(benchmark::State& state) {
     sharedRecordsDatabase(rows);
     const PeakMemory peak;
     for (auto _ : state) {
-        ShownGrid shown(RecordList::SentLog, rows);
+        ShownGrid shown(RecordList::SentLog, recordsOf(rows));
         shown.openListed(shown.list.statement);
         const RecordListModel& model = shown.grid.model();
         for (int row = 0; row < rows; row += RecordListModel::kPageRows)

@@ -2,43 +2,49 @@
 
 #include "data/logging.h"
 
-#include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QObject>
-#include <QTimer>
+#include <algorithm>
 
 namespace parlumo {
 
 namespace {
 
-constexpr int kTickMs = 10;
-constexpr int kStallMs = 100;
+constexpr std::chrono::milliseconds kTick{10};
+constexpr double kStallMs = 100;
 
-// A tick every 10 ms; a tick that comes late by more than the bound was held up by the thread.
-class StallWatch : public QObject {
+class StallWatch : public AwayWatch {
 public:
-    explicit StallWatch(QObject* owner) : QObject(owner) {
-        connect(&tick_, &QTimer::timeout, this, [this] {
-            const qint64 gap = sinceLast_.restart() - kTickMs;
-            longest_ = std::max(longest_, gap);
-            if (gap > kStallMs)
-                qCDebug(stallLog, "the window's thread was away %lld ms", static_cast<long long>(gap));
-        });
-        tick_.setTimerType(Qt::PreciseTimer);
-        sinceLast_.start();
-        tick_.start(kTickMs);
-    }
-    ~StallWatch() override {
-        qCDebug(stallLog, "longest time away: %lld ms", static_cast<long long>(longest_));
-    }
-
-private:
-    QTimer tick_;
-    QElapsedTimer sinceLast_;
-    qint64 longest_ = 0;
+    explicit StallWatch(QObject* owner)
+        : AwayWatch(
+              kTick,
+              [](double ms) {
+                  if (ms > kStallMs)
+                      qCDebug(stallLog, "the window's thread was away %.0f ms", ms);
+              },
+              owner) {}
+    ~StallWatch() override { qCDebug(stallLog, "longest time away: %.0f ms", longestMs()); }
 };
 
 } // namespace
+
+AwayWatch::AwayWatch(std::chrono::milliseconds tick, std::function<void(double)> away, QObject* parent)
+    : QObject(parent), tickMs_(static_cast<double>(tick.count())), away_(std::move(away)) {
+    connect(&marks_, &QTimer::timeout, this, [this] {
+        const double ms = static_cast<double>(sinceMark_.nsecsElapsed()) / 1e6 - tickMs_;
+        sinceMark_.restart();
+        longestMs_ = std::max(longestMs_, ms);
+        if (away_)
+            away_(ms);
+    });
+    marks_.setTimerType(Qt::PreciseTimer);
+    sinceMark_.start();
+    marks_.start(tick);
+}
+
+void AwayWatch::restart() {
+    sinceMark_.restart();
+    longestMs_ = 0;
+}
 
 void watchStallsIfAsked(QObject* owner) {
     if (stallLog().isDebugEnabled())

@@ -88,15 +88,18 @@ RecordListModel::RowsRead RecordListModel::readRows(Database& database,
     return read;
 }
 
-// The first page is read with one row more, to learn whether the list goes on.
+SqlText RecordListModel::firstPageStatement() const {
+    return statement_.select(fields_).add(QStringLiteral(" limit ") + QString::number(kPageRows + 1));
+}
+
 void RecordListModel::readFirstPage(bool keepTicks) {
     const quint64 generation = ++generation_;
     opening_ = true;
     workers_.call(
         this,
-        [&database = database_,
-         statement = statement_.select(fields_).add(QStringLiteral(" limit ") + QString::number(kPageRows + 1)),
-         width = fields_.size()] { return readRows(database, statement, width); },
+        [&database = database_, statement = firstPageStatement(), width = fields_.size()] {
+            return readRows(database, statement, width);
+        },
         [this, generation, keepTicks](RowsRead read) {
             if (generation == generation_)
                 firstPageRead(std::move(read), keepTicks);
@@ -319,6 +322,19 @@ void RecordListModel::keepPage(int number, Page rows) const {
     pages_.insert(number, new Page(std::move(rows)), std::min(bytes, kCacheBytes));
 }
 
+// A key listed in several rows is asked for once.
+SqlText RecordListModel::pageStatement(int number) const {
+    const int first = number * kPageRows;
+    const int end = std::min(static_cast<int>(keys_.size()), first + kPageRows);
+    QVariantList distinct;
+    for (int row = first; row < end; ++row)
+        if (!shared_.contains(keys_[row]) || !distinct.contains(keys_[row]))
+            distinct.append(keys_[row]);
+    return statement_.select(
+        fields_,
+        SqlText(config_.keyField + QStringLiteral(" in (")).valueList(distinct).add(QStringLiteral(")")));
+}
+
 // A page's rows are read by their keys, on the workers; the view asks again and again while it
 // paints, so a page is asked for once until it comes.
 void RecordListModel::askPage(int number) const {
@@ -327,18 +343,12 @@ void RecordListModel::askPage(int number) const {
     pagesAsked_.insert(number);
     const int first = number * kPageRows;
     const int end = std::min(static_cast<int>(keys_.size()), first + kPageRows);
-    QVariantList distinct;
-    for (int row = first; row < end; ++row)
-        if (!shared_.contains(keys_[row]) || !distinct.contains(keys_[row]))
-            distinct.append(keys_[row]);
     auto* self = const_cast<RecordListModel*>(this);
     workers_.call(
         self,
-        [&database = database_,
-         statement = statement_.select(
-             fields_,
-             SqlText(config_.keyField + QStringLiteral(" in (")).valueList(distinct).add(QStringLiteral(")"))),
-         width = fields_.size()] { return readRows(database, statement, width); },
+        [&database = database_, statement = pageStatement(number), width = fields_.size()] {
+            return readRows(database, statement, width);
+        },
         [self, number, generation = generation_, keys = keys_.mid(first, end - first)](RowsRead read) {
             if (generation == self->generation_)
                 self->pageRead(number, keys, std::move(read));

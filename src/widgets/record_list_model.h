@@ -87,6 +87,10 @@ public:
     void reopen();
     const ListStatement& statement() const { return statement_; }
     const RecordListConfig& config() const { return config_; }
+    // The statements that read the list's rows: its first page (with one row more, to learn
+    // whether the list goes on), and page `number` of the rows listed, by their keys.
+    SqlText firstPageStatement() const;
+    SqlText pageStatement(int number) const;
 
     // Whether the list's first page, or the keys of a list longer than it, are still being read.
     bool isListing() const { return opening_ || census_ != nullptr; }

@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace parlumo {
@@ -28,6 +29,20 @@ void runEvents(int ms) {
 void holdThread(int ms) {
     QThread::msleep(ms);
     runEvents(40);
+}
+
+TEST(AwayWatch, HandsOverEachTimeAwayAndKeepsTheLongestUntilRestarted) {
+    QList<double> times;
+    AwayWatch watch(std::chrono::milliseconds(10), [&times](double ms) { times << ms; });
+    runEvents(40);
+    holdThread(250);
+    ASSERT_FALSE(times.isEmpty());
+    EXPECT_GE(watch.longestMs(), 230);
+    EXPECT_EQ(watch.longestMs(), *std::max_element(times.cbegin(), times.cend()));
+    watch.restart();
+    EXPECT_EQ(watch.longestMs(), 0);
+    runEvents(40);
+    EXPECT_LT(watch.longestMs(), 230);
 }
 
 TEST(StallWatch, LogsTheThreadsAbsencesOverTheBoundOnlyWhenAsked) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <list>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <string>
@@ -71,6 +72,14 @@ void setNonBlocking(int fd) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
+// Bytes due go on at once, as a line's routers pass packets on: never held back until the other
+// end acknowledges what went before (Nagle's algorithm), which a delayed acknowledgement would
+// stretch by tens of milliseconds.
+void sendAtOnce(int fd) {
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
 // A connection to the target, or -1 when it refuses: the client then sees its line end.
 int connectTo(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -80,6 +89,7 @@ int connectTo(int port) {
         return -1;
     }
     setNonBlocking(fd);
+    sendAtOnce(fd);
     return fd;
 }
 
@@ -216,6 +226,7 @@ void TcpProxy::loop() {
                 ::close(client);
                 continue;
             }
+            sendAtOnce(client);
             links.emplace_back(client, target);
         }
         for (Link& link : links) {
