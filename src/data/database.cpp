@@ -190,6 +190,20 @@ QString Database::connectionName(const QString& reader) const {
     return reader.isEmpty() ? name : name + QLatin1Char('-') + reader;
 }
 
+namespace {
+
+// A statement the window's thread runs itself holds the window up for its whole exchange. Every
+// statement, transaction and layout change asks for its thread's connection first.
+void noteIfOnWindowThread(const QString& connection) {
+    if (!stallLog().isDebugEnabled())
+        return;
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() == application->thread())
+        qCDebug(stallLog, "the database used on the window's thread (connection %s)", qUtf8Printable(connection));
+}
+
+} // namespace
+
 QSqlDatabase Database::connection(const QString& reader) {
     return connectionFor(reader, false);
 }
@@ -198,6 +212,7 @@ QSqlDatabase Database::connectionFor(const QString& reader, bool evenWhenAway) {
     if (!evenWhenAway)
         failWhenAway();
     const QString name = connectionName(reader);
+    noteIfOnWindowThread(name);
     QSqlDatabase db;
     {
         std::lock_guard lock(connections_->mutex);
@@ -399,21 +414,8 @@ bool Database::dropLostConnection(const DatabaseError& error, const QString& rea
     return !error.outcomeUnknown();
 }
 
-namespace {
-
-// A statement the window's thread runs itself holds the window up for its whole exchange.
-void noteIfOnWindowThread(const QString& statement) {
-    if (!stallLog().isDebugEnabled())
-        return;
-    const QCoreApplication* application = QCoreApplication::instance();
-    if (application && QThread::currentThread() == application->thread())
-        qCDebug(stallLog, "a statement on the window's thread: %s", qUtf8Printable(statement.left(200)));
-}
-
-} // namespace
 
 QSqlQuery Database::prepareOn(const QString& reader, const QString& text) {
-    noteIfOnWindowThread(text);
     const QSqlDatabase db = connection(reader);
     if (location_.onServer())
         limitStatements(db, reader, false);
@@ -449,7 +451,6 @@ QSqlQuery Database::executeOnce(const SqlText& statement, const QString& reader,
         run(query, statement.values());
         return query;
     }
-    noteIfOnWindowThread(statement.text());
     for (bool retried = false;; retried = true) {
         try {
             // On the server a statement runs in one exchange, its values written in: the driver

@@ -1,9 +1,10 @@
 #include "data/database_changes.h"
 
+#include "data/change_listener.h"
 #include "data/database.h"
 
 #include <QLoggingCategory>
-#include <QSqlDriver>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -13,8 +14,6 @@ namespace parlumo {
 namespace {
 
 Q_LOGGING_CATEGORY(changesLog, "parlumo.data.changes", QtInfoMsg)
-
-const QString kConnection = QStringLiteral("changes");
 
 } // namespace
 
@@ -32,15 +31,36 @@ DatabaseChanges::DatabaseChanges(Database& database, OffThread offThread, QObjec
     connect(timer_, &QTimer::timeout, this, &DatabaseChanges::tick);
 }
 
+// The listener lets its connection go on its own thread, which then ends.
 DatabaseChanges::~DatabaseChanges() {
-    if (listening_)
-        database_.releaseThreadConnection(kConnection);
+    if (!listenerThread_)
+        return;
+    QMetaObject::invokeMethod(listener_.get(), &ChangeListener::stop, Qt::BlockingQueuedConnection);
+    listenerThread_->quit();
+    listenerThread_->wait();
 }
 
 void DatabaseChanges::start() {
     if (started_ || !database_.location().onServer())
         return;
     started_ = true;
+    listenerThread_ = std::make_unique<QThread>();
+    listenerThread_->setObjectName(QStringLiteral("parlumo-changes"));
+    listener_ = std::make_unique<ChangeListener>(database_);
+    listener_->moveToThread(listenerThread_.get());
+    connect(listener_.get(), &ChangeListener::listened, this, &DatabaseChanges::listened);
+    connect(listener_.get(), &ChangeListener::notified, this, [this](const QString& channel) {
+        for (const ChangedTables& family : changedTables())
+            if (family.channel == channel)
+                Q_EMIT changed(family.family);
+    });
+    connect(listener_.get(), &ChangeListener::closed, this, [this] {
+        if (!listening_)
+            return;
+        listening_ = false;
+        missedNotices_ = true;
+    });
+    listenerThread_->start();
     probe();
 }
 
@@ -63,11 +83,8 @@ void DatabaseChanges::tick() {
         }
         return;
     }
-    if (listening_ && !(driver_ && driver_->isOpen())) {
-        database_.releaseThreadConnection(kConnection);
-        listening_ = false;
-        missedNotices_ = true;
-    }
+    if (listening_)
+        QMetaObject::invokeMethod(listener_.get(), &ChangeListener::check, Qt::QueuedConnection);
     probe();
 }
 
@@ -86,16 +103,27 @@ void DatabaseChanges::probe() {
     timer_->start(kLookMilliseconds);
 }
 
+// Marked back first: the listening connection opens like any other; the rest follows once it
+// listens.
 void DatabaseChanges::answered() {
-    // Marked back first: the listening connection opens like any other.
     database_.markReachable();
-    if (!listening_) {
-        const QString problem = listen();
-        if (!problem.isEmpty()) {
-            failed(problem);
-            return;
-        }
+    if (listening_) {
+        backInStep();
+        return;
     }
+    QMetaObject::invokeMethod(listener_.get(), &ChangeListener::listen, Qt::QueuedConnection);
+}
+
+void DatabaseChanges::listened(const QString& problem) {
+    if (!problem.isEmpty()) {
+        failed(problem);
+        return;
+    }
+    listening_ = true;
+    backInStep();
+}
+
+void DatabaseChanges::backInStep() {
     pause_ = kFirstPauseMilliseconds;
     if (missedNotices_) {
         missedNotices_ = false;
@@ -113,7 +141,7 @@ void DatabaseChanges::answered() {
 void DatabaseChanges::failed(const QString& reason) {
     database_.markUnreachable(reason);
     if (listening_) {
-        database_.releaseThreadConnection(kConnection);
+        QMetaObject::invokeMethod(listener_.get(), &ChangeListener::stop, Qt::QueuedConnection);
         listening_ = false;
     }
     missedNotices_ = true;
@@ -125,27 +153,6 @@ void DatabaseChanges::failed(const QString& reason) {
         Q_EMIT lost();
     }
     timer_->start(pause_);
-}
-
-// The reason when the connection cannot listen.
-QString DatabaseChanges::listen() {
-    try {
-        QSqlDriver* driver = database_.connection(kConnection).driver();
-        driver_ = driver;
-        for (const ChangedTables& family : changedTables())
-            if (!driver->subscribeToNotification(family.channel))
-                throw DatabaseError(QStringLiteral("无法订阅 %1").arg(family.channel));
-        connect(driver, &QSqlDriver::notification, this, [this](const QString& channel) {
-            for (const ChangedTables& family : changedTables())
-                if (family.channel == channel)
-                    Q_EMIT changed(family.family);
-        });
-    } catch (const DatabaseError& error) {
-        database_.releaseThreadConnection(kConnection);
-        return error.reason();
-    }
-    listening_ = true;
-    return {};
 }
 
 } // namespace parlumo

@@ -4,23 +4,23 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
 #include <functional>
 #include <memory>
 
-class QSqlDriver;
+class QThread;
 class QTimer;
 
 namespace parlumo {
 
+class ChangeListener;
 class Database;
 
 // What other programs change on a team's database, as it happens, and whether the server is
 // there at all: the one place that decides it. On the local file nothing is announced (each
 // program reads the file when its user asks) and the file is always reachable.
 //
-// Changes: one connection of the window's thread ("changes") listens on the channels of
-// change_families.h, which the layout's triggers notify once per changing statement at its
+// Changes: one connection ("changes", on a thread of its own: ChangeListener) listens on the
+// channels of change_families.h, which the layout's triggers notify once per changing statement at its
 // commit, whichever program (or psql) runs it; each notice comes out as changed() on the window's
 // thread, the program's own changes included.
 //
@@ -76,14 +76,16 @@ private:
     void tick();
     void probe();
     void answered();
+    void listened(const QString& problem);
+    void backInStep();
     void failed(const QString& reason);
-    QString listen();
 
     Database& database_;
     OffThread offThread_;
     QTimer* timer_ = nullptr;
-    // The listening connection's driver; gone with the connection.
-    QPointer<QSqlDriver> driver_;
+    // The listening connection's thread and the listener on it, once started.
+    std::unique_ptr<QThread> listenerThread_;
+    std::unique_ptr<ChangeListener> listener_;
     // The worker's probe on its way; it outlives this object when the program goes while the
     // server keeps it waiting, and is left behind when it takes too long.
     std::shared_ptr<Trial> trial_;

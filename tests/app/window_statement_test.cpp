@@ -36,7 +36,8 @@ using namespace std::chrono_literals;
 QStringList windowStatements;
 
 void keepWindowStatements(QtMsgType, const QMessageLogContext& context, const QString& message) {
-    if (QByteArray(context.category) == "parlumo.stall" && message.startsWith(QStringLiteral("a statement")))
+    if (QByteArray(context.category) == "parlumo.stall" &&
+        message.startsWith(QStringLiteral("the database used on the window's thread")))
         windowStatements << message;
 }
 
@@ -170,7 +171,7 @@ TEST_F(ServerWindowStatementTest, TheScreensDatabaseActionsRunNoStatementOnTheWi
 
     // The watch does see a statement that this thread runs.
     services().database->execute(SqlText("select 1"));
-    EXPECT_EQ(windowStatements, QStringList{QStringLiteral("a statement on the window's thread: select 1")});
+    EXPECT_EQ(windowStatements.size(), 1) << windowStatements.join('\n').toStdString();
 }
 
 } // namespace
