@@ -42,7 +42,7 @@ Program::Program(const QString& programFolder,
                  Seams seams,
                  ScreenBuild build,
                  const std::optional<DatabaseLocation>& database)
-    : seams_(std::move(seams)), clock_(seams_.clock ? *seams_.clock : Clock::system()),
+    : seams_(std::move(seams)), build_(build), clock_(seams_.clock ? *seams_.clock : Clock::system()),
       workers_(Workers::kThreads, clock_), settings_(programFile(programFolder, QStringLiteral("ovarn.ini"))),
       database_(
           withKeyringPassword(database ? *database : configuredDatabase(settings_, programFolder), secrets_)),
@@ -77,11 +77,17 @@ Program::Program(const QString& programFolder,
 }
 
 void Program::buildRemainingScreens() {
-    if (remainingScreensBuilt())
+    if (preparing_)
         return;
-    QObject::disconnect(bannerHolder_);
+    preparing_ = true;
     // The database is ready before any other screen uses it.
-    screens_.Form1->prepareDatabase();
+    screens_.Form1->prepareDatabase(build_ == ScreenBuild::AllAtOnce ? TForm1::Preparation::Here
+                                                                     : TForm1::Preparation::OnAWorker,
+                                    [this] { buildPreparedScreens(); });
+}
+
+void Program::buildPreparedScreens() {
+    QObject::disconnect(bannerHolder_);
     // Rows kept while the database was away, the last time, go in first.
     unsaved_.flush();
     changes_.start();

@@ -38,7 +38,8 @@ Seams productionSeams();
 // When the screens after the login screen are built.
 enum class ScreenBuild {
     AllAtOnce,        // every screen before the program's constructor returns
-    LoginScreenFirst, // the login screen alone; the database and the others by buildRemainingScreens()
+    LoginScreenFirst, // the login screen alone; the database, prepared on a worker, and the others
+                      // by buildRemainingScreens()
 };
 
 // One running program: its services and every screen, created once in the fixed order with the
@@ -64,14 +65,18 @@ public:
 
     // Has the login screen prepare the database, then builds the screens after it in the fixed
     // order and wires every screen; what the login screen announced before (its banner) then
-    // reaches them. Once; later calls do nothing.
+    // reaches them. Once; later calls do nothing. With the login screen first, the preparation runs
+    // on a worker and the screens come when it ends, on the window's thread.
     void buildRemainingScreens();
     bool remainingScreensBuilt() const { return screens_.Form2 != nullptr; }
 
 private:
     template <typename T> T* create();
+    void buildPreparedScreens();
 
     Seams seams_;
+    ScreenBuild build_;
+    bool preparing_ = false;
     Clock& clock_;
     // Outlives the screens, whose tasks it runs.
     Workers workers_;

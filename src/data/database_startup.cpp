@@ -1,5 +1,6 @@
 #include "data/database_startup.h"
 
+#include "data/database.h"
 #include "data/file_placement.h"
 #include "data/sql_dialect.h"
 
@@ -94,6 +95,18 @@ void restoreSpareCopy(const QString& programFolder) {
 void prepareDatabaseFiles(const QString& programFolder) {
     CampactAccessDB(QDir(programFolder).filePath(QStringLiteral("db.db")));
     restoreSpareCopy(programFolder);
+}
+
+QString prepareDatabase(Database& database, const QString& programFolder) {
+    if (!database.location().onServer())
+        prepareDatabaseFiles(programFolder);
+    try {
+        database.createIfMissing();
+        database.verify();
+    } catch (const DatabaseError& error) {
+        return error.reason();
+    }
+    return {};
 }
 
 } // namespace parlumo

@@ -4,6 +4,8 @@
 
 namespace parlumo {
 
+class Database;
+
 // Compacts the database file at start-up: a consistent copy is written to "tmpDB.mdb" beside it
 // and renamed over it in one step, so the database is never lost or left half-written. A
 // leftover "tmpDB.mdb" means no compaction (and is left alone); every failure is silent.
@@ -12,7 +14,12 @@ void CampactAccessDB(const QString& databasePath);
 // Puts "db.bak" in place as "db.db" when "db.db" is missing; an existing "db.db" is never replaced.
 void restoreSpareCopy(const QString& programFolder);
 
-// The start-up of the login screen's creation: compaction, then the spare copy.
+// The start-up's files: compaction, then the spare copy.
 void prepareDatabaseFiles(const QString& programFolder);
+
+// Readies the database before any screen uses it: the local file's compaction and spare copy (a
+// server keeps its own files), then creation when missing and the check of its layout. Returns
+// why the database cannot be used, or an empty text; the program goes on without records then.
+QString prepareDatabase(Database& database, const QString& programFolder);
 
 } // namespace parlumo

@@ -8,6 +8,7 @@
 #include "core/setting_keys.h"
 #include "core/settings.h"
 #include "core/update_check.h"
+#include "core/workers.h"
 #include "data/conditions.h"
 #include "data/database.h"
 #include "data/database_startup.h"
@@ -36,6 +37,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <initializer_list>
+#include <utility>
 
 namespace parlumo {
 
@@ -56,23 +59,45 @@ TForm1::TForm1(Services& services, QWidget* parent) : QWidget(parent), services_
     exchange_ = new WindowExchange(this, *services_.workers);
 }
 
-void TForm1::prepareDatabase() {
+void TForm1::prepareDatabase(Preparation where, std::function<void()> prepared) {
     // The hidden mirror of the SOAP address is filled here, after the first paint: laying out its
     // Latin text loads a font that the screen's first paint does not need.
     service_url->setText(services_.account->get().service_url);
-    // A server keeps its own files: compaction and the spare copy are the local file's.
-    if (!services_.database->location().onServer())
-        prepareDatabaseFiles(services_.programFolder);
-    // Without a database or a spare copy the program starts on a fresh, empty database. One that
-    // cannot be used is reported; the program goes on without records.
-    try {
-        services_.database->createIfMissing();
-        services_.database->verify();
-    } catch (const DatabaseError& error) {
-        databaseProblem_ = error.reason();
+    prepared_ = std::move(prepared);
+    if (where == Preparation::Here) {
+        databasePrepared(parlumo::prepareDatabase(*services_.database, services_.programFolder));
+        return;
     }
+    // On a server across a slow line the check takes seconds, and the layout of a new database
+    // many more: the screen keeps answering meanwhile.
+    services_.workers->call(
+        this,
+        [database = services_.database, folder = services_.programFolder] {
+            return parlumo::prepareDatabase(*database, folder);
+        },
+        [this](const QString& problem) { databasePrepared(problem); });
+}
+
+void TForm1::databasePrepared(const QString& problem) {
+    databaseProblem_ = problem;
     if (shown_)
         reportDatabaseProblem();
+    std::exchange(prepared_, {})();
+    ready_ = true;
+    if (heldHandOver_)
+        std::exchange(heldHandOver_, {})();
+}
+
+void TForm1::handOver(std::function<void()> steps) {
+    if (ready_) {
+        steps();
+        return;
+    }
+    heldHandOver_ = std::move(steps);
+    for (QWidget* input :
+         std::initializer_list<QWidget*>{uid, pwd, CheckBox1, CheckBox2, LbSpeedButton2, LbSpeedButton1})
+        input->setEnabled(false);
+    status->setText(QStringLiteral("正在打开数据库，请稍候……"));
 }
 
 void TForm1::reportDatabaseProblem() {
@@ -150,7 +175,7 @@ void TForm1::buildControls() {
         "QLineEdit:focus{border-color:#1f6fd1;} QLineEdit:disabled{background:#eef1f5;}"
         "QLabel, QCheckBox{color:#334;}"));
 
-    // Its text comes with the database (see prepareDatabase()).
+    // Its text comes with the database's preparation.
     service_url = named(new QLineEdit(this), QStringLiteral("service_url"));
     service_url->hide();
 }
@@ -230,10 +255,13 @@ bool TForm1::guestLogin(bool httpWay) {
     if (!CheckBox2->isChecked())
         return false;
     applyGuestLogin(*services_.account, httpWay);
-    enterMainWindow();
-    services_.messages->inform(this,
-                               QStringLiteral("提示"),
-                               QStringLiteral("您使用的是来宾账号.此账号仅用于演示,大部分功能将不能使用！"));
+    handOver([this] {
+        enterMainWindow();
+        services_.messages->inform(
+            this,
+            QStringLiteral("提示"),
+            QStringLiteral("您使用的是来宾账号.此账号仅用于演示,大部分功能将不能使用！"));
+    });
     return true;
 }
 
@@ -316,11 +344,15 @@ void TForm1::finishHttpLogin(const QString& reply, const QString& u, const QStri
         }
         const AccountFields state = account.get();
         service_url->setText(state.service_url);
-        Q_EMIT scheduleRightRead(state.CanSchedule);
         writeLoginSettings(u, p);
-        Q_EMIT lastTextRestored(restoredLastText(
-            services_.settings->ReadSetting(QStringLiteral("config"), QStringLiteral("lasttxt"))));
-        enterMainWindow();
+        handOver([this,
+                  canSchedule = state.CanSchedule,
+                  lastText = restoredLastText(
+                      services_.settings->ReadSetting(QStringLiteral("config"), QStringLiteral("lasttxt")))] {
+            Q_EMIT scheduleRightRead(canSchedule);
+            Q_EMIT lastTextRestored(lastText);
+            enterMainWindow();
+        });
     } catch (const Error&) {
         loginMessage(withCertificateProblem(httpConnectionMessage(), exchange_->certificateProblem()));
     }
@@ -354,10 +386,13 @@ void TForm1::finishSoapLogin(const QString& reply, const QString& u, const QStri
             return;
         }
         writeLoginSettings(u, p);
-        Q_EMIT lastTextRestored(
-            services_.settings->ReadSetting(QStringLiteral("config"), QStringLiteral("lasttxt")));
+        const QString lastText =
+            services_.settings->ReadSetting(QStringLiteral("config"), QStringLiteral("lasttxt"));
         applySoapLogin(fields, *services_.account, u, p);
-        enterMainWindow();
+        handOver([this, lastText] {
+            Q_EMIT lastTextRestored(lastText);
+            enterMainWindow();
+        });
     } catch (const Error&) {
         loginMessage(soapConnectionMessage());
     }

@@ -28,11 +28,15 @@ public:
     ~TForm1() override;
 
     void stopUpdateCheck();
-    // Compacts the database, puts back a spare copy, creates the file when missing and checks it,
-    // and fills the hidden SOAP address. The program calls it once, before it builds the other
-    // screens (after the first paint). A database that cannot be
-    // used is reported when the screen first shows, or at once when it already has.
-    void prepareDatabase();
+    // Where the database is prepared: here, before the call returns, or on a worker while the
+    // screen answers its user.
+    enum class Preparation { Here, OnAWorker };
+    // Prepares the database (compaction, spare copy, creation, layout check) and fills the hidden
+    // SOAP address; then `prepared` runs on the window's thread (the program builds the other
+    // screens there), and a login accepted meanwhile is handed over. The program calls it once. A
+    // database that cannot be used is reported when the screen first shows, or at once when it
+    // already has.
+    void prepareDatabase(Preparation where, std::function<void()> prepared);
 
     // How long the update check waits after the first show.
     std::chrono::milliseconds updateCheckDelay{5000};
@@ -86,6 +90,10 @@ private:
     void finishHttpLogin(const QString& reply, const QString& u, const QString& p);
     void finishSoapLogin(const QString& reply, const QString& u, const QString& p);
     void finishBalanceRefresh(const QString& reply, const QString& u);
+    void databasePrepared(const QString& problem);
+    // Runs the steps that hand an accepted login over to the other screens: at once when they are
+    // built, otherwise once the database is prepared, the login held meanwhile.
+    void handOver(std::function<void()> steps);
     void enterMainWindow();
     void loginMessage(const QString& text);
 
@@ -104,6 +112,9 @@ private:
     std::unique_ptr<GETHTTPThread> updateCheck_;
     WindowExchange* exchange_; // the login and balance exchanges, one at a time
     QString databaseProblem_;  // why the database cannot be used, found at start-up
+    std::function<void()> prepared_;
+    bool ready_ = false; // the database prepared and the other screens built
+    std::function<void()> heldHandOver_;
     bool shown_ = false;
 };
 

@@ -121,14 +121,15 @@ TEST_F(ProgramStartTest, TheDatabaseAndTheOtherScreensComeOnceTheLoginScreenHasP
     EXPECT_EQ(screens().Form3, compose);
 }
 
-// Typing into the login screen before it has painted builds the other screens first, so what
-// the input starts finds them.
-TEST_F(ProgramStartTest, InputBeforeTheFirstPaintBuildsTheOtherScreensAtOnce) {
+// Typing into the login screen before it has painted starts the database's preparation at once;
+// the other screens follow it, and the input is the screen's.
+TEST_F(ProgramStartTest, InputBeforeTheFirstPaintStartsThePreparationAtOnce) {
     build = ScreenBuild::LoginScreenFirst;
     buildRemainingScreensOnceShown(program());
     QTest::keyClick(child<QLineEdit>(screens().Form1, "uid"), Qt::Key_1);
-    EXPECT_TRUE(program().remainingScreensBuilt());
     EXPECT_EQ(child<QLineEdit>(screens().Form1, "uid")->text(), "1");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return program().remainingScreensBuilt(); }, 5000));
+    EXPECT_FALSE(screens().Form1->isVisible());
 }
 
 // A database found unusable after the login screen has shown is reported then, once; the login

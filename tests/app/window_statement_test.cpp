@@ -1,9 +1,14 @@
-// A walk through the screens' database actions on a team database across a slow line (50 ms each
-// way, through the tests' proxy), with "parlumo.stall" on: the window's thread runs no statement
-// itself, so none of the actions holds the window for an exchange with the server.
+// A walk through the screens' database actions, and the program's start, on a team database
+// across a slow line (50 ms each way, through the tests' proxy), with "parlumo.stall" on: the
+// window's thread runs no statement itself, so none of them holds the window for an exchange with
+// the server.
 #include "app/program.h"
+#include "app/remaining_screens.h"
 #include "contacts/address_book_screen.h"
 #include "data/database.h"
+#include "data/sql_dialect.h"
+#include "login/login_screen.h"
+#include "main_window/main_window.h"
 #include "sms/phrase_edit_dialog.h"
 #include "sms/phrase_screen.h"
 #include "sms/replies_screen.h"
@@ -18,10 +23,16 @@
 #include "widgets/tree_utils.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -47,15 +58,16 @@ protected:
         if (!test::onPostgresql())
             GTEST_SKIP() << "the file is on this computer: no line to wait on";
         const DatabaseLocation direct = databaseLocation();
-        fill(direct);
         proxy_.emplace(direct.ports.first());
         reachedAt = direct;
         reachedAt->ports = {proxy_->port()};
-        services().account->change([](AccountFields& a) { a.uid = QStringLiteral("demo"); });
         proxy_->setDelay(50ms, 50ms);
         previous_ = qInstallMessageHandler(keepWindowStatements);
-        QLoggingCategory::setFilterRules(QStringLiteral("parlumo.stall.debug=true"));
+    }
+    // From here on, every statement of the window's thread is kept.
+    static void watch() {
         windowStatements.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("parlumo.stall.debug=true"));
     }
     void TearDown() override {
         if (!proxy_)
@@ -105,6 +117,9 @@ protected:
 };
 
 TEST_F(ServerWindowStatementTest, TheScreensDatabaseActionsRunNoStatementOnTheWindowsThread) {
+    fill(databaseLocation());
+    services().account->change([](AccountFields& a) { a.uid = QStringLiteral("demo"); });
+    watch();
     TForm4& book = *screens().Form4;
     book.show();
     settle(book);
@@ -172,6 +187,73 @@ TEST_F(ServerWindowStatementTest, TheScreensDatabaseActionsRunNoStatementOnTheWi
     // The watch does see a statement that this thread runs.
     services().database->execute(SqlText("select 1"));
     EXPECT_EQ(windowStatements.size(), 1) << windowStatements.join('\n').toStdString();
+}
+
+// Another program changing the layout of the database: its transaction holds the lock that every
+// layout change takes, on a connection of its own, until it commits.
+class LayoutChangeElsewhere {
+public:
+    explicit LayoutChangeElsewhere(const DatabaseLocation& at) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kConnection);
+        db.setHostName(at.hosts.first());
+        db.setPort(at.ports.first());
+        db.setUserName(at.user);
+        db.setDatabaseName(at.name);
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        for (const QString& statement : postgresqlDialect().beginWriting())
+            run(statement);
+    }
+    ~LayoutChangeElsewhere() {
+        QSqlDatabase::database(kConnection, false).close();
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+    // Whether another connection waits for the lock.
+    bool awaited() {
+        return run(QStringLiteral(
+                       "select 1 from pg_locks where locktype = 'advisory' and not granted and "
+                       "database = (select oid from pg_database where datname = current_database())"))
+            .next();
+    }
+    void commit() { run(QStringLiteral("COMMIT")); }
+
+private:
+    static inline const QString kConnection = QStringLiteral("layout-change-elsewhere");
+    QSqlQuery run(const QString& statement) {
+        QSqlQuery query(QSqlDatabase::database(kConnection, false));
+        EXPECT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+        return query;
+    }
+};
+
+// The start on a new team database: its layout is made on a worker while the login screen answers
+// (here it waits for another program's layout change too); a login accepted meanwhile is held,
+// says so, and enters the main window once the database is ready.
+TEST_F(ServerWindowStatementTest, TheStartPreparesTheDatabaseOnAWorkerAndHoldsALoginUntilItIsReady) {
+    LayoutChangeElsewhere elsewhere(databaseLocation());
+    build = ScreenBuild::LoginScreenFirst;
+    watch();
+    buildRemainingScreensOnceShown(program());
+    TForm1& login = *screens().Form1;
+    QImage background(8, 8, QImage::Format_RGB32);
+    background.fill(Qt::white);
+    ASSERT_TRUE(background.save(file("loginbg.bmp"), "BMP"));
+    login.show();
+    ASSERT_TRUE(QTest::qWaitFor([&elsewhere] { return elsewhere.awaited(); }, 30000));
+    child<QCheckBox>(login, "CheckBox2")->click();
+    child<QPushButton>(login, "LbSpeedButton2")->click();
+    EXPECT_FALSE(program().remainingScreensBuilt());
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_FALSE(child<QPushButton>(login, "LbSpeedButton2")->isEnabled());
+    EXPECT_EQ(child<QLabel>(login, "status")->text(), QStringLiteral("正在打开数据库，请稍候……"));
+    EXPECT_TRUE(messages->shown.isEmpty());
+
+    elsewhere.commit();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return screens().Form2 && screens().Form2->isVisible(); }, 60000));
+    EXPECT_FALSE(login.isVisible());
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("您使用的是来宾账号")));
+    EXPECT_TRUE(windowStatements.isEmpty()) << windowStatements.join('\n').toStdString();
+    EXPECT_TRUE(services().database->read(SqlText("select count(*) from send")).next());
 }
 
 } // namespace
