@@ -171,6 +171,7 @@ void TForm1::buildControls() {
     setStyleSheet(QStringLiteral(
         "QPushButton{background:#1f6fd1;color:white;border:none;border-radius:4px;}"
         "QPushButton:hover{background:#2b7de0;} QPushButton:pressed{background:#154e96;}"
+        "QPushButton:disabled{background:#9cb8dc;color:#eef3fa;}"
         "QLineEdit{border:1px solid #b8c4d6;border-radius:3px;padding:2px 6px;background:white;}"
         "QLineEdit:focus{border-color:#1f6fd1;} QLineEdit:disabled{background:#eef1f5;}"
         "QLabel, QCheckBox{color:#334;}"));

@@ -290,8 +290,12 @@ void StatisticsCharts::showShare(const StatisticsFigures& figures) {
         auto* slice =
             pie->append(caption + QLatin1Char(' ') + channelCost.text(), plotted(channelCost.known));
         slice->setColor(s.colour);
-        // A border of another colour would also run from the centre up the edge of a whole pie.
-        slice->setBorderColor(s.colour);
+        // A border of another colour would also run from the centre up the edge of a whole pie; an
+        // empty slice (a cost wholly unknown) has none, or it would draw a line out of the centre.
+        if (slice->value() > 0)
+            slice->setBorderColor(s.colour);
+        else
+            slice->setPen(Qt::NoPen);
         const QString tip = shareTooltip(caption, channelCost, total);
         connect(slice, &QPieSlice::hovered, share, [view = share_, tip](bool shown) {
             view->pointedAt(shown, tip);

@@ -175,28 +175,44 @@ TEST(StatisticsChartsTest, TheCostLineLeavesAGapWhereTheCostIsUnknown) {
     }
 }
 
-// The whole pie of one channel is one colour: no border of another colour runs from its centre to
-// its edge.
-TEST(StatisticsChartsTest, APieOfOneChannelIsWhole) {
-    StatisticsFigures figures = daysOf(QDate(2025, 3, 1), 1);
-    figures.total.of(Channel::Sms).cost = cost("3", 0);
-    ShownCharts shown(figures);
-    QChartView* view = shown.view("shareChart");
-    const QImage drawn = view->grab().toImage();
+// How many pixels on the way up from the pie's centre (three columns) are near `colour` (or, with
+// `near` false, far from it).
+int piePixels(QChartView& view, const QColor& colour, bool near) {
+    const QImage drawn = view.grab().toImage();
     const qreal ratio = drawn.devicePixelRatio();
-    const QRectF plot = view->chart()->plotArea();
-    const QPointF centre = view->mapFromScene(plot.center());
+    const QRectF plot = view.chart()->plotArea();
+    const QPointF centre = view.mapFromScene(plot.center());
     const qreal radius = 0.7 * std::min(plot.width(), plot.height()) / 2;
-    const QColor fill = qobject_cast<QPieSeries*>(view->chart()->series().first())->slices().first()->color();
-    int off = 0;
+    int found = 0;
     for (qreal up = 0.1 * radius; up < 0.9 * radius; up += 1)
         for (const qreal across : {-1.0, 0.0, 1.0}) {
             const QColor seen = drawn.pixelColor(((centre + QPointF(across, -up)) * ratio).toPoint());
-            const int distance = std::abs(seen.red() - fill.red()) + std::abs(seen.green() - fill.green()) +
-                                 std::abs(seen.blue() - fill.blue());
-            off += distance > 30;
+            const int distance = std::abs(seen.red() - colour.red()) +
+                                 std::abs(seen.green() - colour.green()) +
+                                 std::abs(seen.blue() - colour.blue());
+            found += (distance <= 30) == near;
         }
-    EXPECT_EQ(off, 0) << "pixels of another colour on the way up from the centre";
+    return found;
+}
+
+QColor firstSliceColour(QChartView& view) {
+    return qobject_cast<QPieSeries*>(view.chart()->series().first())->slices().first()->color();
+}
+
+// The whole pie of one channel is one colour: no border of another colour runs from its centre to
+// its edge. A channel whose cost is wholly unknown has an empty slice: no line of its colour either.
+TEST(StatisticsChartsTest, APieOfOneChannelIsWholeAndAnUnknownCostDrawsNoLine) {
+    StatisticsFigures figures = daysOf(QDate(2025, 3, 1), 1);
+    figures.total.of(Channel::Sms).cost = cost("3", 0);
+    ShownCharts known(figures);
+    QChartView& whole = *known.view("shareChart");
+    EXPECT_EQ(piePixels(whole, firstSliceColour(whole), false), 0) << "another colour up from the centre";
+
+    figures.total.of(Channel::Sms).cost = cost("0", 5);
+    ShownCharts unknown(figures);
+    QChartView& empty = *unknown.view("shareChart");
+    EXPECT_EQ(piePixels(empty, firstSliceColour(empty), true), 0)
+        << "the empty slice's colour up from the centre";
 }
 
 // Pointing at a channel's share: its cost in yuan where it is known, "未知" alone where it is not.
