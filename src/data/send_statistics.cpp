@@ -159,7 +159,7 @@ QList<Statement> statementsOf(const QString& uid, const QDate& first, const QDat
             SqlText(QStringLiteral("select ") + kDay + QStringLiteral(", count(*) from ") + table)
                 .add(period)
                 .add(QStringLiteral(" group by ") + kDay),
-            [counts](const Rows& r, PeriodTallies& t) {
+            [counts = counts](const Rows& r, PeriodTallies& t) {
                 (t.*counts) << DayCount{text(r, 0), number(r, 1)};
             }};
     }
