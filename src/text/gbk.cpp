@@ -1,5 +1,7 @@
 #include "text/gbk.h"
 
+#include "text/ascii.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -10,7 +12,7 @@ namespace parlumo {
 QByteArray toGbk(QStringView text) {
     // GBK keeps ASCII as it is: a text of ASCII alone (a list of numbers, an encoded form body)
     // needs no encoder.
-    if (QtPrivate::isAscii(text))
+    if (isAscii(text))
         return text.toLatin1();
     thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
     return encoder.encode(text);
@@ -18,7 +20,7 @@ QByteArray toGbk(QStringView text) {
 
 QString fromGbk(QByteArrayView bytes) {
     // Likewise ASCII bytes are the same characters in GBK: a file of numbers needs no decoder.
-    if (QtPrivate::isAscii(QLatin1StringView(bytes.data(), bytes.size())))
+    if (isAscii(bytes))
         return QString::fromLatin1(bytes);
     thread_local QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);

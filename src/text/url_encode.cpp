@@ -1,5 +1,6 @@
 #include "text/url_encode.h"
 
+#include "text/ascii.h"
 #include "text/gbk.h"
 
 #include <QStringView>
@@ -50,7 +51,7 @@ template <class Bytes> QString percentEncoded(const Bytes& bytes) {
 } // namespace
 
 QString UrlEncode(QStringView text) {
-    if (QtPrivate::isAscii(text))
+    if (isAscii(text))
         return percentEncoded(text);
     return percentEncoded(toGbk(text));
 }

@@ -1,5 +1,7 @@
 #include "widgets/memo_text.h"
 
+#include "text/ascii.h"
+
 #include <algorithm>
 
 namespace parlumo {
@@ -26,7 +28,7 @@ void appendLineStarts(QStringView text, qsizetype offset, std::vector<qsizetype>
 
 QString MemoText::inputText(QString text) {
     // A list of numbers is ASCII without carriage returns: two quick passes tell.
-    if (QtPrivate::isAscii(text) && !text.contains(QLatin1Char('\r')))
+    if (isAscii(text) && !text.contains(QLatin1Char('\r')))
         return text;
     const auto first =
         std::find_if(text.cbegin(), text.cend(), [](QChar c) { return changesOnInput(c.unicode()); });

@@ -1,3 +1,4 @@
+#include "text/ascii.h"
 #include "text/gbk.h"
 
 #include <QStringEncoder>
@@ -33,6 +34,27 @@ TEST(Gbk, AsciiTextGivesTheBytesOfTheEncoder) {
         EXPECT_EQ(toGbk(text), QByteArray(encoder.encode(text))) << text.toStdString();
     }
     EXPECT_EQ(toGbk(everyAscii).size(), 0x80);
+}
+
+// The edge of ASCII, anywhere in a text longer than a vector register.
+TEST(Ascii, TellsTextsAndBytesAtTheEdge) {
+    const QString numbers = QStringLiteral("13800000000\n").repeated(8);
+    EXPECT_TRUE(isAscii(QStringView()));
+    EXPECT_TRUE(isAscii(QByteArrayView()));
+    for (const char16_t c : {u'\x7F', u'\x80', u'\xFF', u'\x100', u'中', u'\xFFFF'}) {
+        for (const qsizetype at : {qsizetype(0), numbers.size() / 2, numbers.size()}) {
+            QString text = numbers;
+            text.insert(at, QChar(c));
+            EXPECT_EQ(isAscii(text), c < 0x80) << int(c) << " at " << at;
+        }
+    }
+    for (const char b : {'\x7F', '\x80', '\xFF'}) {
+        for (const qsizetype at : {qsizetype(0), qsizetype(37), numbers.size()}) {
+            QByteArray bytes = numbers.toLatin1();
+            bytes.insert(at, b);
+            EXPECT_EQ(isAscii(bytes), static_cast<unsigned char>(b) < 0x80) << int(b) << " at " << at;
+        }
+    }
 }
 
 } // namespace
