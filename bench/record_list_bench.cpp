@@ -159,7 +159,9 @@ void BM_GridJumpToEnd(benchmark::State& state) {
 }
 
 // The memory a sent log grid holds once every page of the list has been read, above the
-// process before the grid was built.
+// process before the grid was built. Each page is shown before the next is asked for, as when
+// the user scrolls through the list (asking for every page at once would measure the pages on
+// their way from the workers instead).
 void BM_GridScrollThrough(benchmark::State& state) {
     const int rows = rowsOf(state);
     sharedRecordsDatabase(rows);
@@ -168,8 +170,10 @@ void BM_GridScrollThrough(benchmark::State& state) {
         ShownGrid shown(RecordList::SentLog, recordsOf(rows));
         shown.openListed(shown.list.statement);
         const RecordListModel& model = shown.grid.model();
-        for (int row = 0; row < rows; row += RecordListModel::kPageRows)
+        for (int row = 0; row < rows; row += RecordListModel::kPageRows) {
             benchmark::DoNotOptimize(model.data(model.index(row, 1)));
+            readUntilDone(shown.grid.model());
+        }
         if (!shown.showsRows(rows))
             state.SkipWithError("the list does not show every row");
         state.counters["cached_MB"] = static_cast<double>(model.cachedBytes()) / (1024 * 1024);
