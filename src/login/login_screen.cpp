@@ -63,9 +63,8 @@ void TForm1::prepareDatabase(Preparation where, std::function<void()> prepared) 
     // The hidden mirror of the SOAP address is filled here, after the first paint: laying out its
     // Latin text loads a font that the screen's first paint does not need.
     service_url->setText(services_.account->get().service_url);
-    prepared_ = std::move(prepared);
     if (where == Preparation::Here) {
-        databasePrepared(parlumo::prepareDatabase(*services_.database, services_.programFolder));
+        databasePrepared(parlumo::prepareDatabase(*services_.database, services_.programFolder), prepared);
         return;
     }
     // On a server across a slow line the check takes seconds, and the layout of a new database
@@ -75,14 +74,16 @@ void TForm1::prepareDatabase(Preparation where, std::function<void()> prepared) 
         [database = services_.database, folder = services_.programFolder] {
             return parlumo::prepareDatabase(*database, folder);
         },
-        [this](const QString& problem) { databasePrepared(problem); });
+        [this, prepared = std::move(prepared)](const QString& problem) {
+            databasePrepared(problem, prepared);
+        });
 }
 
-void TForm1::databasePrepared(const QString& problem) {
+void TForm1::databasePrepared(const QString& problem, const std::function<void()>& prepared) {
     databaseProblem_ = problem;
     if (shown_)
         reportDatabaseProblem();
-    std::exchange(prepared_, {})();
+    prepared();
     ready_ = true;
     if (heldHandOver_)
         std::exchange(heldHandOver_, {})();

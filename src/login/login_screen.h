@@ -90,7 +90,7 @@ private:
     void finishHttpLogin(const QString& reply, const QString& u, const QString& p);
     void finishSoapLogin(const QString& reply, const QString& u, const QString& p);
     void finishBalanceRefresh(const QString& reply, const QString& u);
-    void databasePrepared(const QString& problem);
+    void databasePrepared(const QString& problem, const std::function<void()>& prepared);
     // Runs the steps that hand an accepted login over to the other screens: at once when they are
     // built, otherwise once the database is prepared, the login held meanwhile.
     void handOver(std::function<void()> steps);
@@ -112,8 +112,7 @@ private:
     std::unique_ptr<GETHTTPThread> updateCheck_;
     WindowExchange* exchange_; // the login and balance exchanges, one at a time
     QString databaseProblem_;  // why the database cannot be used, found at start-up
-    std::function<void()> prepared_;
-    bool ready_ = false; // the database prepared and the other screens built
+    bool ready_ = false;       // the database prepared and the other screens built
     std::function<void()> heldHandOver_;
     bool shown_ = false;
 };

@@ -66,14 +66,7 @@ protected:
     }
     // Whether nothing of the screen's window reads, within the bound of a line's return.
     static bool settlesWithin(QWidget& screen) {
-        return QTest::qWaitFor(
-            [&screen] {
-                for (const QObject* object : screen.findChildren<QObject*>())
-                    if (object->property("reading").toBool())
-                        return false;
-                return true;
-            },
-            kNoticedWithin);
+        return QTest::qWaitFor([&screen] { return !test::windowReads(&screen); }, kNoticedWithin);
     }
 
     std::optional<test::TcpProxy> proxy_;

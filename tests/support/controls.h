@@ -10,23 +10,25 @@ namespace parlumo {
 
 namespace test {
 
-// Runs the event loop while an object of `root`'s window still reads what it shows (a record list
-// reads its rows on the workers: property "reading"), for at most 30 s, so that a test looks at a
-// screen as a user does once it has drawn.
-inline void waitUntilShown(const QObject* root) {
+// Whether an object of `root`'s window still reads what it shows (a record list reads its rows on
+// the workers: property "reading").
+inline bool windowReads(const QObject* root) {
     const QObject* window = root;
     while (window->parent())
         window = window->parent();
-    const auto reading = [window] {
-        QList<QObject*> objects = window->findChildren<QObject*>();
-        objects.prepend(const_cast<QObject*>(window));
-        for (const QObject* object : std::as_const(objects))
-            if (object->metaObject()->indexOfProperty("reading") >= 0 && object->property("reading").toBool())
-                return true;
-        return false;
-    };
+    QList<QObject*> objects = window->findChildren<QObject*>();
+    objects.prepend(const_cast<QObject*>(window));
+    for (const QObject* object : std::as_const(objects))
+        if (object->metaObject()->indexOfProperty("reading") >= 0 && object->property("reading").toBool())
+            return true;
+    return false;
+}
+
+// Runs the event loop while `root`'s window still reads what it shows, for at most 30 s, so that a
+// test looks at a screen as a user does once it has drawn.
+inline void waitUntilShown(const QObject* root) {
     const QDeadlineTimer deadline(30000);
-    while (reading() && !deadline.hasExpired())
+    while (windowReads(root) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
