@@ -1,9 +1,9 @@
 #include "bench/cluster_fixtures.h"
 
-#include "data/database.h"
-#include "data/schema.h"
-#include "data/sql_dialect.h"
-#include "data/transaction.h"
+#include "database/database.h"
+#include "database/schema.h"
+#include "database/sql_dialect.h"
+#include "database/transaction.h"
 #include "text/error.h"
 
 #include <QDir>

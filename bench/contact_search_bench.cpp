@@ -4,8 +4,8 @@
 #include "bench/cluster_fixtures.h"
 #include "bench/peak_memory.h"
 #include "bench/record_fixtures.h"
-#include "data/address_book.h"
-#include "data/database.h"
+#include "records/address_book.h"
+#include "database/database.h"
 
 #include <benchmark/benchmark.h>
 

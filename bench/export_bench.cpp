@@ -1,7 +1,7 @@
 // Exporting a memo of 100 000 numbers to an .xlsx workbook.
 #include "bench/number_fixtures.h"
 #include "core/workers.h"
-#include "widgets/spreadsheet_export.h"
+#include "exchange/spreadsheet_export.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -10,8 +10,8 @@
 #include "bench/record_fixtures.h"
 #include "contacts/import_rows.h"
 #include "contacts/sheet_import.h"
-#include "data/database.h"
-#include "data/spreadsheet_reader.h"
+#include "database/database.h"
+#include "sheets/spreadsheet_reader.h"
 
 #include <QEventLoop>
 #include <QSqlQuery>

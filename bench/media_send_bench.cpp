@@ -5,7 +5,7 @@
 #include "bench/curl_post.h"
 #include "bench/peak_memory.h"
 #include "bench/sim_process.h"
-#include "data/file_bytes.h"
+#include "numbers/file_bytes.h"
 #include "service/soap_client.h"
 #include "sim/account.h"
 #include "sim/simulator.h"

@@ -3,7 +3,7 @@
 // numbers.
 #include "bench/number_fixtures.h"
 #include "bench/peak_memory.h"
-#include "data/number_list.h"
+#include "numbers/number_list.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,8 +3,8 @@
 // numbers split, the book read in its one statement, every number given its text and grouped.
 #include "bench/record_fixtures.h"
 #include "core/account_state.h"
-#include "data/database.h"
-#include "data/number_list.h"
+#include "database/database.h"
+#include "numbers/number_list.h"
 #include "sms/merge_fields.h"
 #include "sms/number_items.h"
 #include "sms/send_groups.h"

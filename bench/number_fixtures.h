@@ -4,8 +4,8 @@
 #include "core/workers.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
-#include "widgets/number_memo.h"
-#include "widgets/number_memo_edit.h"
+#include "sending/number_memo.h"
+#include "memo/number_memo_edit.h"
 
 #include <QLineEdit>
 #include <QString>

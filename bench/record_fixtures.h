@@ -1,10 +1,10 @@
 #pragma once
 
 #include "bench/number_fixtures.h"
-#include "data/contact_rows.h"
-#include "data/sql_dialect.h"
-#include "data/sql_text.h"
-#include "widgets/record_list_model.h"
+#include "records/contact_rows.h"
+#include "database/sql_dialect.h"
+#include "database/sql_text.h"
+#include "grids/record_list_model.h"
 
 #include <QList>
 #include <QString>

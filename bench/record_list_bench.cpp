@@ -9,8 +9,8 @@
 #include "bench/record_fixtures.h"
 #include "bench/shown_grid.h"
 #include "core/workers.h"
-#include "data/database.h"
-#include "widgets/record_grid.h"
+#include "database/database.h"
+#include "grids/record_grid.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -6,13 +6,13 @@
 #include "bench/number_fixtures.h"
 #include "core/account_state.h"
 #include "core/settings.h"
-#include "data/database.h"
-#include "data/number_check.h"
-#include "data/opt_out_list.h"
-#include "data/sent_log.h"
+#include "database/database.h"
+#include "numbers/number_check.h"
+#include "records/opt_out_list.h"
+#include "records/sent_log.h"
 #include "sms/recent_sends.h"
 #include "sms/send_job.h"
-#include "widgets/send_check.h"
+#include "sending/send_check.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

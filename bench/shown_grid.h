@@ -2,8 +2,8 @@
 
 #include "bench/record_fixtures.h"
 #include "core/workers.h"
-#include "data/database.h"
-#include "widgets/record_grid.h"
+#include "database/database.h"
+#include "grids/record_grid.h"
 
 #include <QTableView>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "bench/cluster_fixtures.h"
 #include "bench/shown_grid.h"
 #include "core/workers.h"
-#include "data/database.h"
+#include "database/database.h"
 
 namespace parlumo::bench {
 

@@ -4,7 +4,7 @@
 #include "bench/cluster_fixtures.h"
 #include "bench/record_fixtures.h"
 #include "bench/statistics_fixtures.h"
-#include "data/database.h"
+#include "database/database.h"
 #include "statistics/statistics_figures.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 
 #include "bench/cluster_fixtures.h"
 #include "bench/record_fixtures.h"
-#include "data/database.h"
-#include "data/send_statistics.h"
+#include "database/database.h"
+#include "records/send_statistics.h"
 
 #include <QDateTime>
 #include <QTimeZone>

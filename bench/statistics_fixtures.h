@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/database_location.h"
-#include "data/sql_dialect.h"
+#include "database/database_location.h"
+#include "database/sql_dialect.h"
 
 #include <QDate>
 #include <QString>

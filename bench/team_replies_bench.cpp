@@ -5,7 +5,7 @@
 #include "bench/cluster_fixtures.h"
 #include "bench/record_fixtures.h"
 #include "bench/team_replies.h"
-#include "data/database.h"
+#include "database/database.h"
 #include "sms/reply_box.h"
 
 #include <QCoreApplication>

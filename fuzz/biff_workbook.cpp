@@ -1,7 +1,7 @@
 // The BIFF5 and BIFF8 workbook stream of .xls files, without its container.
 
-#include "data/biff_workbook.h"
-#include "data/spreadsheet_reader.h"
+#include "sheets/biff_workbook.h"
+#include "sheets/spreadsheet_reader.h"
 #include "fuzz/fuzz_input.h"
 
 using namespace parlumo;

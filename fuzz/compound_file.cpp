@@ -1,8 +1,8 @@
 // The compound-file container of .xls workbooks, from its bytes, and the workbook stream it holds.
 
-#include "data/biff_workbook.h"
-#include "data/compound_file.h"
-#include "data/spreadsheet_reader.h"
+#include "sheets/biff_workbook.h"
+#include "sheets/compound_file.h"
+#include "sheets/spreadsheet_reader.h"
 #include "fuzz/fuzz_input.h"
 
 using namespace parlumo;

@@ -3,7 +3,7 @@
 
 #include "text/split_fields.h"
 #include "core/update_check.h"
-#include "data/number_list.h"
+#include "numbers/number_list.h"
 #include "fuzz/fuzz_input.h"
 #include "service/replies.h"
 

@@ -1,6 +1,6 @@
 // The spreadsheet reader on any file, opened as .xlsx, .xls and .csv in turn.
 
-#include "data/spreadsheet_reader.h"
+#include "sheets/spreadsheet_reader.h"
 #include "fuzz/fuzz_input.h"
 #include "text/trim_controls.h"
 

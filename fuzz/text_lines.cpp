@@ -1,6 +1,6 @@
 // Text files read as GBK lines: writing the lines read and reading them again gives them back.
 
-#include "data/text_files.h"
+#include "numbers/text_files.h"
 #include "fuzz/fuzz_input.h"
 
 using namespace parlumo;

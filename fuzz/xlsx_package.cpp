@@ -1,7 +1,7 @@
 // The .xlsx reader past the zip layer: the input's parts, split at the record separator 0x1E,
 // are packed as the worksheet, the shared strings, the workbook and its relations of a package.
 
-#include "data/spreadsheet_reader.h"
+#include "sheets/spreadsheet_reader.h"
 #include "fuzz/fuzz_input.h"
 #include "tests/support/xlsx_parts.h"
 

@@ -3,7 +3,7 @@
 // reader walks a sheet is taken. Every call either moves on or raises: a walk takes at most one
 // step a byte.
 
-#include "data/xml_scanner.h"
+#include "sheets/xml_scanner.h"
 #include "fuzz/fuzz_input.h"
 #include "text/error.h"
 

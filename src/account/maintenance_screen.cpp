@@ -6,14 +6,14 @@
 #include "core/services.h"
 #include "core/shell_services.h"
 #include "core/version.h"
-#include "data/database.h"
-#include "data/database_copy.h"
+#include "database/database.h"
+#include "database/database_copy.h"
 #include "service/replies.h"
 #include "text/excerpt.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "widgets/window_exchange.h"
+#include "exchange/window_exchange.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

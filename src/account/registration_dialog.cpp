@@ -7,7 +7,7 @@
 #include "service/replies.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "widgets/window_exchange.h"
+#include "exchange/window_exchange.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

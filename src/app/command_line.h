@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/version.h"
-#include "data/database_location.h"
+#include "database/database_location.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "app/stall_watch.h"
 
-#include "data/logging.h"
+#include "database/logging.h"
 
 #include <QLoggingCategory>
 #include <algorithm>

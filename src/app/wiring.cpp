@@ -8,7 +8,7 @@
 #include "core/account_state.h"
 #include "core/services.h"
 #include "core/unsaved_journal.h"
-#include "data/database_changes.h"
+#include "database/database_changes.h"
 #include "fax/fax_progress_dialog.h"
 #include "fax/fax_screen.h"
 #include "login/login_screen.h"

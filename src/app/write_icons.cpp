@@ -1,7 +1,7 @@
 // parlumo-icons: writes the application icon into an icon theme folder, drawn by the program's
 // own artwork code: <folder>/<N>x<N>/apps/<name>.png for every size, and
 // <folder>/scalable/apps/<name>.svg. Used by the build for the installed icon theme.
-#include "widgets/artwork.h"
+#include "toolkit/artwork.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "core/database_settings.h"
 #include "core/secret_store.h"
 #include "core/version.h"
-#include "data/database_transfer.h"
+#include "database/database_transfer.h"
 #include "text/error.h"
 
 #include <QCommandLineParser>

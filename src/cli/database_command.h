@@ -14,7 +14,7 @@ enum class DatabaseCommandExit {
 };
 
 // Runs parlumo-db (arguments[0] is the program): "copy FROM TO" copies every table of one
-// database into another, empty one (see data/database_transfer.h), naming each table and its rows
+// database into another, empty one (see database/database_transfer.h), naming each table and its rows
 // on `out`; what went wrong goes to `err`.
 DatabaseCommandExit runDatabaseCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 

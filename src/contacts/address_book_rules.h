@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/address_book.h"
-#include "widgets/record_list_model.h"
+#include "records/address_book.h"
+#include "grids/record_list_model.h"
 
 #include <QString>
 

@@ -4,16 +4,16 @@
 #include "contacts/logging.h"
 #include "core/account_state.h"
 #include "core/services.h"
-#include "data/database.h"
+#include "database/database.h"
 #include "text/ignored_error.h"
 #include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "widgets/live_refresh.h"
-#include "widgets/opt_out_actions.h"
-#include "widgets/record_grid.h"
-#include "widgets/spreadsheet_export.h"
-#include "widgets/tree_utils.h"
+#include "grids/live_refresh.h"
+#include "dialogs/opt_out_actions.h"
+#include "grids/record_grid.h"
+#include "exchange/spreadsheet_export.h"
+#include "trees/tree_utils.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "contacts/contact_store.h"
-#include "data/contact_rows.h"
+#include "records/contact_rows.h"
 
 #include <QList>
 #include <QStringList>

@@ -6,7 +6,7 @@
 #include "text/trim_controls.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "widgets/job_progress_dialog.h"
+#include "exchange/job_progress_dialog.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "contacts/import_rows.h"
 
-#include "data/spreadsheet_reader.h"
+#include "sheets/spreadsheet_reader.h"
 
 namespace parlumo {
 

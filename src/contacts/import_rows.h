@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/contact_rows.h"
+#include "records/contact_rows.h"
 
 #include <QStringList>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "contacts/sheet_import.h"
 
 #include "contacts/logging.h"
-#include "data/database.h"
-#include "data/spreadsheet_reader.h"
+#include "database/database.h"
+#include "sheets/spreadsheet_reader.h"
 #include "text/ignored_error.h"
 
 namespace parlumo {

@@ -1,8 +1,8 @@
 #include "core/unsaved_journal.h"
 
 #include "core/logging.h"
-#include "data/database.h"
-#include "data/opt_out_list.h"
+#include "database/database.h"
+#include "records/opt_out_list.h"
 #include "text/ignored_error.h"
 
 #include <QDir>

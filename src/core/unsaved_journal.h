@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/workers.h"
-#include "data/reply_log.h"
-#include "data/sent_log.h"
+#include "records/reply_log.h"
+#include "records/sent_log.h"
 
 #include <QList>
 #include <QObject>

@@ -2,13 +2,13 @@
 #include "fax/fax_screen.h"
 
 #include "core/services.h"
-#include "data/number_list.h"
-#include "data/text_files.h"
+#include "numbers/number_list.h"
+#include "numbers/text_files.h"
 #include "fax/fax_send_rules.h"
 #include "text/error.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
-#include "widgets/number_memo_edit.h"
+#include "memo/number_memo_edit.h"
 
 #include <QDateTime>
 #include <QFileInfo>

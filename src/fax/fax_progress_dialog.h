@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/task_progress_dialog.h"
+#include "dialogs/task_progress_dialog.h"
 
 namespace parlumo {
 

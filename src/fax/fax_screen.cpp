@@ -6,11 +6,11 @@
 #include "toolkit/flow_row.h"
 #include "toolkit/screen_setup.h"
 #include "toolkit/typed_length_limit.h"
-#include "widgets/date_range_records.h"
-#include "widgets/number_memo.h"
-#include "widgets/number_memo_edit.h"
-#include "widgets/send_check.h"
-#include "widgets/service_call.h"
+#include "grids/date_range_records.h"
+#include "sending/number_memo.h"
+#include "memo/number_memo_edit.h"
+#include "sending/send_check.h"
+#include "exchange/service_call.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

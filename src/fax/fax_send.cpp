@@ -3,19 +3,19 @@
 
 #include "core/account_state.h"
 #include "core/services.h"
-#include "data/database.h"
-#include "data/file_bytes.h"
-#include "data/media_task_lists.h"
+#include "database/database.h"
+#include "numbers/file_bytes.h"
+#include "records/media_task_lists.h"
 #include "fax/fax_send_rules.h"
 #include "service/http.h"
 #include "service/replies.h"
 #include "text/decimal.h"
 #include "text/trim_controls.h"
 #include "toolkit/message_box.h"
-#include "widgets/number_memo.h"
-#include "widgets/number_memo_edit.h"
-#include "widgets/send_check.h"
-#include "widgets/service_call.h"
+#include "sending/number_memo.h"
+#include "memo/number_memo_edit.h"
+#include "sending/send_check.h"
+#include "exchange/service_call.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

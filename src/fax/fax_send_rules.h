@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/sql_text.h"
+#include "database/sql_text.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "login/login_reply.h"
 
 #include "core/account_state.h"
-#include "data/conditions.h"
+#include "database/conditions.h"
 #include "service/replies.h"
 #include "text/decimal.h"
 #include "text/excerpt.h"

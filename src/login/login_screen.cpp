@@ -9,9 +9,9 @@
 #include "core/settings.h"
 #include "core/update_check.h"
 #include "core/workers.h"
-#include "data/conditions.h"
-#include "data/database.h"
-#include "data/database_startup.h"
+#include "database/conditions.h"
+#include "database/database.h"
+#include "database/database_startup.h"
 #include "login/login_picture.h"
 #include "login/login_reply.h"
 #include "service/http.h"
@@ -23,8 +23,8 @@
 #include "toolkit/message_box.h"
 #include "toolkit/picture_button.h"
 #include "toolkit/screen_setup.h"
-#include "widgets/artwork.h"
-#include "widgets/window_exchange.h"
+#include "toolkit/artwork.h"
+#include "exchange/window_exchange.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "main_window/reply_notice.h"
 #include "text/gbk.h"
 #include "toolkit/screen_setup.h"
-#include "widgets/artwork.h"
+#include "toolkit/artwork.h"
 
 #include <QAction>
 #include <QMenu>

@@ -7,7 +7,7 @@
 #include "toolkit/picture_button.h"
 #include "toolkit/screen_setup.h"
 #include "toolkit/shell.h"
-#include "widgets/artwork.h"
+#include "toolkit/artwork.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/artwork.h"
+#include "toolkit/artwork.h"
 
 #include <QList>
 #include <QWidget>

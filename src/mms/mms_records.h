@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/date_range_records.h"
+#include "grids/date_range_records.h"
 
 namespace parlumo {
 

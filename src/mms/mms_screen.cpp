@@ -5,13 +5,13 @@
 #include "toolkit/file_dialogs.h"
 #include "toolkit/screen_setup.h"
 #include "toolkit/shell.h"
-#include "widgets/date_range_records.h"
-#include "widgets/forbidden_word_check.h"
-#include "widgets/number_memo.h"
-#include "widgets/number_memo_edit.h"
-#include "widgets/paragraph_text.h"
-#include "widgets/send_check.h"
-#include "widgets/service_call.h"
+#include "grids/date_range_records.h"
+#include "sending/forbidden_word_check.h"
+#include "sending/number_memo.h"
+#include "memo/number_memo_edit.h"
+#include "toolkit/paragraph_text.h"
+#include "sending/send_check.h"
+#include "exchange/service_call.h"
 
 #include <QDir>
 #include <QGroupBox>

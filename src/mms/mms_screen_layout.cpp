@@ -3,7 +3,7 @@
 #include "mms/mms_screen.h"
 #include "toolkit/flow_row.h"
 #include "toolkit/screen_setup.h"
-#include "widgets/number_memo_edit.h"
+#include "memo/number_memo_edit.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -2,17 +2,17 @@
 // an accepted task changes.
 #include "core/account_state.h"
 #include "core/services.h"
-#include "data/database.h"
-#include "data/number_list.h"
+#include "database/database.h"
+#include "numbers/number_list.h"
 #include "mms/mms_screen.h"
 #include "service/http.h"
 #include "service/replies.h"
 #include "toolkit/message_box.h"
-#include "widgets/forbidden_word_check.h"
-#include "widgets/number_memo.h"
-#include "widgets/number_memo_edit.h"
-#include "widgets/send_check.h"
-#include "widgets/service_call.h"
+#include "sending/forbidden_word_check.h"
+#include "sending/number_memo.h"
+#include "memo/number_memo_edit.h"
+#include "sending/send_check.h"
+#include "exchange/service_call.h"
 
 #include <QLabel>
 #include <QLineEdit>

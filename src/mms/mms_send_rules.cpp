@@ -1,7 +1,7 @@
 #include "mms/mms_send_rules.h"
 
-#include "data/file_bytes.h"
-#include "data/number_list.h"
+#include "numbers/file_bytes.h"
+#include "numbers/number_list.h"
 #include "service/replies.h"
 #include "text/error.h"
 #include "text/trim_controls.h"

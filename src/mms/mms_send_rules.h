@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/media_task_lists.h"
+#include "records/media_task_lists.h"
 #include "text/decimal.h"
 
 #include <QByteArray>

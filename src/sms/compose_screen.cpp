@@ -3,8 +3,8 @@
 #include "core/account_state.h"
 #include "core/program_file.h"
 #include "core/services.h"
-#include "data/database.h"
-#include "data/keyword_file.h"
+#include "database/database.h"
+#include "numbers/keyword_file.h"
 #include "sms/merge_fields.h"
 #include "sms/message_rules.h"
 #include "sms/news_fetch.h"
@@ -15,10 +15,10 @@
 #include "toolkit/picture_button.h"
 #include "toolkit/screen_setup.h"
 #include "toolkit/shell.h"
-#include "widgets/forbidden_word_check.h"
-#include "widgets/number_memo.h"
-#include "widgets/number_memo_edit.h"
-#include "widgets/send_check.h"
+#include "sending/forbidden_word_check.h"
+#include "sending/number_memo.h"
+#include "memo/number_memo_edit.h"
+#include "sending/send_check.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/send_check.h"
+#include "sending/send_check.h"
 
 #include <QList>
 #include <QPointer>

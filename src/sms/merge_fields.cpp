@@ -1,7 +1,7 @@
 #include "sms/merge_fields.h"
 
-#include "data/address_book.h"
-#include "data/database.h"
+#include "records/address_book.h"
+#include "database/database.h"
 #include "sms/message_rules.h"
 #include "text/trim_controls.h"
 

@@ -1,6 +1,6 @@
 #include "sms/number_items.h"
 
-#include "data/number_list.h"
+#include "numbers/number_list.h"
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 
 #include "core/account_state.h"
 #include "core/services.h"
-#include "data/database.h"
-#include "data/phrase_book.h"
+#include "database/database.h"
+#include "records/phrase_book.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 

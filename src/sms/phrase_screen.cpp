@@ -3,14 +3,14 @@
 #include "core/account_state.h"
 #include "core/clock.h"
 #include "core/services.h"
-#include "data/database.h"
-#include "data/phrase_book.h"
+#include "database/database.h"
+#include "records/phrase_book.h"
 #include "sms/logging.h"
 #include "text/ignored_error.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "widgets/live_refresh.h"
-#include "widgets/tree_utils.h"
+#include "grids/live_refresh.h"
+#include "trees/tree_utils.h"
 
 #include <QApplication>
 #include <QCursor>

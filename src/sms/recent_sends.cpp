@@ -1,9 +1,9 @@
 #include "sms/recent_sends.h"
 
 #include "core/unsaved_journal.h"
-#include "data/conditions.h"
-#include "data/database.h"
-#include "data/sent_log.h"
+#include "database/conditions.h"
+#include "database/database.h"
+#include "records/sent_log.h"
 #include "sms/logging.h"
 #include "text/ignored_error.h"
 

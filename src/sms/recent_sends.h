@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/number_set.h"
+#include "numbers/number_set.h"
 #include "sms/send_groups.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "core/services.h"
 #include "core/settings.h"
-#include "data/database.h"
+#include "database/database.h"
 #include "service/http.h"
 #include "service/query.h"
 #include "sms/logging.h"
@@ -14,11 +14,11 @@
 #include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "widgets/live_refresh.h"
-#include "widgets/opt_out_actions.h"
-#include "widgets/record_grid.h"
-#include "widgets/service_call.h"
-#include "widgets/spreadsheet_export.h"
+#include "grids/live_refresh.h"
+#include "dialogs/opt_out_actions.h"
+#include "grids/record_grid.h"
+#include "exchange/service_call.h"
+#include "exchange/spreadsheet_export.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/list_statement.h"
+#include "database/list_statement.h"
 #include "sms/reply_box.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/reply_log.h"
+#include "records/reply_log.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "sms/sent_log_queries.h"
 
-#include "data/number_list.h"
+#include "numbers/number_list.h"
 
 namespace parlumo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/record_list_model.h"
+#include "grids/record_list_model.h"
 
 #include <QString>
 

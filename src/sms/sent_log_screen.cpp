@@ -2,16 +2,16 @@
 
 #include "core/account_state.h"
 #include "core/services.h"
-#include "data/database.h"
-#include "data/sent_log.h"
-#include "data/text_files.h"
+#include "database/database.h"
+#include "records/sent_log.h"
+#include "numbers/text_files.h"
 #include "sms/sent_log_queries.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "widgets/record_grid.h"
-#include "widgets/spreadsheet_export.h"
+#include "grids/record_grid.h"
+#include "exchange/spreadsheet_export.h"
 
 #include <QCheckBox>
 #include <QClipboard>

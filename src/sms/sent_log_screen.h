@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/database.h"
+#include "database/database.h"
 
 #include <QStringList>
 #include <QWidget>

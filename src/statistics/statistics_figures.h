@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/send_statistics.h"
+#include "records/send_statistics.h"
 #include "text/decimal.h"
 
 #include <QDate>

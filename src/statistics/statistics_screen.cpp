@@ -2,14 +2,14 @@
 
 #include "core/account_state.h"
 #include "core/services.h"
-#include "data/database.h"
+#include "database/database.h"
 #include "statistics/statistics_charts.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "widgets/spreadsheet_export.h"
-#include "widgets/window_exchange.h"
+#include "exchange/spreadsheet_export.h"
+#include "exchange/window_exchange.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -3,14 +3,14 @@
 #include "core/account_state.h"
 #include "core/clock.h"
 #include "core/services.h"
-#include "data/database.h"
-#include "data/media_task_lists.h"
+#include "database/database.h"
+#include "records/media_task_lists.h"
 #include "service/http.h"
 #include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "voice/direct_call_rules.h"
-#include "widgets/service_call.h"
+#include "exchange/service_call.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 #include "toolkit/screen_setup.h"
 #include "voice/direct_call_page.h"
 #include "voice/voice_task_page.h"
-#include "widgets/date_range_records.h"
+#include "grids/date_range_records.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -2,10 +2,10 @@
 
 #include "core/account_state.h"
 #include "core/services.h"
-#include "data/database.h"
-#include "data/file_bytes.h"
-#include "data/media_task_lists.h"
-#include "data/number_list.h"
+#include "database/database.h"
+#include "numbers/file_bytes.h"
+#include "records/media_task_lists.h"
+#include "numbers/number_list.h"
 #include "service/http.h"
 #include "text/excerpt.h"
 #include "text/trim_controls.h"
@@ -14,12 +14,12 @@
 #include "toolkit/screen_setup.h"
 #include "voice/recording_player.h"
 #include "voice/voice_task_rules.h"
-#include "widgets/forbidden_word_check.h"
-#include "widgets/number_memo.h"
-#include "widgets/number_memo_edit.h"
-#include "widgets/paragraph_text.h"
-#include "widgets/send_check.h"
-#include "widgets/service_call.h"
+#include "sending/forbidden_word_check.h"
+#include "sending/number_memo.h"
+#include "memo/number_memo_edit.h"
+#include "toolkit/paragraph_text.h"
+#include "sending/send_check.h"
+#include "exchange/service_call.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "voice/voice_task_rules.h"
 
-#include "data/number_list.h"
+#include "numbers/number_list.h"
 #include "service/replies.h"
 #include "text/decimal.h"
 #include "text/excerpt.h"

@@ -1,6 +1,6 @@
 // The system maintenance screen: its tree's actions and the password change.
 #include "account/maintenance_screen.h"
-#include "data/database.h"
+#include "database/database.h"
 #include "main_window/main_window.h"
 #include "service/http.h"
 #include "tests/support/exchanges.h"

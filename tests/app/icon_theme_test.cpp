@@ -1,4 +1,4 @@
-#include "widgets/artwork.h"
+#include "toolkit/artwork.h"
 
 #include <QIcon>
 #include <QImage>

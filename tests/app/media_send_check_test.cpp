@@ -6,8 +6,8 @@
 #include "tests/support/exchanges.h"
 #include "tests/support/login_fixture.h"
 #include "voice/voice_screen.h"
-#include "widgets/number_memo_edit.h"
-#include "widgets/send_check.h"
+#include "memo/number_memo_edit.h"
+#include "sending/send_check.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -3,7 +3,7 @@
 // back the screen shows what it asked for, with nothing written twice.
 #include "app/program.h"
 #include "contacts/address_book_screen.h"
-#include "data/database.h"
+#include "database/database.h"
 #include "main_window/main_window.h"
 #include "sms/replies_screen.h"
 #include "tests/support/record_lists.h"

@@ -2,18 +2,18 @@
 // itself, and what the user is in the middle of there is kept.
 #include "app/program.h"
 #include "contacts/address_book_screen.h"
-#include "data/contact_rows.h"
-#include "data/database_changes.h"
-#include "data/opt_out_list.h"
-#include "data/reply_log.h"
+#include "records/contact_rows.h"
+#include "database/database_changes.h"
+#include "records/opt_out_list.h"
+#include "records/reply_log.h"
 #include "sms/phrase_screen.h"
 #include "sms/replies_screen.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/record_lists.h"
 #include "tests/support/test_database.h"
-#include "widgets/number_memo_edit.h"
-#include "widgets/opt_out_dialog.h"
-#include "widgets/tree_utils.h"
+#include "memo/number_memo_edit.h"
+#include "dialogs/opt_out_dialog.h"
+#include "trees/tree_utils.h"
 
 #include <QLineEdit>
 #include <QPushButton>

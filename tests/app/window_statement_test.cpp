@@ -5,8 +5,8 @@
 #include "app/program.h"
 #include "app/remaining_screens.h"
 #include "contacts/address_book_screen.h"
-#include "data/database.h"
-#include "data/sql_dialect.h"
+#include "database/database.h"
+#include "database/sql_dialect.h"
 #include "login/login_screen.h"
 #include "main_window/main_window.h"
 #include "sms/phrase_edit_dialog.h"
@@ -17,10 +17,10 @@
 #include "tests/support/program_fixture.h"
 #include "tests/support/tcp_proxy.h"
 #include "tests/support/test_database.h"
-#include "widgets/number_memo_edit.h"
-#include "widgets/opt_out_dialog.h"
-#include "widgets/record_grid.h"
-#include "widgets/tree_utils.h"
+#include "memo/number_memo_edit.h"
+#include "dialogs/opt_out_dialog.h"
+#include "grids/record_grid.h"
+#include "trees/tree_utils.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // parlumo-db run as a real process on real database files, and on the test cluster when the tests
 // run there.
-#include "data/database.h"
-#include "data/schema.h"
-#include "data/sql_dialect.h"
-#include "data/transaction.h"
+#include "database/database.h"
+#include "database/schema.h"
+#include "database/sql_dialect.h"
+#include "database/transaction.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/test_database.h"
 

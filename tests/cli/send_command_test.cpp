@@ -1,8 +1,8 @@
 // parlumo-send run as a real process against the in-process simulator.
 #include "core/settings.h"
-#include "data/contact_rows.h"
-#include "data/database.h"
-#include "data/schema.h"
+#include "records/contact_rows.h"
+#include "database/database.h"
+#include "database/schema.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/test_database.h"
 

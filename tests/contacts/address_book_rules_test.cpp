@@ -1,6 +1,6 @@
 #include "contacts/address_book_rules.h"
 
-#include "data/database.h"
+#include "database/database.h"
 #include "tests/support/program_fixture.h"
 
 #include <QSqlQuery>

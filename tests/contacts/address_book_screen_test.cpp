@@ -2,9 +2,9 @@
 
 #include "contacts/import_dialog.h"
 #include "core/account_state.h"
-#include "data/database.h"
-#include "data/opt_out_list.h"
-#include "data/spreadsheet_reader.h"
+#include "database/database.h"
+#include "records/opt_out_list.h"
+#include "sheets/spreadsheet_reader.h"
 #include "main_window/main_window.h"
 #include "mms/mms_screen.h"
 #include "sms/compose_screen.h"
@@ -12,9 +12,9 @@
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
 #include "tests/support/test_database.h"
-#include "widgets/number_memo_edit.h"
-#include "widgets/opt_out_dialog.h"
-#include "widgets/tree_utils.h"
+#include "memo/number_memo_edit.h"
+#include "dialogs/opt_out_dialog.h"
+#include "trees/tree_utils.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,16 +3,16 @@
 #include "contacts/address_book_screen.h"
 #include "contacts/import_dialog.h"
 #include "core/account_state.h"
-#include "data/database.h"
-#include "data/spreadsheet_writer.h"
+#include "database/database.h"
+#include "sheets/spreadsheet_writer.h"
 #include "sms/compose_screen.h"
 #include "voice/voice_screen.h"
-#include "widgets/job_progress_dialog.h"
+#include "exchange/job_progress_dialog.h"
 
 #include "tests/support/program_fixture.h"
 #include "tests/support/test_database.h"
 #include "tests/support/xlsx_parts.h"
-#include "widgets/number_memo_edit.h"
+#include "memo/number_memo_edit.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,5 +1,5 @@
 #include "contacts/import_rows.h"
-#include "data/spreadsheet_reader.h"
+#include "sheets/spreadsheet_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // An import of a spreadsheet on the workers: what it keeps when it reads to the end, when it is
 // cancelled half way, and the progress it reports meanwhile.
 #include "contacts/sheet_import.h"
-#include "data/database.h"
-#include "data/spreadsheet_writer.h"
+#include "database/database.h"
+#include "sheets/spreadsheet_writer.h"
 
 #include "tests/support/program_fixture.h"
 

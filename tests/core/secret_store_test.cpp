@@ -1,7 +1,7 @@
 // The keyring store on a real Secret Service (gnome-keyring-daemon on a private bus), on a locked
 // collection, and on a bus without one; and the team database's password taken from it.
 #include "core/database_settings.h"
-#include "data/database.h"
+#include "database/database.h"
 #include "tests/support/keyring.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "core/unsaved_journal.h"
 
-#include "data/database.h"
+#include "database/database.h"
 #include "tests/support/test_database.h"
 
 #include <QCoreApplication>

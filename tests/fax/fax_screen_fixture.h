@@ -3,7 +3,7 @@
 #include "core/account_state.h"
 #include "fax/fax_screen.h"
 #include "tests/support/login_fixture.h"
-#include "widgets/number_memo_edit.h"
+#include "memo/number_memo_edit.h"
 
 #include <QApplication>
 #include <QLineEdit>

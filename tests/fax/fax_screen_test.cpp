@@ -1,14 +1,14 @@
 #include "fax/fax_screen.h"
 
 #include "core/account_state.h"
-#include "data/database.h"
-#include "data/spreadsheet_reader.h"
+#include "database/database.h"
+#include "sheets/spreadsheet_reader.h"
 #include "fax/fax_progress_dialog.h"
 #include "tests/fax/fax_screen_fixture.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/modal.h"
 #include "tests/support/record_lists.h"
-#include "widgets/number_memo_edit.h"
+#include "memo/number_memo_edit.h"
 
 #include <QDateEdit>
 #include <QLabel>

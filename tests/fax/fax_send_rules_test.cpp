@@ -1,7 +1,7 @@
 #include "fax/fax_send_rules.h"
 
-#include "data/database.h"
-#include "data/media_task_lists.h"
+#include "database/database.h"
+#include "records/media_task_lists.h"
 #include "tests/support/program_fixture.h"
 
 #include <QSqlQuery>

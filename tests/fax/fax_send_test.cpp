@@ -1,10 +1,10 @@
 #include "core/settings.h"
-#include "data/database.h"
+#include "database/database.h"
 #include "sms/compose_screen.h"
 #include "tests/fax/fax_screen_fixture.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
-#include "widgets/number_memo_edit.h"
+#include "memo/number_memo_edit.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,13 +1,13 @@
 #include "mms/mms_screen.h"
 
-#include "data/database.h"
-#include "data/spreadsheet_reader.h"
+#include "database/database.h"
+#include "sheets/spreadsheet_reader.h"
 #include "main_window/main_window.h"
 #include "sms/phrase_screen.h"
 #include "tests/mms/mms_screen_fixture.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/record_lists.h"
-#include "widgets/number_memo_edit.h"
+#include "memo/number_memo_edit.h"
 
 #include <QDateEdit>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "mms/mms_send_rules.h"
 
-#include "data/database.h"
+#include "database/database.h"
 #include "tests/support/program_fixture.h"
 #include "text/error.h"
 

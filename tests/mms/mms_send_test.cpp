@@ -1,4 +1,4 @@
-#include "data/database.h"
+#include "database/database.h"
 #include "mms/mms_screen.h"
 #include "service/http.h"
 #include "sms/compose_screen.h"
@@ -8,7 +8,7 @@
 #include "tests/support/marked_ranges.h"
 #include "tests/support/test_certificates.h"
 #include "text/gbk.h"
-#include "widgets/number_memo_edit.h"
+#include "memo/number_memo_edit.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "contacts/import_dialog.h"
 #include "core/account_state.h"
 #include "core/workers.h"
-#include "data/database.h"
+#include "database/database.h"
 #include "main_window/main_window.h"
 #include "service/http.h"
 #include "sms/news_fetch.h"
@@ -17,7 +17,7 @@
 #include "tests/support/sim_fixture.h"
 #include "text/gbk.h"
 #include "toolkit/picture_button.h"
-#include "widgets/number_memo_edit.h"
+#include "memo/number_memo_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "sms/merge_fields.h"
 
-#include "data/contact_rows.h"
-#include "data/database.h"
+#include "records/contact_rows.h"
+#include "database/database.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // report of new replies that the desktop notice is made from.
 #include "core/account_state.h"
 #include "core/settings.h"
-#include "data/database.h"
-#include "data/opt_out_list.h"
+#include "database/database.h"
+#include "records/opt_out_list.h"
 #include "sms/replies_screen.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"

@@ -1,7 +1,7 @@
 #include "sms/phrase_screen.h"
 
 #include "core/account_state.h"
-#include "data/database.h"
+#include "database/database.h"
 #include "main_window/main_window.h"
 #include "mms/mms_screen.h"
 #include "sms/compose_screen.h"
@@ -10,8 +10,8 @@
 #include "tests/support/test_database.h"
 #include "toolkit/picture_button.h"
 #include "voice/voice_screen.h"
-#include "widgets/tree_fill.h"
-#include "widgets/tree_utils.h"
+#include "trees/tree_fill.h"
+#include "trees/tree_utils.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "sms/recent_sends.h"
 
 #include "core/unsaved_journal.h"
-#include "data/database.h"
-#include "data/sent_log.h"
+#include "database/database.h"
+#include "records/sent_log.h"
 #include "tests/support/test_database.h"
 
 #include <QTemporaryDir>

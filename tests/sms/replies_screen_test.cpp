@@ -2,8 +2,8 @@
 
 #include "core/account_state.h"
 #include "core/settings.h"
-#include "data/database.h"
-#include "data/spreadsheet_reader.h"
+#include "database/database.h"
+#include "sheets/spreadsheet_reader.h"
 #include "main_window/main_window.h"
 #include "service/http.h"
 #include "sms/compose_screen.h"
@@ -12,7 +12,7 @@
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
 #include "toolkit/picture_button.h"
-#include "widgets/number_memo_edit.h"
+#include "memo/number_memo_edit.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -2,15 +2,15 @@
 // that turns it off.
 #include "core/account_state.h"
 #include "core/settings.h"
-#include "data/database.h"
+#include "database/database.h"
 #include "core/unsaved_journal.h"
-#include "data/opt_out_list.h"
-#include "data/sent_log.h"
+#include "records/opt_out_list.h"
+#include "records/sent_log.h"
 #include "sms/compose_screen.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/sim_fixture.h"
-#include "widgets/number_memo_edit.h"
-#include "widgets/send_check.h"
+#include "memo/number_memo_edit.h"
+#include "sending/send_check.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

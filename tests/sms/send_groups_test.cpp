@@ -1,8 +1,8 @@
 #include "sms/send_groups.h"
 
 #include "core/account_state.h"
-#include "data/contact_rows.h"
-#include "data/database.h"
+#include "records/contact_rows.h"
+#include "database/database.h"
 #include "sms/send_job.h"
 #include "tests/sms/number_items_list.h"
 

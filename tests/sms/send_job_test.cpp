@@ -2,9 +2,9 @@
 
 #include "core/account_state.h"
 #include "core/unsaved_journal.h"
-#include "data/contact_rows.h"
-#include "data/database.h"
-#include "data/database_changes.h"
+#include "records/contact_rows.h"
+#include "database/database.h"
+#include "database/database_changes.h"
 #include "service/http.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/sim_fixture.h"

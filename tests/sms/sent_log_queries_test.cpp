@@ -1,7 +1,7 @@
 #include "sms/sent_log_queries.h"
 
-#include "data/database.h"
-#include "data/sent_log.h"
+#include "database/database.h"
+#include "records/sent_log.h"
 #include "tests/support/program_fixture.h"
 
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 #include "sms/sent_log_screen.h"
 
 #include "core/account_state.h"
-#include "data/database.h"
-#include "data/database_changes.h"
-#include "data/spreadsheet_reader.h"
+#include "database/database.h"
+#include "database/database_changes.h"
+#include "sheets/spreadsheet_reader.h"
 #include "main_window/main_window.h"
 #include "mms/mms_screen.h"
 #include "sms/compose_screen.h"
@@ -12,7 +12,7 @@
 #include "tests/support/record_lists.h"
 #include "tests/support/test_database.h"
 #include "toolkit/picture_button.h"
-#include "widgets/number_memo_edit.h"
+#include "memo/number_memo_edit.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "data/database.h"
-#include "data/reply_log.h"
-#include "data/sent_log.h"
-#include "data/transaction.h"
+#include "database/database.h"
+#include "records/reply_log.h"
+#include "records/sent_log.h"
+#include "database/transaction.h"
 #include "service/replies.h"
 #include "sms/reply_box.h"
 

@@ -1,5 +1,5 @@
 #include "core/unsaved_journal.h"
-#include "data/database.h"
+#include "database/database.h"
 #include "sms/reply_box.h"
 #include "tests/support/test_database.h"
 

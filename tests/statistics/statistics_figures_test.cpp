@@ -1,6 +1,6 @@
 // The statistics' figures: the grouped statements on a database filled with known rows (on both
 // engines), the folding of days into weeks and months, and the named periods.
-#include "data/database.h"
+#include "database/database.h"
 #include "statistics/statistics_figures.h"
 
 #include "tests/support/program_fixture.h"

@@ -1,7 +1,7 @@
 // The statistics screen: reached from the navigation row, it counts on the workers, shows the
 // figures in charts and a table that follow each other, and exports both.
 #include "core/account_state.h"
-#include "data/database.h"
+#include "database/database.h"
 #include "main_window/main_window.h"
 #include "statistics/statistics_charts.h"
 #include "statistics/statistics_screen.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/window_exchange.h"
+#include "exchange/window_exchange.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/exchanges.h"
-#include "widgets/record_list_model.h"
+#include "grids/record_list_model.h"
 
 #include <QAbstractItemModel>
 #include <QSqlQuery>

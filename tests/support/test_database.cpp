@@ -1,6 +1,6 @@
 #include "tests/support/test_database.h"
 
-#include "data/database.h"
+#include "database/database.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/database_location.h"
+#include "database/database_location.h"
 
 namespace parlumo {
 class Database;

@@ -1,6 +1,6 @@
 #include "tests/support/xlsx_parts.h"
 
-#include "data/zip_archive.h"
+#include "sheets/zip_archive.h"
 
 #include <QFile>
 #include <cstring>

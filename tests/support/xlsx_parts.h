@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/byte_source.h"
+#include "sheets/byte_source.h"
 
 #include <QByteArray>
 #include <QList>

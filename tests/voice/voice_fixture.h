@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/account_state.h"
-#include "data/database.h"
+#include "database/database.h"
 #include "tests/support/login_fixture.h"
 #include "voice/voice_screen.h"
 

@@ -1,6 +1,6 @@
 #include "voice/voice_screen.h"
 
-#include "data/spreadsheet_reader.h"
+#include "sheets/spreadsheet_reader.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/modal.h"
 #include "tests/support/record_lists.h"

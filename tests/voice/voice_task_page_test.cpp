@@ -1,6 +1,6 @@
 #include "voice/voice_task_page.h"
 
-#include "data/spreadsheet_reader.h"
+#include "sheets/spreadsheet_reader.h"
 #include "sms/compose_screen.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
@@ -8,7 +8,7 @@
 #include "tests/voice/voice_fixture.h"
 #include "text/excerpt.h"
 #include "text/gbk.h"
-#include "widgets/number_memo_edit.h"
+#include "memo/number_memo_edit.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,0 +1,7 @@
+#include "dialogs/logging.h"
+
+namespace parlumo {
+
+Q_LOGGING_CATEGORY(dialogsLog, "parlumo.dialogs", QtInfoMsg)
+
+} // namespace parlumo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "database/list_statement.h"
+
+#include <QString>
+
+namespace parlumo {
+
+class Database;
+
+// One number's outcome of a voice or fax task, as the service reports it.
+struct ProgressEntry {
+    QString number;
+    QString duration;
+    QString cost;
+    QString status;
+};
+
+// The per-number progress logs of the voice tasks (`vlog`) and the fax tasks (`faxlog`).
+enum class ProgressLogKind { Voice, Fax };
+
+class ProgressLogs {
+public:
+    explicit ProgressLogs(Database& database) : database_(database) {}
+
+    // Raises DatabaseError.
+    void add(ProgressLogKind kind, const QString& snum, const ProgressEntry& entry);
+
+    // The stored rows of one task, newest first.
+    static ListStatement ofTask(ProgressLogKind kind, const QString& snum);
+    // The field that holds the number in a log's rows.
+    static QString numberField(ProgressLogKind kind);
+
+private:
+    Database& database_;
+};
+
+} // namespace parlumo

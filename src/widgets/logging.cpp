@@ -1,7 +1,0 @@
-#include "widgets/logging.h"
-
-namespace parlumo {
-
-Q_LOGGING_CATEGORY(widgetsLog, "parlumo.widgets", QtInfoMsg)
-
-} // namespace parlumo
