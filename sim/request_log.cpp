@@ -19,9 +19,9 @@ void RequestLog::add(RecordedRequest request) {
     std::lock_guard lock(mutex_);
     request.sequence = nextSequence_++;
     if (file_.is_open()) {
-        Json line = requestToJson(request);
-        line.set("time", localTimeText(nowMs()));
-        file_ << line.dump() << '\n';
+        nlohmann::ordered_json line = requestToJson(request);
+        line["time"] = localTimeText(nowMs());
+        file_ << jsonText(line) << '\n';
         file_.flush();
     }
     requests_.push_back(std::move(request));

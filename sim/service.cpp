@@ -3,6 +3,7 @@
 #include "sim/ascii_text.h"
 #include "sim/clock.h"
 #include "sim/gbk.h"
+#include "sim/json_codec.h"
 #include "sim/service_texts.h"
 
 #include <algorithm>
@@ -21,9 +22,11 @@ ServiceState loadState(const std::filesystem::path& file) {
     if (!in)
         throw std::runtime_error("cannot read " + file.string());
     try {
-        return stateFromJson(Json::parse(text.str()));
+        return stateFromJson(nlohmann::ordered_json::parse(text.str()));
     } catch (const JsonError& error) {
         throw std::runtime_error("cannot read " + file.string() + ": " + error.what());
+    } catch (const nlohmann::json::exception& error) {
+        throw std::runtime_error("cannot read " + file.string() + ": JSON: " + error.what());
     }
 }
 
@@ -181,7 +184,7 @@ void Service::save() const {
     const std::filesystem::path temporary = stateFile_.string() + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << stateToJson(state_).dump() << '\n';
+        out << jsonText(stateToJson(state_)) << '\n';
         if (!out.flush())
             throw std::runtime_error("cannot write " + temporary.string());
     }

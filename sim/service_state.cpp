@@ -3,6 +3,9 @@
 #include "sim/json_codec.h"
 
 namespace parlumo::sim {
+
+using nlohmann::ordered_json;
+
 namespace {
 
 const char* kindName(TaskKind kind) {
@@ -27,24 +30,18 @@ TaskKind kindFromName(const std::string& name) {
     throw JsonError("JSON: unknown task kind " + name);
 }
 
-const std::string& member(const Json& json, const char* name) {
-    const Json* value = json.find(name);
-    if (value == nullptr)
-        throw JsonError(std::string("JSON: missing ") + name);
-    return value->asText();
+std::string member(const ordered_json& json, const char* name) {
+    return numberText(requiredMember(json, name));
 }
 
-std::uint64_t wholeNumber(const Json& json, const char* name) {
-    const Json* value = json.find(name);
-    if (value == nullptr)
-        throw JsonError(std::string("JSON: missing ") + name);
-    return static_cast<std::uint64_t>(value->asInt());
+std::uint64_t unsignedNumber(const ordered_json& json, const char* name) {
+    return static_cast<std::uint64_t>(wholeNumber(requiredMember(json, name)));
 }
 
-const Json::Array& list(const Json& json, const char* name) {
-    static const Json::Array empty;
-    const Json* value = json.find(name);
-    return value == nullptr ? empty : value->asArray();
+const ordered_json::array_t& list(const ordered_json& json, const char* name) {
+    static const ordered_json::array_t empty;
+    const ordered_json* value = findMember(json, name);
+    return value == nullptr ? empty : value->get_ref<const ordered_json::array_t&>();
 }
 
 } // namespace
@@ -77,72 +74,71 @@ Task* ServiceState::findTask(std::string_view number, TaskKind kind) {
     return nullptr;
 }
 
-Json stateToJson(const ServiceState& state) {
-    Json::Array accounts;
+ordered_json stateToJson(const ServiceState& state) {
+    ordered_json accounts = ordered_json::array();
     for (const Account& account : state.accounts)
         accounts.push_back(accountToJson(account));
-    Json::Array tasks;
+    ordered_json tasks = ordered_json::array();
     for (const Task& task : state.tasks) {
-        Json::Array records;
-        for (const ProgressRecord& r : task.records) {
-            records.push_back(Json(Json::Object{
-                {"number", r.number}, {"duration", r.duration}, {"cost", r.cost}, {"status", r.status}}));
-        }
-        tasks.push_back(Json(Json::Object{{"number", task.number},
-                                          {"kind", kindName(task.kind)},
-                                          {"account", task.account},
-                                          {"records", Json(std::move(records))},
-                                          {"handedOut", static_cast<std::uint64_t>(task.handedOut)}}));
+        ordered_json records = ordered_json::array();
+        for (const ProgressRecord& r : task.records)
+            records.push_back(
+                {{"number", r.number}, {"duration", r.duration}, {"cost", r.cost}, {"status", r.status}});
+        tasks.push_back({{"number", task.number},
+                         {"kind", kindName(task.kind)},
+                         {"account", task.account},
+                         {"records", std::move(records)},
+                         {"handedOut", static_cast<std::uint64_t>(task.handedOut)}});
     }
-    Json::Array replies;
+    ordered_json replies = ordered_json::array();
     for (const PendingReply& r : state.replies) {
-        replies.push_back(Json(Json::Object{{"account", r.account},
-                                            {"number", r.number},
-                                            {"text", r.text},
-                                            {"port", r.port},
-                                            {"time", r.time},
-                                            {"dueMs", r.dueMs}}));
+        replies.push_back({{"account", r.account},
+                           {"number", r.number},
+                           {"text", r.text},
+                           {"port", r.port},
+                           {"time", r.time},
+                           {"dueMs", r.dueMs}});
     }
-    return Json(Json::Object{{"accounts", Json(std::move(accounts))},
-                             {"settings", settingsToJson(state.settings)},
-                             {"nextTaskNumber", state.nextTaskNumber},
-                             {"replyCounter", state.replyCounter},
-                             {"tasks", Json(std::move(tasks))},
-                             {"replies", Json(std::move(replies))}});
+    return {{"accounts", std::move(accounts)},
+            {"settings", settingsToJson(state.settings)},
+            {"nextTaskNumber", state.nextTaskNumber},
+            {"replyCounter", state.replyCounter},
+            {"tasks", std::move(tasks)},
+            {"replies", std::move(replies)}};
 }
 
-ServiceState stateFromJson(const Json& json) {
+ServiceState stateFromJson(const ordered_json& json) {
     ServiceState state;
     state.settings = defaultSettings();
-    for (const Json& item : list(json, "accounts")) {
+    for (const ordered_json& item : list(json, "accounts")) {
         Account account;
         applyAccountJson(item, account);
         state.accounts.push_back(std::move(account));
     }
-    if (const Json* settings = json.find("settings"))
+    if (const ordered_json* settings = findMember(json, "settings"))
         applySettingsJson(*settings, state.settings);
-    state.nextTaskNumber = wholeNumber(json, "nextTaskNumber");
-    state.replyCounter = wholeNumber(json, "replyCounter");
-    for (const Json& item : list(json, "tasks")) {
+    state.nextTaskNumber = unsignedNumber(json, "nextTaskNumber");
+    state.replyCounter = unsignedNumber(json, "replyCounter");
+    for (const ordered_json& item : list(json, "tasks")) {
         Task task;
         task.number = member(item, "number");
         task.kind = kindFromName(member(item, "kind"));
         task.account = member(item, "account");
-        for (const Json& r : list(item, "records"))
+        for (const ordered_json& r : list(item, "records"))
             task.records.push_back(
                 {member(r, "number"), member(r, "duration"), member(r, "cost"), member(r, "status")});
-        task.handedOut = static_cast<std::size_t>(wholeNumber(item, "handedOut"));
+        task.handedOut = static_cast<std::size_t>(unsignedNumber(item, "handedOut"));
         if (task.handedOut > task.records.size())
             throw JsonError("JSON: task " + task.number + " hands out too much");
         state.tasks.push_back(std::move(task));
     }
-    for (const Json& item : list(json, "replies")) {
+    for (const ordered_json& item : list(json, "replies")) {
         state.replies.push_back({member(item, "account"),
                                  member(item, "number"),
                                  member(item, "text"),
                                  member(item, "port"),
                                  member(item, "time"),
-                                 static_cast<std::int64_t>(wholeNumber(item, "dueMs"))});
+                                 static_cast<std::int64_t>(unsignedNumber(item, "dueMs"))});
     }
     return state;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "sim/account.h"
-#include "sim/json.h"
 #include "sim/settings.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <string>
@@ -56,8 +57,8 @@ struct ServiceState {
     Task* findTask(std::string_view number, TaskKind kind);
 };
 
-Json stateToJson(const ServiceState& state);
-// Throws JsonError when the saved state is not readable.
-ServiceState stateFromJson(const Json& json);
+nlohmann::ordered_json stateToJson(const ServiceState& state);
+// Throws JsonError or nlohmann::json::exception when the saved state is not readable.
+ServiceState stateFromJson(const nlohmann::ordered_json& json);
 
 } // namespace parlumo::sim

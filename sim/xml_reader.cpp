@@ -2,269 +2,126 @@
 
 #include "sim/utf8.h"
 
-#include <charconv>
-#include <map>
+#include <expat.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <new>
+#include <optional>
 
 namespace parlumo::sim {
 namespace {
 
-constexpr int kMaxDepth = 100;
-constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
-constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+constexpr std::size_t kMaxDepth = 100;
+constexpr const char* kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+// Between namespace, local name and prefix in the names expat reports. No XML 1.0 document can hold
+// this character, not even as a reference, so it never stands inside a namespace or a name.
+constexpr char kSeparator = '\x01';
 
-using Scope = std::map<std::string, std::string, std::less<>>;
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool isNameChar(char c) {
-    return !isSpace(c) && c != '<' && c != '>' && c != '/' && c != '=' && c != '"' && c != '\'' && c != '&' &&
-           c != '!' && c != '?';
-}
-
-struct RawAttribute {
-    std::string name;
-    std::string value;
+struct Name {
+    std::string namespaceUri;
+    std::string localName;
+    std::string prefix;
 };
 
-class Reader {
+// Expat's "namespace<sep>local<sep>prefix" (XML_SetReturnNSTriplet), "namespace<sep>local" for the
+// default namespace, or "local" for none.
+Name splitName(std::string_view name) {
+    const std::size_t first = name.find(kSeparator);
+    if (first == std::string_view::npos)
+        return {{}, std::string(name), {}};
+    const std::size_t second = name.find(kSeparator, first + 1);
+    Name result{
+        std::string(name.substr(0, first)), std::string(name.substr(first + 1, second - first - 1)), {}};
+    if (second != std::string_view::npos)
+        result.prefix = std::string(name.substr(second + 1));
+    return result;
+}
+
+// Builds the tree from expat's events.
+class TreeBuilder {
 public:
-    explicit Reader(std::string_view text) : text_(text) {
-        if (text_.starts_with("\xEF\xBB\xBF"))
-            pos_ = 3;
+    explicit TreeBuilder(XML_Parser parser) : parser_(parser) {
+        XML_SetUserData(parser, this);
+        XML_SetReturnNSTriplet(parser, XML_TRUE);
+        XML_SetElementHandler(parser, &TreeBuilder::start, &TreeBuilder::end);
+        XML_SetCharacterDataHandler(parser, &TreeBuilder::characters);
+        XML_SetStartNamespaceDeclHandler(parser, &TreeBuilder::namespaceDeclaration);
+        XML_SetStartDoctypeDeclHandler(parser, &TreeBuilder::documentType);
     }
 
-    XmlElement document() {
-        if (!isValidUtf8(text_))
-            fail("the document is not UTF-8");
-        skipMisc();
-        if (atEnd() || peek() != '<')
-            fail("no root element");
-        XmlElement root = element(0, {{"xml", std::string(kXmlNamespace)}});
-        skipMisc();
-        if (!atEnd())
-            fail("content after the root element");
-        return root;
-    }
+    // What a handler refused, with the offset where it did; empty when nothing was refused.
+    const std::string& refusal() const { return refusal_; }
+    XML_Index refusalOffset() const { return refusalOffset_; }
+    std::optional<XmlElement>& root() { return root_; }
 
 private:
-    [[noreturn]] void fail(const std::string& what) const {
-        throw XmlError("XML: " + what + " at offset " + std::to_string(pos_));
+    static TreeBuilder& of(void* userData) { return *static_cast<TreeBuilder*>(userData); }
+
+    // Stops the parser; expat may still call a handler or two, which then do nothing.
+    void refuse(const char* what) {
+        refusal_ = what;
+        refusalOffset_ = XML_GetCurrentByteIndex(parser_);
+        XML_StopParser(parser_, XML_FALSE);
     }
 
-    bool atEnd() const { return pos_ >= text_.size(); }
-    char peek() const { return text_[pos_]; }
-    bool startsWith(std::string_view s) const { return text_.substr(pos_).starts_with(s); }
-
-    void skipSpace() {
-        while (!atEnd() && isSpace(peek()))
-            ++pos_;
-    }
-
-    void skipPast(std::string_view terminator, const char* what) {
-        const std::size_t end = text_.find(terminator, pos_);
-        if (end == std::string_view::npos)
-            fail(std::string("unterminated ") + what);
-        pos_ = end + terminator.size();
-    }
-
-    // White space, comments and processing instructions around the root element.
-    void skipMisc() {
-        while (true) {
-            skipSpace();
-            if (startsWith("<?"))
-                skipPast("?>", "processing instruction");
-            else if (startsWith("<!--"))
-                skipPast("-->", "comment");
-            else if (startsWith("<!"))
-                fail("document type declarations are not accepted");
-            else
-                return;
+    static void XMLCALL start(void* userData, const XML_Char* name, const XML_Char** attributes) {
+        TreeBuilder& self = of(userData);
+        if (!self.refusal_.empty())
+            return;
+        if (self.open_.size() > kMaxDepth)
+            return self.refuse("elements nested too deep");
+        Name n = splitName(name);
+        XmlElement element;
+        element.qualifiedName = n.prefix.empty() ? n.localName : n.prefix + ':' + n.localName;
+        element.namespaceUri = std::move(n.namespaceUri);
+        element.localName = std::move(n.localName);
+        element.attributes = std::move(self.declarations_);
+        self.declarations_.clear();
+        for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
+            Name attribute = splitName(a[0]);
+            element.attributes.push_back(
+                {std::move(attribute.namespaceUri), std::move(attribute.localName), a[1]});
         }
+        self.open_.push_back(std::move(element));
     }
 
-    std::string name() {
-        const std::size_t start = pos_;
-        while (!atEnd() && isNameChar(peek()))
-            ++pos_;
-        if (pos_ == start)
-            fail("expected a name");
-        return std::string(text_.substr(start, pos_ - start));
+    static void XMLCALL end(void* userData, const XML_Char*) {
+        TreeBuilder& self = of(userData);
+        if (!self.refusal_.empty() || self.open_.empty())
+            return;
+        XmlElement element = std::move(self.open_.back());
+        self.open_.pop_back();
+        if (self.open_.empty())
+            self.root_ = std::move(element);
+        else
+            self.open_.back().children.push_back(std::move(element));
     }
 
-    void appendReference(std::string& out) {
-        const std::size_t end = text_.find(';', pos_);
-        if (end == std::string_view::npos || end - pos_ > 12)
-            fail("malformed reference");
-        const std::string_view ref = text_.substr(pos_ + 1, end - pos_ - 1);
-        pos_ = end + 1;
-        if (ref == "lt")
-            out += '<';
-        else if (ref == "gt")
-            out += '>';
-        else if (ref == "amp")
-            out += '&';
-        else if (ref == "quot")
-            out += '"';
-        else if (ref == "apos")
-            out += '\'';
-        else if (ref.starts_with('#')) {
-            const bool hex = ref.size() > 1 && (ref[1] == 'x');
-            const std::string_view digits = ref.substr(hex ? 2 : 1);
-            unsigned long code = 0;
-            const auto [p, ec] =
-                std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-            if (digits.empty() || ec != std::errc() || p != digits.data() + digits.size() || code == 0 ||
-                code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-                fail("bad character reference");
-            appendUtf8(out, static_cast<char32_t>(code));
-        } else {
-            fail("unknown entity &" + std::string(ref) + ";");
-        }
+    static void XMLCALL characters(void* userData, const XML_Char* text, int length) {
+        TreeBuilder& self = of(userData);
+        if (self.refusal_.empty() && !self.open_.empty())
+            self.open_.back().text.append(text, static_cast<std::size_t>(length));
     }
 
-    // Character data up to the next markup, with references resolved and line ends normalised.
-    void text(std::string& out) {
-        while (!atEnd() && peek() != '<') {
-            const char c = peek();
-            if (c == '&') {
-                appendReference(out);
-            } else if (c == '\r') {
-                out += '\n';
-                ++pos_;
-                if (!atEnd() && peek() == '\n')
-                    ++pos_;
-            } else {
-                out += c;
-                ++pos_;
-            }
-        }
+    // xmlns and xmlns:p stay attributes of their element, as the document wrote them.
+    static void XMLCALL namespaceDeclaration(void* userData, const XML_Char* prefix, const XML_Char* uri) {
+        of(userData).declarations_.push_back(
+            {kXmlnsNamespace, prefix == nullptr ? "xmlns" : prefix, uri == nullptr ? "" : uri});
     }
 
-    std::string attributeValue() {
-        if (atEnd() || (peek() != '"' && peek() != '\''))
-            fail("expected a quoted attribute value");
-        const char quote = peek();
-        ++pos_;
-        std::string value;
-        while (true) {
-            if (atEnd())
-                fail("unterminated attribute value");
-            const char c = peek();
-            if (c == quote) {
-                ++pos_;
-                return value;
-            }
-            if (c == '<')
-                fail("'<' in attribute value");
-            if (c == '&')
-                appendReference(value);
-            else {
-                value += isSpace(c) ? ' ' : c;
-                ++pos_;
-            }
-        }
+    // A document type could declare entities; envelopes have none.
+    static void XMLCALL documentType(void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        of(userData).refuse("document type declarations are not accepted");
     }
 
-    static std::pair<std::string_view, std::string_view> split(std::string_view qualified) {
-        const std::size_t colon = qualified.find(':');
-        if (colon == std::string_view::npos)
-            return {{}, qualified};
-        return {qualified.substr(0, colon), qualified.substr(colon + 1)};
-    }
-
-    std::string resolve(const Scope& scope, std::string_view prefix) const {
-        const auto it = scope.find(prefix);
-        if (it == scope.end()) {
-            if (prefix.empty())
-                return {};
-            fail("undeclared namespace prefix " + std::string(prefix));
-        }
-        return it->second;
-    }
-
-    XmlElement element(int depth, Scope scope) {
-        if (depth > kMaxDepth)
-            fail("elements nested too deep");
-        ++pos_; // '<'
-        XmlElement result;
-        result.qualifiedName = name();
-        std::vector<RawAttribute> raw;
-        while (true) {
-            skipSpace();
-            if (atEnd())
-                fail("unterminated start tag");
-            if (peek() == '>' || startsWith("/>"))
-                break;
-            RawAttribute attribute{name(), {}};
-            skipSpace();
-            if (atEnd() || peek() != '=')
-                fail("expected '=' after attribute " + attribute.name);
-            ++pos_;
-            skipSpace();
-            attribute.value = attributeValue();
-            for (const RawAttribute& other : raw)
-                if (other.name == attribute.name)
-                    fail("repeated attribute " + attribute.name);
-            raw.push_back(std::move(attribute));
-        }
-        for (const RawAttribute& attribute : raw) {
-            if (attribute.name == "xmlns")
-                scope[""] = attribute.value;
-            else if (attribute.name.starts_with("xmlns:"))
-                scope[attribute.name.substr(6)] = attribute.value;
-        }
-        const auto [prefix, local] = split(result.qualifiedName);
-        result.localName = std::string(local);
-        result.namespaceUri = resolve(scope, prefix);
-        for (const RawAttribute& attribute : raw) {
-            const auto [attrPrefix, attrLocal] = split(attribute.name);
-            std::string uri;
-            if (attribute.name == "xmlns" || attrPrefix == "xmlns")
-                uri = std::string(kXmlnsNamespace);
-            else if (!attrPrefix.empty())
-                uri = resolve(scope, attrPrefix);
-            result.attributes.push_back({std::move(uri), std::string(attrLocal), attribute.value});
-        }
-
-        if (startsWith("/>")) {
-            pos_ += 2;
-            return result;
-        }
-        ++pos_; // '>'
-        while (true) {
-            text(result.text);
-            if (atEnd())
-                fail("unterminated element " + result.qualifiedName);
-            if (startsWith("</")) {
-                pos_ += 2;
-                const std::string closing = name();
-                if (closing != result.qualifiedName)
-                    fail("end tag " + closing + " does not match " + result.qualifiedName);
-                skipSpace();
-                if (atEnd() || peek() != '>')
-                    fail("malformed end tag");
-                ++pos_;
-                return result;
-            }
-            if (startsWith("<!--"))
-                skipPast("-->", "comment");
-            else if (startsWith("<![CDATA[")) {
-                const std::size_t start = pos_ + 9;
-                skipPast("]]>", "CDATA section");
-                result.text.append(text_.substr(start, pos_ - 3 - start));
-            } else if (startsWith("<?"))
-                skipPast("?>", "processing instruction");
-            else if (startsWith("<!"))
-                fail("markup declaration inside an element");
-            else
-                result.children.push_back(element(depth + 1, scope));
-        }
-    }
-
-    std::string_view text_;
-    std::size_t pos_ = 0;
+    XML_Parser parser_;
+    std::vector<XmlElement> open_; // the elements whose end tag is still to come, outermost first
+    std::optional<XmlElement> root_;
+    std::vector<XmlAttribute> declarations_; // of the start tag being reported
+    std::string refusal_;
+    XML_Index refusalOffset_ = 0;
 };
 
 } // namespace
@@ -277,7 +134,35 @@ const XmlAttribute* XmlElement::attribute(std::string_view uri, std::string_view
 }
 
 XmlElement parseXml(std::string_view document) {
-    return Reader(document).document();
+    // Expat would follow a UTF-16 byte order mark whatever encoding it is told; the reader takes UTF-8 only.
+    if (!isValidUtf8(document))
+        throw XmlError("XML: the document is not UTF-8");
+    // UTF-8 whatever the XML declaration says, as the Content-Type has promised.
+    const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
+        XML_ParserCreateNS("UTF-8", kSeparator), &XML_ParserFree);
+    if (!parser)
+        throw std::bad_alloc();
+    TreeBuilder builder(parser.get());
+    std::string_view rest = document;
+    bool parsed = true;
+    do {
+        const std::size_t size = std::min<std::size_t>(rest.size(), INT_MAX);
+        const bool last = size == rest.size();
+        if (XML_Parse(parser.get(), rest.data(), static_cast<int>(size), last ? XML_TRUE : XML_FALSE) !=
+            XML_STATUS_OK) {
+            parsed = false;
+            break;
+        }
+        rest.remove_prefix(size);
+    } while (!rest.empty());
+
+    if (!builder.refusal().empty())
+        throw XmlError("XML: " + builder.refusal() + " at offset " + std::to_string(builder.refusalOffset()));
+    if (!parsed || !builder.root()) {
+        throw XmlError(std::string("XML: ") + XML_ErrorString(XML_GetErrorCode(parser.get())) +
+                       " at offset " + std::to_string(XML_GetCurrentByteIndex(parser.get())));
+    }
+    return std::move(*builder.root());
 }
 
 std::string escapeXml(std::string_view text) {

@@ -31,8 +31,10 @@ struct XmlElement {
     const XmlAttribute* attribute(std::string_view namespaceUri, std::string_view localName) const;
 };
 
-// Parses a whole UTF-8 document (no DTD) and returns its root element.
-// Throws XmlError when the document is not well-formed.
+// Parses a whole UTF-8 document (no DTD) with expat in namespace mode and returns its root element.
+// Namespace declarations are kept as attributes in the xmlns namespace (local name "xmlns" for the
+// default one), before the element's other attributes. Throws XmlError when the document is not
+// well-formed, not UTF-8, has a document type declaration or nests more than 100 elements deep.
 XmlElement parseXml(std::string_view document);
 
 // Escapes text for element content or a double-quoted attribute.

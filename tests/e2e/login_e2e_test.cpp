@@ -1,6 +1,4 @@
 // The real program under a virtual X server against the real simulator, driven by the keyboard.
-#include "sim/json.h"
-
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -10,6 +8,7 @@
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace parlumo {
 namespace {
@@ -115,13 +114,10 @@ protected:
             const QByteArray line = log.readLine().trimmed();
             if (line.isEmpty())
                 continue;
-            try {
-                const sim::Json entry = sim::Json::parse(line.toStdString());
-                if (const sim::Json* soap = entry.find("soap"))
-                    operations << QString::fromStdString(soap->find("operation")->asString());
-            } catch (const sim::JsonError&) {
-                // A line still being written.
-            }
+            // A line still being written reads as discarded.
+            const nlohmann::json entry = nlohmann::json::parse(line.toStdString(), nullptr, false);
+            if (entry.is_object() && entry.contains("soap") && !entry.at("soap").is_null())
+                operations << QString::fromStdString(entry.at("soap").at("operation").get<std::string>());
         }
         return operations;
     }

@@ -17,7 +17,7 @@ for path in ./usr/bin/parlumo ./usr/bin/parlumo-send ./usr/bin/parlumo-db ./usr/
   grep -q " $path\$" <<<"$contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libqt6widgets6 libqt6multimedia6 libcurl4 libxlsxwriter libminizip1 libqt6sql6-sqlite libqt6sql6-psql; do
+for library in libqt6widgets6 libqt6multimedia6 libcurl4 libxlsxwriter libminizip1 libqt6sql6-sqlite libqt6sql6-psql libexpat1; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 [ "$(dpkg-deb --field "$deb" Package)" = parlumo ] || fail "the package is not named parlumo"

@@ -12,6 +12,16 @@ const std::string kUserInfo =
     "<GetUserInfo xmlns=\"http://tempuri.org/\"><uid>demo</uid><pwd>demo2026</pwd></GetUserInfo>";
 const std::string kUtf8Xml = "text/xml; charset=\"utf-8\"";
 
+// The same characters in UTF-16LE after a byte order mark, for a body whose Content-Type says UTF-8.
+std::string utf16le(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
 struct RefusalCase {
     const char* name;
     std::string envelope;
@@ -77,6 +87,20 @@ const std::vector<RefusalCase> kRefusals = {
      kUtf8Xml,
      500,
      "soap:Client"},
+    {"UndeclaredPrefix",
+     "<soap:Envelope><soap:Body>" + kUserInfo + "</soap:Body></soap:Envelope>",
+     "GetUserInfo",
+     kUtf8Xml,
+     500,
+     "soap:Client"},
+    {"UsualPrefixOtherNamespace",
+     "<soap:Envelope xmlns:soap=\"urn:not-soap\"><soap:Body>" + kUserInfo + "</soap:Body></soap:Envelope>",
+     "GetUserInfo",
+     kUtf8Xml,
+     500,
+     "soap:VersionMismatch"},
+    {"TruncatedEnvelope", kOpen + kUserInfo, "GetUserInfo", kUtf8Xml, 500, "soap:Client"},
+    {"Utf16Envelope", utf16le(kOpen + kUserInfo + kClose), "GetUserInfo", kUtf8Xml, 500, "soap:Client"},
     {"Soap12ContentType",
      kOpen + kUserInfo + kClose,
      "GetUserInfo",
@@ -119,6 +143,14 @@ TEST_F(SimTest, SoapParametersOutsideTheNamespaceAreNotSeen) {
     const httplib::Result result = postSoap("GetUserInfo", envelope);
     ASSERT_TRUE(result);
     EXPECT_EQ(soapResultText("GetUserInfo", result->body), "-04");
+}
+
+TEST_F(SimTest, SoapEnvelopeInTheDefaultNamespaceIsRead) {
+    const std::string envelope = "<Envelope xmlns=\"http://schemas.xmlsoap.org/soap/envelope/\"><Body>" +
+                                 kUserInfo + "</Body></Envelope>";
+    const httplib::Result result = postSoap("GetUserInfo", envelope);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(soapResultText("GetUserInfo", result->body), "000/1/1000/0.08/60") << result->body;
 }
 
 TEST_F(SimTest, SoapAcceptsUnquotedActionAndHeaderElement) {
