@@ -10,7 +10,6 @@
 #include <QtGlobal>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 namespace parlumo {
 
@@ -115,12 +114,10 @@ HttpResponse HttpSession::exchange(const HttpRequest& request) {
     // Every option of the exchange before goes; its open connection stays for this one.
     curl.easy_reset(h);
     // libcurl verifies an https server's certificate and name by default, against the system's
-    // authorities; the user's own are added to them.
-    std::optional<CertificateAuthorities> authorities;
+    // authorities; the user's own are added to them. The handle keeps its own copy of both.
     if (!request.caFile.isEmpty() && isHttps(request.url)) {
         try {
-            authorities.emplace(request.caFile);
-            authorities->addTo(h);
+            CertificateAuthorities(request.caFile).addTo(h);
         } catch (const Error& error) {
             throw certificateFailure(request.url, error.reason());
         }
@@ -173,8 +170,6 @@ HttpResponse HttpSession::exchange(const HttpRequest& request) {
     const CURLcode result = curl.easy_perform(h);
     // The handle outlives this exchange; nothing of it may point here any longer.
     curl.easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
-    if (authorities)
-        curl.easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, nullptr);
     if (body.tooLarge)
         throw HttpError(QStringLiteral("%1: the reply is too large (more than %2 bytes)")
                             .arg(request.url)
