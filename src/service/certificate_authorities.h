@@ -24,6 +24,7 @@ public:
     // made; the handle keeps its own copy. Raises Error, as the constructor does, when libcurl
     // cannot take them.
     void addTo(CURL* handle) const;
+    const QString& file() const { return file_; }
 
 private:
     QString file_;

@@ -104,6 +104,12 @@ HttpSession::~HttpSession() {
         curlLibrary().easy_cleanup(handle_);
 }
 
+const CertificateAuthorities& HttpSession::authoritiesOf(const QString& caFile) {
+    if (!authorities_ || authorities_->file() != caFile)
+        authorities_ = std::make_unique<CertificateAuthorities>(caFile);
+    return *authorities_;
+}
+
 HttpResponse HttpSession::exchange(const HttpRequest& request) {
     const CurlLibrary& curl = curlLibrary();
     if (!handle_)
@@ -117,7 +123,7 @@ HttpResponse HttpSession::exchange(const HttpRequest& request) {
     // authorities; the user's own are added to them. The handle keeps its own copy of both.
     if (!request.caFile.isEmpty() && isHttps(request.url)) {
         try {
-            CertificateAuthorities(request.caFile).addTo(h);
+            authoritiesOf(request.caFile).addTo(h);
         } catch (const Error& error) {
             throw certificateFailure(request.url, error.reason());
         }
@@ -176,8 +182,9 @@ HttpResponse HttpSession::exchange(const HttpRequest& request) {
                             .arg(body.maxBytes));
     if (isCertificateFailure(result)) {
         throw certificateFailure(request.url,
-                                 verificationProblem(failure[0] ? QString::fromUtf8(failure)
-                                                                : QString::fromUtf8(curl.easy_strerror(result))));
+                                 verificationProblem(failure[0]
+                                                         ? QString::fromUtf8(failure)
+                                                         : QString::fromUtf8(curl.easy_strerror(result))));
     }
     if (result != CURLE_OK)
         throw HttpError(
