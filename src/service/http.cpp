@@ -10,7 +10,6 @@
 #include <QtGlobal>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 namespace parlumo {
 
@@ -105,6 +104,12 @@ HttpSession::~HttpSession() {
         curlLibrary().easy_cleanup(handle_);
 }
 
+const CertificateAuthorities& HttpSession::authoritiesOf(const QString& caFile) {
+    if (!authorities_ || authorities_->file() != caFile)
+        authorities_ = std::make_unique<CertificateAuthorities>(caFile);
+    return *authorities_;
+}
+
 HttpResponse HttpSession::exchange(const HttpRequest& request) {
     const CurlLibrary& curl = curlLibrary();
     if (!handle_)
@@ -115,12 +120,10 @@ HttpResponse HttpSession::exchange(const HttpRequest& request) {
     // Every option of the exchange before goes; its open connection stays for this one.
     curl.easy_reset(h);
     // libcurl verifies an https server's certificate and name by default, against the system's
-    // authorities; the user's own are added to them.
-    std::optional<CertificateAuthorities> authorities;
+    // authorities; the user's own are added to them. The handle keeps its own copy of both.
     if (!request.caFile.isEmpty() && isHttps(request.url)) {
         try {
-            authorities.emplace(request.caFile);
-            authorities->addTo(h);
+            authoritiesOf(request.caFile).addTo(h);
         } catch (const Error& error) {
             throw certificateFailure(request.url, error.reason());
         }
@@ -173,16 +176,15 @@ HttpResponse HttpSession::exchange(const HttpRequest& request) {
     const CURLcode result = curl.easy_perform(h);
     // The handle outlives this exchange; nothing of it may point here any longer.
     curl.easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
-    if (authorities)
-        curl.easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, nullptr);
     if (body.tooLarge)
         throw HttpError(QStringLiteral("%1: the reply is too large (more than %2 bytes)")
                             .arg(request.url)
                             .arg(body.maxBytes));
     if (isCertificateFailure(result)) {
         throw certificateFailure(request.url,
-                                 verificationProblem(failure[0] ? QString::fromUtf8(failure)
-                                                                : QString::fromUtf8(curl.easy_strerror(result))));
+                                 verificationProblem(failure[0]
+                                                         ? QString::fromUtf8(failure)
+                                                         : QString::fromUtf8(curl.easy_strerror(result))));
     }
     if (result != CURLE_OK)
         throw HttpError(

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace parlumo {
 
@@ -77,9 +78,12 @@ struct HttpResponse {
     QByteArray body;
 };
 
+class CertificateAuthorities;
+
 // A handle kept for a run of exchanges on one thread (a job posting batch after batch): each
 // exchange is set up afresh, with its own limits, cancel and errors, and reuses the connection
-// the one before left open. Used by the thread that made it, one exchange at a time.
+// the one before left open and the certificate authorities read for the first exchange of their
+// file. Used by the thread that made it, one exchange at a time.
 class HttpSession {
 public:
     HttpSession();
@@ -92,7 +96,10 @@ public:
     HttpResponse exchange(const HttpRequest& request);
 
 private:
+    const CertificateAuthorities& authoritiesOf(const QString& caFile);
+
     void* handle_ = nullptr; // the library's easy handle, made by the first exchange
+    std::unique_ptr<CertificateAuthorities> authorities_;
 };
 
 // One exchange on its own handle, as HttpSession::exchange.

@@ -6,7 +6,7 @@ namespace parlumo {
 
 // The functions of libxlsxwriter that the spreadsheet writer calls. The library is opened by the
 // first export rather than when the program starts: it and the libraries it needs (minizip and
-// OpenSSL's libcrypto) were a tenth of the time to the login screen, which exports nothing.
+// OpenSSL's crypto library) were a tenth of the time to the login screen, which exports nothing.
 struct XlsxWriterLibrary {
     decltype(&::workbook_new_opt) workbook_new_opt;
     decltype(&::workbook_add_worksheet) workbook_add_worksheet;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLibrary>
 #include <QString>
 
 namespace parlumo {
@@ -18,10 +19,10 @@ public:
     }
 
 private:
-    void* symbol(const char* name) const;
+    QFunctionPointer symbol(const char* name) const;
 
     QString fileName_;
-    void* handle_;
+    mutable QLibrary library_; // QLibrary resolves in a member that is not const
 };
 
 } // namespace parlumo

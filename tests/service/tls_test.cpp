@@ -6,6 +6,7 @@
 #include "tests/support/test_certificates.h"
 #include "tests/support/test_database.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -145,6 +146,20 @@ TEST_F(TlsTest, SoapCallsAndKeptSessionsAreVerifiedAlike) {
         QString::fromStdString(server.baseUrl()) + "/sys_port/Gateway/mo.asp?id=demo&pwd=demo2026";
     for (int post = 0; post < 2; ++post)
         EXPECT_NO_THROW(HttpPostForm(session, replies, certificates.authority(), {})) << post;
+}
+
+// A job posting batch after batch reads the user's authorities once, for its first batch.
+TEST_F(TlsTest, AKeptSessionReadsTheAuthoritiesOfItsFileOnce) {
+    const sim::Simulator& server = serve(certificates.valid());
+    const QString replies =
+        QString::fromStdString(server.baseUrl()) + "/sys_port/Gateway/mo.asp?id=demo&pwd=demo2026";
+    const QString caFile = certificates.path("kept.pem");
+    ASSERT_TRUE(QFile::copy(certificates.authority(), caFile));
+    HttpSession session;
+    EXPECT_NO_THROW(HttpPostForm(session, replies, caFile, {}));
+    ASSERT_TRUE(QFile::remove(caFile));
+    EXPECT_NO_THROW(HttpPostForm(session, replies, caFile, {})) << "read again for the second batch";
+    EXPECT_THROW(HttpPostForm(replies, caFile, {}), HttpError) << "an exchange of its own reads it";
 }
 
 TEST(CertificateProblemTest, FollowsTheExchangesOwnMessageOnlyWhenThereIsOne) {
