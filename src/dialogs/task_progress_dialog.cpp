@@ -4,12 +4,14 @@
 #include "core/clock.h"
 #include "core/services.h"
 #include "database/database.h"
+#include "dialogs/logging.h"
+#include "exchange/service_call.h"
+#include "grids/record_grid.h"
 #include "service/http.h"
 #include "service/task_progress.h"
+#include "text/ignored_error.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "grids/record_grid.h"
-#include "exchange/service_call.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
@@ -98,7 +100,8 @@ TaskProgressDialog::TaskProgressDialog(Services& services, TaskProgressConfig co
     connect(btsch, &QPushButton::clicked, this, &TaskProgressDialog::btschClick);
 
     poll_ = new ServiceCall(*services_.workers, this);
-    connect(poll_, &ServiceCall::answered, this, [this](const QString& answer) { store(polledTask_, answer); });
+    connect(
+        poll_, &ServiceCall::answered, this, [this](const QString& answer) { store(polledTask_, answer); });
     connect(poll_, &ServiceCall::failed, this, &TaskProgressDialog::pollEnded);
 }
 
@@ -224,7 +227,8 @@ bool TaskProgressDialog::storeRecords(Database& database,
         try {
             ProgressLogs(database).add(
                 log, snum, ProgressEntry{record.number, record.duration, record.cost, record.status});
-        } catch (const DatabaseError&) {
+        } catch (const DatabaseError& error) {
+            ignoreError(dialogsLog(), "storing the records of a task's progress", error);
             return false;
         }
     }

@@ -4,21 +4,23 @@
 #include "core/program_file.h"
 #include "core/services.h"
 #include "database/database.h"
+#include "memo/number_memo_edit.h"
 #include "numbers/keyword_file.h"
+#include "sending/forbidden_word_check.h"
+#include "sending/number_memo.h"
+#include "sending/send_check.h"
+#include "sms/logging.h"
 #include "sms/merge_fields.h"
 #include "sms/message_rules.h"
 #include "sms/news_fetch.h"
 #include "sms/recent_sends.h"
 #include "sms/send_groups.h"
 #include "sms/send_job.h"
+#include "text/ignored_error.h"
 #include "toolkit/message_box.h"
 #include "toolkit/picture_button.h"
 #include "toolkit/screen_setup.h"
 #include "toolkit/shell.h"
-#include "sending/forbidden_word_check.h"
-#include "sending/number_memo.h"
-#include "memo/number_memo_edit.h"
-#include "sending/send_check.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -498,8 +500,10 @@ SendCheck::Request TForm3::checkRequest() const {
         SendPlan plan;
         try {
             plan = planSend(inputs, account, *database);
-        } catch (const Error&) {
-            check.sendRefuses = true; // the job meets the same error and ends on it
+        } catch (const Error& error) {
+            // The job meets the same error and ends on it.
+            ignoreError(smsLog(), "planning the send for the check before sending", error);
+            check.sendRefuses = true;
             return check;
         }
         if (plan.refused()) {
@@ -513,7 +517,8 @@ SendCheck::Request TForm3::checkRequest() const {
         check.cost = [account, parts](long long numbers) {
             try {
                 return costOf(account, numbers * parts).toString();
-            } catch (const Error&) {
+            } catch (const Error& error) {
+                ignoreError(smsLog(), "pricing the numbers for the check before sending", error);
                 return QString();
             }
         };
