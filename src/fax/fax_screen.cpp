@@ -2,15 +2,15 @@
 
 #include "core/account_state.h"
 #include "core/services.h"
+#include "exchange/service_call.h"
 #include "fax/fax_send_rules.h"
+#include "grids/date_range_records.h"
+#include "memo/number_memo_edit.h"
+#include "sending/number_memo.h"
+#include "sending/send_check.h"
 #include "toolkit/flow_row.h"
 #include "toolkit/screen_setup.h"
 #include "toolkit/typed_length_limit.h"
-#include "grids/date_range_records.h"
-#include "sending/number_memo.h"
-#include "memo/number_memo_edit.h"
-#include "sending/send_check.h"
-#include "exchange/service_call.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -302,11 +302,11 @@ void Tf_fax::connectHandlers() {
     // (the duplicates removed).
     connect(faxno, &NumberMemoEdit::textChanged, this, &Tf_fax::faxnoChange);
     connect(hm, &QLineEdit::textChanged, this, &Tf_fax::faxnoChange);
-    connect(LbSpeedButton59, &QPushButton::clicked, numbers_, &NumberMemo::loadTextFile);
+    numbers_->connectButtons({.deleteLine = LbSpeedButton600,
+                              .clear = LbSpeedButton12,
+                              .removeDuplicates = LbSpeedButton11,
+                              .loadTextFile = LbSpeedButton59});
     connect(LbSpeedButton9, &QPushButton::clicked, this, &Tf_fax::LbSpeedButton9Click);
-    connect(LbSpeedButton12, &QPushButton::clicked, numbers_, &NumberMemo::clear);
-    connect(LbSpeedButton11, &QPushButton::clicked, numbers_, &NumberMemo::removeDuplicates);
-    connect(LbSpeedButton600, &QPushButton::clicked, numbers_, &NumberMemo::deleteCaretLine);
     connect(LbSpeedButton1, &QPushButton::clicked, this, &Tf_fax::LbSpeedButton1Click);
     connect(LbSpeedButton3, &QPushButton::clicked, this, &Tf_fax::LbSpeedButton3Click);
     connect(call_, &ServiceCall::answered, this, &Tf_fax::sendAnswered);

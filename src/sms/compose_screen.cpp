@@ -97,11 +97,11 @@ void TForm3::connectHandlers() {
     connect(LbSpeedButton3, &QPushButton::clicked, this, [this] {
         Q_EMIT spreadsheetImportRequested(QStringLiteral("form3"));
     });
-    connect(LbSpeedButton2, &QPushButton::clicked, numbers_, &NumberMemo::loadTextFile);
-    connect(LbSpeedButton8, &QPushButton::clicked, numbers_, &NumberMemo::exportNumbers);
-    connect(LbSpeedButton6, &QPushButton::clicked, numbers_, &NumberMemo::deleteCaretLine);
-    connect(LbSpeedButton5, &QPushButton::clicked, numbers_, &NumberMemo::removeDuplicates);
-    connect(LbSpeedButton7, &QPushButton::clicked, numbers_, &NumberMemo::clear);
+    numbers_->connectButtons({.deleteLine = LbSpeedButton6,
+                              .clear = LbSpeedButton7,
+                              .removeDuplicates = LbSpeedButton5,
+                              .loadTextFile = LbSpeedButton2,
+                              .exportNumbers = LbSpeedButton8});
     connect(btfdy, &QPushButton::clicked, this, &TForm3::phrasesRequested);
     connect(btsend, &QPushButton::clicked, this, &TForm3::btsendClick);
     connect(LbSpeedButton4, &QPushButton::clicked, this, &TForm3::LbSpeedButton4Click);
