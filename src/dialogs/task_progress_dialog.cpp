@@ -7,6 +7,7 @@
 #include "dialogs/logging.h"
 #include "exchange/service_call.h"
 #include "grids/record_grid.h"
+#include "records/progress_logs.h"
 #include "service/http.h"
 #include "service/task_progress.h"
 #include "text/ignored_error.h"
@@ -43,7 +44,7 @@ QLineEdit* readOnlyField(const QString& name, const QString& text, QWidget* pare
 RecordListConfig listConfig(const TaskProgressConfig& config) {
     RecordListConfig list;
     list.columns = config.columns;
-    list.keyField = QStringLiteral("id");
+    list.keyField = ProgressLogs::columns::id;
     list.numbersField = ProgressLogs::numberField(config.log);
     list.tickable = false;
     return list;
@@ -53,16 +54,16 @@ RecordListConfig listConfig(const TaskProgressConfig& config) {
 
 QList<RecordColumn> progressListColumns(const QString& numberColumn, int numberWidth, int statusWidth) {
     return {{numberColumn, QStringLiteral("号码"), numberWidth},
-            {QStringLiteral("flong"), QStringLiteral("通话时长"), 6},
-            {QStringLiteral("tmoney"), QStringLiteral("消费"), 5},
-            {QStringLiteral("tag"), QStringLiteral("状态"), statusWidth},
-            {QStringLiteral("intime"), QStringLiteral("时间"), 15}};
+            {ProgressLogs::columns::flong, QStringLiteral("通话时长"), 6},
+            {ProgressLogs::columns::tmoney, QStringLiteral("消费"), 5},
+            {ProgressLogs::columns::tag, QStringLiteral("状态"), statusWidth},
+            {ProgressLogs::columns::intime, QStringLiteral("时间"), 15}};
 }
 
 QList<ExportColumn> progressExportColumns(const QString& numberColumn) {
     QList<ExportColumn> exported;
     for (const RecordColumn& column : progressListColumns(numberColumn, 0, 0))
-        if (column.field != QStringLiteral("intime"))
+        if (column.field != ProgressLogs::columns::intime)
             exported.append(ExportColumn{column.caption, column.field});
     return exported;
 }

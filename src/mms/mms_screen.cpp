@@ -5,6 +5,7 @@
 #include "grids/date_range_records.h"
 #include "memo/number_memo_edit.h"
 #include "mms/mms_records.h"
+#include "records/media_task_lists.h"
 #include "sending/forbidden_word_check.h"
 #include "sending/number_memo.h"
 #include "sending/send_check.h"
@@ -153,8 +154,8 @@ void TForm14::tt2Show() {
 }
 
 void TForm14::DBGrid1CellClick() {
-    mmo1->setPlainText(recordNumbersText(records_->currentValue(QStringLiteral("mobno")).toString()));
-    mmo2->setPlainText(records_->currentValue(QStringLiteral("coutent")).toString());
+    mmo1->setPlainText(recordNumbersText(records_->currentValue(MediaTaskLists::columns::mobno).toString()));
+    mmo2->setPlainText(records_->currentValue(MediaTaskLists::columns::coutent).toString());
 }
 
 bool TForm14::eventFilter(QObject* watched, QEvent* event) {
