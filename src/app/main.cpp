@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
     // The login screen shows first; the other screens are built while the user types.
     Program program(folder, std::move(seams), ScreenBuild::LoginScreenFirst, commandLine.database);
     buildRemainingScreensOnceShown(program);
-    reportFirstPaintIfAsked(program.screens().Form1);
-    program.screens().Form1->show();
+    reportFirstPaintIfAsked(program.screens().login);
+    program.screens().login->show();
     return QApplication::exec();
 }

@@ -65,13 +65,13 @@ Program::Program(const QString& programFolder,
     services.workers = &workers_;
     services.clock = &clock_;
     services.unsaved = &unsaved_;
-    screens_.Form1 = create<TForm1>();
+    screens_.login = create<TForm1>();
     if (build == ScreenBuild::AllAtOnce) {
         buildRemainingScreens();
         return;
     }
     bannerHolder_ =
-        QObject::connect(screens_.Form1, &TForm1::bannerRead, screens_.Form1, [this](const QString& banner) {
+        QObject::connect(screens_.login, &TForm1::bannerRead, screens_.login, [this](const QString& banner) {
             heldBanner_ = banner;
         });
 }
@@ -81,7 +81,7 @@ void Program::buildRemainingScreens() {
         return;
     preparing_ = true;
     // The database is ready before any other screen uses it.
-    screens_.Form1->prepareDatabase(build_ == ScreenBuild::AllAtOnce ? TForm1::Preparation::Here
+    screens_.login->prepareDatabase(build_ == ScreenBuild::AllAtOnce ? TForm1::Preparation::Here
                                                                      : TForm1::Preparation::OnAWorker,
                                     [this] { buildPreparedScreens(); });
 }
@@ -91,25 +91,25 @@ void Program::buildPreparedScreens() {
     // Rows kept while the database was away, the last time, go in first.
     unsaved_.flush();
     changes_.start();
-    screens_.Form2 = create<TForm2>();
-    screens_.Form3 = create<TForm3>();
-    screens_.Form5 = create<TForm5>();
-    screens_.Form6 = create<TForm6>();
-    screens_.Form7 = create<TForm7>();
-    screens_.Form4 = create<TForm4>();
-    screens_.Form8 = create<TForm8>();
-    screens_.Form9 = create<TForm9>();
-    screens_.Form10 = create<TForm10>();
-    screens_.Form11 = create<TForm11>();
-    screens_.f_fax = create<Tf_fax>();
-    screens_.FAX_log = create<TFAX_log>();
-    screens_.Form12 = create<TForm12>();
-    screens_.Form13 = create<TForm13>();
-    screens_.Form14 = create<TForm14>();
-    screens_.Statistics = create<StatisticsScreen>();
+    screens_.mainWindow = create<TForm2>();
+    screens_.compose = create<TForm3>();
+    screens_.phrases = create<TForm5>();
+    screens_.replies = create<TForm6>();
+    screens_.maintenance = create<TForm7>();
+    screens_.addressBook = create<TForm4>();
+    screens_.sentLog = create<TForm8>();
+    screens_.spreadsheetImport = create<TForm9>();
+    screens_.phraseEdit = create<TForm10>();
+    screens_.registration = create<TForm11>();
+    screens_.fax = create<Tf_fax>();
+    screens_.faxProgress = create<TFAX_log>();
+    screens_.voice = create<TForm12>();
+    screens_.voiceProgress = create<TForm13>();
+    screens_.mms = create<TForm14>();
+    screens_.statistics = create<StatisticsScreen>();
     wireScreens(screens_, services_);
     if (heldBanner_)
-        Q_EMIT screens_.Form1->bannerRead(*heldBanner_);
+        Q_EMIT screens_.login->bannerRead(*heldBanner_);
 }
 
 template <typename T> T* Program::create() {

@@ -68,7 +68,7 @@ public:
     // reaches them. Once; later calls do nothing. With the login screen first, the preparation runs
     // on a worker and the screens come when it ends, on the window's thread.
     void buildRemainingScreens();
-    bool remainingScreensBuilt() const { return screens_.Form2 != nullptr; }
+    bool remainingScreensBuilt() const { return screens_.mainWindow != nullptr; }
 
 private:
     template <typename T> T* create();

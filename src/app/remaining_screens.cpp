@@ -63,7 +63,7 @@ private:
 } // namespace
 
 void buildRemainingScreensOnceShown(Program& program) {
-    qApp->installEventFilter(new RemainingScreens(program, program.screens().Form1));
+    qApp->installEventFilter(new RemainingScreens(program, program.screens().login));
 }
 
 } // namespace parlumo

@@ -23,23 +23,23 @@ class ApplicationTray;
 
 // Every screen of one program, created once at start-up in the program's fixed order.
 struct Screens {
-    TForm1* Form1 = nullptr;
-    TForm2* Form2 = nullptr;
-    TForm3* Form3 = nullptr;
-    TForm5* Form5 = nullptr;
-    TForm6* Form6 = nullptr;
-    TForm7* Form7 = nullptr;
-    TForm4* Form4 = nullptr;
-    TForm8* Form8 = nullptr;
-    TForm9* Form9 = nullptr;
-    TForm10* Form10 = nullptr;
-    TForm11* Form11 = nullptr;
-    Tf_fax* f_fax = nullptr;
-    TFAX_log* FAX_log = nullptr;
-    TForm12* Form12 = nullptr;
-    TForm13* Form13 = nullptr;
-    TForm14* Form14 = nullptr;
-    StatisticsScreen* Statistics = nullptr;
+    TForm1* login = nullptr;
+    TForm2* mainWindow = nullptr;
+    TForm3* compose = nullptr;
+    TForm5* phrases = nullptr;
+    TForm6* replies = nullptr;
+    TForm7* maintenance = nullptr;
+    TForm4* addressBook = nullptr;
+    TForm8* sentLog = nullptr;
+    TForm9* spreadsheetImport = nullptr;
+    TForm10* phraseEdit = nullptr;
+    TForm11* registration = nullptr;
+    Tf_fax* fax = nullptr;
+    TFAX_log* faxProgress = nullptr;
+    TForm12* voice = nullptr;
+    TForm13* voiceProgress = nullptr;
+    TForm14* mms = nullptr;
+    StatisticsScreen* statistics = nullptr;
 };
 
 } // namespace parlumo

@@ -1,5 +1,6 @@
 #include "cli/send_command.h"
 
+#include "cli/logging.h"
 #include "cli/stop_signals.h"
 #include "core/account_state.h"
 #include "core/database_settings.h"
@@ -10,12 +11,11 @@
 #include "core/settings.h"
 #include "database/database.h"
 #include "database/database_startup.h"
+#include "login/login_reply.h"
 #include "numbers/file_bytes.h"
 #include "numbers/number_list.h"
 #include "numbers/text_files.h"
-#include "login/login_reply.h"
 #include "service/http.h"
-#include "service/logging.h"
 #include "sms/merge_fields.h"
 #include "sms/message_rules.h"
 #include "sms/send_groups.h"
@@ -198,7 +198,7 @@ void SendCommand::logIn() {
         reply = HttpGetReply(httpLoginUrl(addresses_.host, uid_, pwd_), addresses_.ca);
     } catch (const HttpError& error) {
         // No reply reads like an unusable one, told with its certificate problem when it had one.
-        ignoreError(serviceLog(), "the login", error);
+        ignoreError(cliLog(), "the login", error);
         certificateProblem = error.certificateProblem();
     }
     QString refusal;

@@ -1,5 +1,6 @@
 #include "contacts/address_book_rules.h"
 
+#include "records/address_book.h"
 namespace parlumo {
 
 ContactNumberCheck checkContactNumber(const QString& mobno) {
@@ -18,17 +19,19 @@ ContactNumberCheck checkContactNumber(const QString& mobno) {
 
 RecordListConfig contactList() {
     RecordListConfig config;
-    config.columns = {{QStringLiteral("mobno"), QStringLiteral("号码"), 14},
-                      {QStringLiteral("tname"), QStringLiteral("姓名"), 18},
-                      {QStringLiteral("othertel"), QStringLiteral("其它联系方式"), 25},
-                      {QStringLiteral("memo"), QStringLiteral("备注"), 100}};
-    config.keyField = QStringLiteral("id");
-    config.numbersField = QStringLiteral("mobno");
-    config.carriedFields = {QStringLiteral("uid"), QStringLiteral("tid")};
+    config.columns = {{AddressBook::columns::mobno, QStringLiteral("号码"), 14},
+                      {AddressBook::columns::tname, QStringLiteral("姓名"), 18},
+                      {AddressBook::columns::othertel, QStringLiteral("其它联系方式"), 25},
+                      {AddressBook::columns::memo, QStringLiteral("备注"), 100}};
+    config.keyField = AddressBook::columns::id;
+    config.numbersField = AddressBook::columns::mobno;
+    config.carriedFields = {AddressBook::columns::uid, AddressBook::columns::tid};
     config.draggable = true;
     config.multiSelectClicks = true;
-    config.editableFields = {
-        QStringLiteral("mobno"), QStringLiteral("tname"), QStringLiteral("othertel"), QStringLiteral("memo")};
+    config.editableFields = {AddressBook::columns::mobno,
+                             AddressBook::columns::tname,
+                             AddressBook::columns::othertel,
+                             AddressBook::columns::memo};
     return config;
 }
 

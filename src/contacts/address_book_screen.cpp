@@ -5,14 +5,15 @@
 #include "core/account_state.h"
 #include "core/services.h"
 #include "database/database.h"
+#include "dialogs/opt_out_actions.h"
+#include "exchange/spreadsheet_export.h"
+#include "grids/live_refresh.h"
+#include "grids/record_grid.h"
+#include "records/address_book.h"
 #include "text/ignored_error.h"
 #include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "grids/live_refresh.h"
-#include "dialogs/opt_out_actions.h"
-#include "grids/record_grid.h"
-#include "exchange/spreadsheet_export.h"
 #include "trees/tree_utils.h"
 
 #include <QCheckBox>
@@ -39,10 +40,10 @@ const QString kByNumber = QStringLiteral("按号码");
 const QString kEntryError = QStringLiteral("输入有误!");
 
 const QList<ExportColumn> kExportColumns{
-    {QStringLiteral("手机号码"), QStringLiteral("mobno")},
-    {QStringLiteral("姓名"), QStringLiteral("tname")},
-    {QStringLiteral("其它联系方式"), QStringLiteral("othertel")},
-    {QStringLiteral("备注"), QStringLiteral("memo")},
+    {QStringLiteral("手机号码"), AddressBook::columns::mobno},
+    {QStringLiteral("姓名"), AddressBook::columns::tname},
+    {QStringLiteral("其它联系方式"), AddressBook::columns::othertel},
+    {QStringLiteral("备注"), AddressBook::columns::memo},
 };
 
 } // namespace
@@ -67,11 +68,12 @@ TForm4::TForm4(Services& services, QWidget* parent) : QWidget(parent), services_
     lblParentIndex = hiddenLabel(QStringLiteral("lblParentIndex"), QStringLiteral("请选择"), this);
     RecordListConfig list = contactList();
     list.storeRow = storeContact;
-    grid_ = new RecordGrid(*services_.database,
-                           *services_.workers,
-                           std::move(list),
-                           RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt, services_.messages},
-                           this);
+    grid_ = new RecordGrid(
+        *services_.database,
+        *services_.workers,
+        std::move(list),
+        RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt, services_.messages},
+        this);
     export_ = new SpreadsheetExport(this, services_);
     buildTreeBinding();
     optOut_ = new OptOutActions(this, services_, *grid_, optOutRow_);
@@ -236,8 +238,8 @@ void TForm4::btaddClick() {
     grid_->model().afterStore([this](bool stored) {
         if (!stored)
             return;
-        const int row =
-            grid_->model().appendNewRow({{QStringLiteral("uid"), uid()}, {QStringLiteral("tid"), groupId()}});
+        const int row = grid_->model().appendNewRow(
+            {{AddressBook::columns::uid, uid()}, {AddressBook::columns::tid, groupId()}});
         if (row >= 0)
             grid_->setCurrentRow(row);
     });
@@ -245,7 +247,7 @@ void TForm4::btaddClick() {
 
 void TForm4::wwDBGrid1KeyPress() {
     RecordListModel& model = grid_->model();
-    switch (checkContactNumber(grid_->currentValue(QStringLiteral("mobno")).toString())) {
+    switch (checkContactNumber(grid_->currentValue(AddressBook::columns::mobno).toString())) {
     case ContactNumberCheck::Empty:
         services_.messages->showMessage(this, kEntryError);
         model.cancel();
@@ -262,24 +264,23 @@ void TForm4::wwDBGrid1KeyPress() {
 
 // A new row (id 0) is inserted for the account and group it carries; a listed one is updated.
 qint64 TForm4::storeContact(Database& database, qint64 id, const QVariantMap& fields) {
-    const ContactRow row{fields.value(QStringLiteral("mobno")).toString(),
-                         fields.value(QStringLiteral("tname")).toString(),
-                         fields.value(QStringLiteral("othertel")).toString(),
-                         fields.value(QStringLiteral("memo")).toString()};
+    const ContactRow row{fields.value(AddressBook::columns::mobno).toString(),
+                         fields.value(AddressBook::columns::tname).toString(),
+                         fields.value(AddressBook::columns::othertel).toString(),
+                         fields.value(AddressBook::columns::memo).toString()};
     if (id != 0) {
         updateContactRow(database, id, row);
         return id;
     }
     return insertContactRow(database,
-                            fields.value(QStringLiteral("uid")).toString(),
-                            fields.value(QStringLiteral("tid")).toLongLong(),
+                            fields.value(AddressBook::columns::uid).toString(),
+                            fields.value(AddressBook::columns::tid).toLongLong(),
                             row);
 }
 
 void TForm4::btsendClick() {
-    grid_->withTickedNumbers(this, *services_.messages, [this](const QStringList& numbers) {
-        Q_EMIT smsRequested(numbers);
-    });
+    grid_->withTickedNumbers(
+        this, *services_.messages, [this](const QStringList& numbers) { Q_EMIT smsRequested(numbers); });
 }
 
 void TForm4::LbSpeedButton1Click() {
@@ -305,7 +306,8 @@ void TForm4::LbSpeedButton1Click() {
 void TForm4::btdeClick() {
     if (!grid_->tickedOrWarn(this, *services_.messages, kNothingTicked))
         return;
-    grid_->deleteTicked([uid = uid()](Database& database, qint64 id) { AddressBook(database, uid).remove(id); });
+    grid_->deleteTicked(
+        [uid = uid()](Database& database, qint64 id) { AddressBook(database, uid).remove(id); });
 }
 
 void TForm4::btexouClick() {

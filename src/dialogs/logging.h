@@ -4,7 +4,7 @@
 
 namespace parlumo {
 
-// The log of the widgets/ layer, "parlumo.dialogs"; its debug messages show when QT_LOGGING_RULES
+// The log of the dialogs/ library, "parlumo.dialogs"; its debug messages show when QT_LOGGING_RULES
 // turns them on.
 Q_DECLARE_LOGGING_CATEGORY(dialogsLog)
 

@@ -3,14 +3,14 @@
 #include "core/account_state.h"
 #include "core/services.h"
 #include "database/database.h"
+#include "dialogs/logging.h"
+#include "grids/live_refresh.h"
+#include "memo/number_memo_edit.h"
 #include "records/opt_out_list.h"
+#include "sending/number_memo.h"
 #include "text/ignored_error.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "grids/live_refresh.h"
-#include "dialogs/logging.h"
-#include "sending/number_memo.h"
-#include "memo/number_memo_edit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -68,19 +68,21 @@ OptOutDialog::OptOutDialog(Services& services, QWidget* parent)
     memo.entry = EntryRule::MobileOrAreaCode;
     memo.fileFilter = QStringLiteral("文本文件.txt|*.txt|文本文件.text|*.text|所有文件.*|*.*");
     numbers_ = new NumberMemo(this, mob, hm, inmob, memo, services_);
-    connect(btadd, &QPushButton::clicked, numbers_, &NumberMemo::addEntry);
-    connect(btload, &QPushButton::clicked, numbers_, &NumberMemo::loadTextFile);
-    connect(btexport, &QPushButton::clicked, numbers_, &NumberMemo::exportNumbers);
-    connect(btdelline, &QPushButton::clicked, numbers_, &NumberMemo::deleteCaretLine);
-    connect(btdedupe, &QPushButton::clicked, numbers_, &NumberMemo::removeDuplicates);
-    connect(btclear, &QPushButton::clicked, numbers_, &NumberMemo::clear);
+    numbers_->connectButtons({.addEntry = btadd,
+                              .deleteLine = btdelline,
+                              .clear = btclear,
+                              .removeDuplicates = btdedupe,
+                              .loadTextFile = btload,
+                              .exportNumbers = btexport});
     connect(btsave, &QPushButton::clicked, this, &OptOutDialog::btsaveClick);
     connect(btclose, &QPushButton::clicked, this, &QDialog::reject);
     readStored(Read::First);
     new LiveRefresh(
-        this, services_.changes, {ChangeFamily::OptOuts}, [this] { return edited(); }, [this] {
-            readStored(Read::Again);
-        });
+        this,
+        services_.changes,
+        {ChangeFamily::OptOuts},
+        [this] { return edited(); },
+        [this] { readStored(Read::Again); });
 }
 
 void OptOutDialog::readStored(Read read) {
@@ -130,7 +132,9 @@ bool OptOutDialog::edited() const {
 void OptOutDialog::btsaveClick() {
     hold(true);
     calls_.call(
-        [&database = *services_.database, uid = services_.account->get().uid, numbers = memoLines(mob->toPlainText())] {
+        [&database = *services_.database,
+         uid = services_.account->get().uid,
+         numbers = memoLines(mob->toPlainText())] {
             return resultOrError([&] {
                 OptOutList list(database, uid);
                 list.replace(numbers);
@@ -145,8 +149,9 @@ void OptOutDialog::btsaveClick() {
             }
             const QStringList& saved = std::get<QStringList>(result);
             showStored(saved);
-            services_.messages->inform(
-                this, QStringLiteral("提示"), QStringLiteral("退订名单已保存，共 %1 个号码。").arg(saved.size()));
+            services_.messages->inform(this,
+                                       QStringLiteral("提示"),
+                                       QStringLiteral("退订名单已保存，共 %1 个号码。").arg(saved.size()));
         });
 }
 

@@ -4,12 +4,15 @@
 #include "core/clock.h"
 #include "core/services.h"
 #include "database/database.h"
+#include "dialogs/logging.h"
+#include "exchange/service_call.h"
+#include "grids/record_grid.h"
+#include "records/progress_logs.h"
 #include "service/http.h"
 #include "service/task_progress.h"
+#include "text/ignored_error.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "grids/record_grid.h"
-#include "exchange/service_call.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
@@ -41,7 +44,7 @@ QLineEdit* readOnlyField(const QString& name, const QString& text, QWidget* pare
 RecordListConfig listConfig(const TaskProgressConfig& config) {
     RecordListConfig list;
     list.columns = config.columns;
-    list.keyField = QStringLiteral("id");
+    list.keyField = ProgressLogs::columns::id;
     list.numbersField = ProgressLogs::numberField(config.log);
     list.tickable = false;
     return list;
@@ -51,16 +54,16 @@ RecordListConfig listConfig(const TaskProgressConfig& config) {
 
 QList<RecordColumn> progressListColumns(const QString& numberColumn, int numberWidth, int statusWidth) {
     return {{numberColumn, QStringLiteral("号码"), numberWidth},
-            {QStringLiteral("flong"), QStringLiteral("通话时长"), 6},
-            {QStringLiteral("tmoney"), QStringLiteral("消费"), 5},
-            {QStringLiteral("tag"), QStringLiteral("状态"), statusWidth},
-            {QStringLiteral("intime"), QStringLiteral("时间"), 15}};
+            {ProgressLogs::columns::flong, QStringLiteral("通话时长"), 6},
+            {ProgressLogs::columns::tmoney, QStringLiteral("消费"), 5},
+            {ProgressLogs::columns::tag, QStringLiteral("状态"), statusWidth},
+            {ProgressLogs::columns::intime, QStringLiteral("时间"), 15}};
 }
 
 QList<ExportColumn> progressExportColumns(const QString& numberColumn) {
     QList<ExportColumn> exported;
     for (const RecordColumn& column : progressListColumns(numberColumn, 0, 0))
-        if (column.field != QStringLiteral("intime"))
+        if (column.field != ProgressLogs::columns::intime)
             exported.append(ExportColumn{column.caption, column.field});
     return exported;
 }
@@ -98,7 +101,8 @@ TaskProgressDialog::TaskProgressDialog(Services& services, TaskProgressConfig co
     connect(btsch, &QPushButton::clicked, this, &TaskProgressDialog::btschClick);
 
     poll_ = new ServiceCall(*services_.workers, this);
-    connect(poll_, &ServiceCall::answered, this, [this](const QString& answer) { store(polledTask_, answer); });
+    connect(
+        poll_, &ServiceCall::answered, this, [this](const QString& answer) { store(polledTask_, answer); });
     connect(poll_, &ServiceCall::failed, this, &TaskProgressDialog::pollEnded);
 }
 
@@ -224,7 +228,8 @@ bool TaskProgressDialog::storeRecords(Database& database,
         try {
             ProgressLogs(database).add(
                 log, snum, ProgressEntry{record.number, record.duration, record.cost, record.status});
-        } catch (const DatabaseError&) {
+        } catch (const DatabaseError& error) {
+            ignoreError(dialogsLog(), "storing the records of a task's progress", error);
             return false;
         }
     }

@@ -1,7 +1,7 @@
 #include "exchange/window_exchange.h"
 
+#include "exchange/logging.h"
 #include "service/http.h"
-#include "service/logging.h"
 #include "text/ignored_error.h"
 
 #include <QApplication>
@@ -44,7 +44,7 @@ void WindowExchange::fetch(const QString& url, const QString& caFile, const Then
             } catch (const HttpError& error) {
                 // The failure reads like an empty reply; its certificate problem stays for the
                 // message that the screen shows.
-                ignoreError(serviceLog(), "a GET of the service", error);
+                ignoreError(exchangeLog(), "a GET of the service", error);
                 throw;
             }
         },

@@ -2,15 +2,16 @@
 
 #include "core/account_state.h"
 #include "core/services.h"
+#include "exchange/service_call.h"
 #include "fax/fax_send_rules.h"
+#include "grids/date_range_records.h"
+#include "memo/number_memo_edit.h"
+#include "records/media_task_lists.h"
+#include "sending/number_memo.h"
+#include "sending/send_check.h"
 #include "toolkit/flow_row.h"
 #include "toolkit/screen_setup.h"
 #include "toolkit/typed_length_limit.h"
-#include "grids/date_range_records.h"
-#include "sending/number_memo.h"
-#include "memo/number_memo_edit.h"
-#include "sending/send_check.h"
-#include "exchange/service_call.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,22 +45,22 @@ const QString kFormats =
 DateRangeRecordsConfig recordsConfig() {
     DateRangeRecordsConfig c;
     c.kind = MediaTaskKind::Fax;
-    c.keyField = QStringLiteral("fid");
-    c.columns = {{QStringLiteral("snum"), QStringLiteral("编号"), 14},
-                 {QStringLiteral("fcount"), QStringLiteral("数量"), 6},
-                 {QStringLiteral("faxno"), QStringLiteral("接收传真号"), 24},
-                 {QStringLiteral("linkman"), QStringLiteral("收件人"), 10},
-                 {QStringLiteral("subject"), QStringLiteral("文档名"), 12},
-                 {QStringLiteral("faxfile"), QStringLiteral("传真文档"), 16},
-                 {QStringLiteral("intime"), QStringLiteral("时间"), 18},
-                 {QStringLiteral("operator"), QStringLiteral("操作员"), 16, true}};
-    c.exportColumns = {{QStringLiteral("编号"), QStringLiteral("snum")},
-                       {QStringLiteral("数量"), QStringLiteral("fcount")},
-                       {QStringLiteral("接收号码"), QStringLiteral("faxno")},
-                       {QStringLiteral("收件人"), QStringLiteral("linkman")},
-                       {QStringLiteral("文档名称"), QStringLiteral("subject")},
-                       {QStringLiteral("传真文件"), QStringLiteral("faxfile")},
-                       {QStringLiteral("时间"), QStringLiteral("intime")}};
+    c.keyField = MediaTaskLists::columns::fid;
+    c.columns = {{MediaTaskLists::columns::snum, QStringLiteral("编号"), 14},
+                 {MediaTaskLists::columns::fcount, QStringLiteral("数量"), 6},
+                 {MediaTaskLists::columns::faxno, QStringLiteral("接收传真号"), 24},
+                 {MediaTaskLists::columns::linkman, QStringLiteral("收件人"), 10},
+                 {MediaTaskLists::columns::subject, QStringLiteral("文档名"), 12},
+                 {MediaTaskLists::columns::faxfile, QStringLiteral("传真文档"), 16},
+                 {MediaTaskLists::columns::intime, QStringLiteral("时间"), 18},
+                 {MediaTaskLists::columns::operatorName, QStringLiteral("操作员"), 16, true}};
+    c.exportColumns = {{QStringLiteral("编号"), MediaTaskLists::columns::snum},
+                       {QStringLiteral("数量"), MediaTaskLists::columns::fcount},
+                       {QStringLiteral("接收号码"), MediaTaskLists::columns::faxno},
+                       {QStringLiteral("收件人"), MediaTaskLists::columns::linkman},
+                       {QStringLiteral("文档名称"), MediaTaskLists::columns::subject},
+                       {QStringLiteral("传真文件"), MediaTaskLists::columns::faxfile},
+                       {QStringLiteral("时间"), MediaTaskLists::columns::intime}};
     c.queryButton = {QStringLiteral("LbSpeedButton5"), QStringLiteral("查询")};
     c.exportButton = {QStringLiteral("LbSpeedButton6"), QStringLiteral("导出记录 *.xls")};
     c.gridCaption = QStringLiteral("点击下面查看详细清单");
@@ -302,18 +303,18 @@ void Tf_fax::connectHandlers() {
     // (the duplicates removed).
     connect(faxno, &NumberMemoEdit::textChanged, this, &Tf_fax::faxnoChange);
     connect(hm, &QLineEdit::textChanged, this, &Tf_fax::faxnoChange);
-    connect(LbSpeedButton59, &QPushButton::clicked, numbers_, &NumberMemo::loadTextFile);
+    numbers_->connectButtons({.deleteLine = LbSpeedButton600,
+                              .clear = LbSpeedButton12,
+                              .removeDuplicates = LbSpeedButton11,
+                              .loadTextFile = LbSpeedButton59});
     connect(LbSpeedButton9, &QPushButton::clicked, this, &Tf_fax::LbSpeedButton9Click);
-    connect(LbSpeedButton12, &QPushButton::clicked, numbers_, &NumberMemo::clear);
-    connect(LbSpeedButton11, &QPushButton::clicked, numbers_, &NumberMemo::removeDuplicates);
-    connect(LbSpeedButton600, &QPushButton::clicked, numbers_, &NumberMemo::deleteCaretLine);
     connect(LbSpeedButton1, &QPushButton::clicked, this, &Tf_fax::LbSpeedButton1Click);
     connect(LbSpeedButton3, &QPushButton::clicked, this, &Tf_fax::LbSpeedButton3Click);
     connect(call_, &ServiceCall::answered, this, &Tf_fax::sendAnswered);
     connect(call_, &ServiceCall::failed, this, &Tf_fax::sendFailed);
     connect(records_, &DateRangeRecords::recordClicked, this, [this] {
-        Q_EMIT progressRequested(records_->currentValue(QStringLiteral("snum")).toString(),
-                                 records_->currentValue(QStringLiteral("fcount")).toString());
+        Q_EMIT progressRequested(records_->currentValue(MediaTaskLists::columns::snum).toString(),
+                                 records_->currentValue(MediaTaskLists::columns::fcount).toString());
     });
 }
 

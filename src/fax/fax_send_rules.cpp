@@ -6,7 +6,16 @@
 
 namespace parlumo {
 
-namespace {} // namespace
+namespace {
+
+constexpr CodeMessage kFaxResults[] = {
+    {codes::kLowBalance, u"余额不足以本次操作,请重新登录再试"},
+    {codes::kNoUser, u"很抱歉！您尚未开通传真服务，如需开通请与我们联系！祝您工作愉快！"},
+    {codes::kWrongPassword, u"发送失败!密码验证失败，请重新登录 -03"},
+    {codes::kMaintenance, u"系统维护中..请稍侯再试！ -9"},
+};
+
+} // namespace
 
 QString faxCost(int lines, const QString& unitPrice) {
     const std::optional<Decimal> price = Decimal::parse(unitPrice);
@@ -44,15 +53,7 @@ QString faxNumberString(const QString& memoText) {
 }
 
 std::optional<QString> faxResultMessage(const QString& reply) {
-    if (reply == codes::kLowBalance)
-        return QStringLiteral("余额不足以本次操作,请重新登录再试");
-    if (reply == codes::kNoUser)
-        return QStringLiteral("很抱歉！您尚未开通传真服务，如需开通请与我们联系！祝您工作愉快！");
-    if (reply == codes::kWrongPassword)
-        return QStringLiteral("发送失败!密码验证失败，请重新登录 -03");
-    if (reply == codes::kMaintenance)
-        return QStringLiteral("系统维护中..请稍侯再试！ -9");
-    return std::nullopt;
+    return messageForCode(kFaxResults, reply);
 }
 
 QString faxNumbersFileName(const QDateTime& now) {

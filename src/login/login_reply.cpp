@@ -13,6 +13,19 @@ namespace parlumo {
 
 namespace {
 
+constexpr CodeMessage kHttpLoginRefusals[] = {
+    {codes::kBadParameters, u"用户名和密码不能为空！"},
+    {codes::kWrongPassword, u"账号或密码错误！"},
+    {codes::kNoUser, u"账号或密码错误！"},
+    {codes::kMaintenance, u"系统维护中请稍侯登录！"},
+};
+
+constexpr CodeMessage kSoapLoginRefusals[] = {
+    {codes::kBadParameters, u"用户名和密码不能为空！"},
+    {codes::kWrongPassword, u"账号或密码错误！"},
+    {codes::kMaintenance, u"系统维护中请稍侯登录！"},
+};
+
 QString charsPerSms(const QStringList& fields) {
     const QString field = fieldAt(fields, 4);
     return field.isEmpty() ? QStringLiteral("60") : field;
@@ -67,23 +80,13 @@ QString httpConnectionMessage() {
 }
 
 QString httpLoginRefusal(const QString& code) {
-    if (code == codes::kBadParameters)
-        return QStringLiteral("用户名和密码不能为空！");
-    if (code == codes::kWrongPassword || code == codes::kNoUser)
-        return QStringLiteral("账号或密码错误！");
-    if (code == codes::kMaintenance)
-        return QStringLiteral("系统维护中请稍侯登录！");
+    if (const std::optional<QString> message = messageForCode(kHttpLoginRefusals, code))
+        return *message;
     return QStringLiteral("登录失败：请联系软件厂商。错误码：") + excerpt(code);
 }
 
 QString soapLoginRefusal(const QString& code) {
-    if (code == codes::kBadParameters)
-        return QStringLiteral("用户名和密码不能为空！");
-    if (code == codes::kWrongPassword)
-        return QStringLiteral("账号或密码错误！");
-    if (code == codes::kMaintenance)
-        return QStringLiteral("系统维护中请稍侯登录！");
-    return QString();
+    return messageForCode(kSoapLoginRefusals, code).value_or(QString());
 }
 
 void applyHttpLogin(const QStringList& fields,

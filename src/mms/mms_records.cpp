@@ -1,27 +1,28 @@
 #include "mms/mms_records.h"
 
+#include "records/media_task_lists.h"
 namespace parlumo {
 
 DateRangeRecordsConfig mmsRecordsConfig() {
     DateRangeRecordsConfig c;
     c.kind = MediaTaskKind::Mms;
-    c.keyField = QStringLiteral("id");
-    c.columns = {{QStringLiteral("snum"), QStringLiteral("编号"), 12},
-                 {QStringLiteral("mobcount"), QStringLiteral("数量"), 5},
-                 {QStringLiteral("title"), QStringLiteral("标题"), 16},
-                 {QStringLiteral("mmsfiles"), QStringLiteral("彩信文件"), 14},
-                 {QStringLiteral("intime"), QStringLiteral("发送时间"), 18},
-                 {QStringLiteral("tag"), QStringLiteral("状态"), 5},
-                 {QStringLiteral("operator"), QStringLiteral("操作员"), 16, true}};
-    c.carriedFields = {QStringLiteral("mobno"), QStringLiteral("coutent")};
-    c.exportColumns = {{QStringLiteral("编号"), QStringLiteral("snum")},
-                       {QStringLiteral("数量"), QStringLiteral("mobcount")},
-                       {QStringLiteral("标题"), QStringLiteral("title")},
-                       {QStringLiteral("彩信接收号码"), QStringLiteral("mobno")},
-                       {QStringLiteral("彩信内容"), QStringLiteral("coutent")},
-                       {QStringLiteral("彩信文件"), QStringLiteral("mmsfiles")},
-                       {QStringLiteral("发送时间"), QStringLiteral("intime")},
-                       {QStringLiteral("状态"), QStringLiteral("tag")}};
+    c.keyField = MediaTaskLists::columns::id;
+    c.columns = {{MediaTaskLists::columns::snum, QStringLiteral("编号"), 12},
+                 {MediaTaskLists::columns::mobcount, QStringLiteral("数量"), 5},
+                 {MediaTaskLists::columns::title, QStringLiteral("标题"), 16},
+                 {MediaTaskLists::columns::mmsfiles, QStringLiteral("彩信文件"), 14},
+                 {MediaTaskLists::columns::intime, QStringLiteral("发送时间"), 18},
+                 {MediaTaskLists::columns::tag, QStringLiteral("状态"), 5},
+                 {MediaTaskLists::columns::operatorName, QStringLiteral("操作员"), 16, true}};
+    c.carriedFields = {MediaTaskLists::columns::mobno, MediaTaskLists::columns::coutent};
+    c.exportColumns = {{QStringLiteral("编号"), MediaTaskLists::columns::snum},
+                       {QStringLiteral("数量"), MediaTaskLists::columns::mobcount},
+                       {QStringLiteral("标题"), MediaTaskLists::columns::title},
+                       {QStringLiteral("彩信接收号码"), MediaTaskLists::columns::mobno},
+                       {QStringLiteral("彩信内容"), MediaTaskLists::columns::coutent},
+                       {QStringLiteral("彩信文件"), MediaTaskLists::columns::mmsfiles},
+                       {QStringLiteral("发送时间"), MediaTaskLists::columns::intime},
+                       {QStringLiteral("状态"), MediaTaskLists::columns::tag}};
     c.queryButton = {QStringLiteral("LbSpeedButton5"), QStringLiteral("查询")};
     c.exportButton = {QStringLiteral("LbSpeedButton6"), QStringLiteral("导出记录 *.xls")};
     c.gridCaption = QStringLiteral("点击下面查看号码");

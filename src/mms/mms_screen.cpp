@@ -1,17 +1,18 @@
 #include "mms/mms_screen.h"
 
 #include "core/services.h"
-#include "mms/mms_records.h"
-#include "toolkit/file_dialogs.h"
-#include "toolkit/screen_setup.h"
-#include "toolkit/shell.h"
+#include "exchange/service_call.h"
 #include "grids/date_range_records.h"
+#include "memo/number_memo_edit.h"
+#include "mms/mms_records.h"
+#include "records/media_task_lists.h"
 #include "sending/forbidden_word_check.h"
 #include "sending/number_memo.h"
-#include "memo/number_memo_edit.h"
-#include "toolkit/paragraph_text.h"
 #include "sending/send_check.h"
-#include "exchange/service_call.h"
+#include "toolkit/file_dialogs.h"
+#include "toolkit/paragraph_text.h"
+#include "toolkit/screen_setup.h"
+#include "toolkit/shell.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -72,11 +73,11 @@ void TForm14::connectHandlers() {
     connect(LbSpeedButton2, &QPushButton::clicked, this, &TForm14::LbSpeedButton2Click);
     connect(LbSpeedButton3, &QPushButton::clicked, this, &TForm14::LbSpeedButton3Click);
     connect(btfdy, &QPushButton::clicked, this, &TForm14::phrasesRequested);
-    connect(LbSpeedButton600, &QPushButton::clicked, numbers_, &NumberMemo::deleteCaretLine);
-    connect(LbSpeedButton11, &QPushButton::clicked, numbers_, &NumberMemo::removeDuplicates);
-    connect(LbSpeedButton12, &QPushButton::clicked, numbers_, &NumberMemo::clear);
-    connect(LbSpeedButton59, &QPushButton::clicked, numbers_, &NumberMemo::loadTextFile);
-    connect(LbSpeedButton9, &QPushButton::clicked, numbers_, &NumberMemo::exportNumbers);
+    numbers_->connectButtons({.deleteLine = LbSpeedButton600,
+                              .clear = LbSpeedButton12,
+                              .removeDuplicates = LbSpeedButton11,
+                              .loadTextFile = LbSpeedButton59,
+                              .exportNumbers = LbSpeedButton9});
     connect(records_, &DateRangeRecords::recordClicked, this, &TForm14::DBGrid1CellClick);
     connect(call_, &ServiceCall::answered, this, &TForm14::sendAnswered);
     connect(call_, &ServiceCall::failed, this, &TForm14::sendFailed);
@@ -153,8 +154,8 @@ void TForm14::tt2Show() {
 }
 
 void TForm14::DBGrid1CellClick() {
-    mmo1->setPlainText(recordNumbersText(records_->currentValue(QStringLiteral("mobno")).toString()));
-    mmo2->setPlainText(records_->currentValue(QStringLiteral("coutent")).toString());
+    mmo1->setPlainText(recordNumbersText(records_->currentValue(MediaTaskLists::columns::mobno).toString()));
+    mmo2->setPlainText(records_->currentValue(MediaTaskLists::columns::coutent).toString());
 }
 
 bool TForm14::eventFilter(QObject* watched, QEvent* event) {

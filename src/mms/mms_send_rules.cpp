@@ -12,6 +12,14 @@ namespace parlumo {
 
 namespace {
 
+constexpr CodeMessage kMmsResults[] = {
+    {codes::kLowBalance, u"余额不足以本次操作,请重新登录再试"},
+    {codes::kNoUser, u"很抱歉！您尚未开通彩信服务，如需开通请与我们联系！祝您工作愉快！"},
+    {codes::kWrongPassword, u"发送失败!密码验证失败，请重新登录 -03"},
+    {codes::kBadParameters, u"参数不足"},
+    {codes::kMaintenance, u"系统维护中..请稍侯再试！ -9"},
+};
+
 Decimal amount(const QString& text) {
     const std::optional<Decimal> value = Decimal::parse(text.trimmed());
     if (!value)
@@ -53,17 +61,7 @@ std::variant<MmsRefusal, MmsSend> prepareMmsSend(const MmsDraft& draft) {
 }
 
 QString mmsResultMessage(const QString& reply) {
-    if (reply == codes::kLowBalance)
-        return QStringLiteral("余额不足以本次操作,请重新登录再试");
-    if (reply == codes::kNoUser)
-        return QStringLiteral("很抱歉！您尚未开通彩信服务，如需开通请与我们联系！祝您工作愉快！");
-    if (reply == codes::kWrongPassword)
-        return QStringLiteral("发送失败!密码验证失败，请重新登录 -03");
-    if (reply == codes::kBadParameters)
-        return QStringLiteral("参数不足");
-    if (reply == codes::kMaintenance)
-        return QStringLiteral("系统维护中..请稍侯再试！ -9");
-    return QString();
+    return messageForCode(kMmsResults, reply).value_or(QString());
 }
 
 MmsTask mmsTaskRecord(const QString& uid,

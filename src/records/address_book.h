@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/contact_rows.h"
 #include "database/list_statement.h"
+#include "records/contact_rows.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +19,18 @@ inline const QString kContactColumns = QStringLiteral("mobno,tname,othertel,memo
 class AddressBook {
 public:
     AddressBook(Database& database, QString uid) : database_(database), uid_(std::move(uid)) {}
+
+    // The columns of a contact that the screens list, edit and carry (`uid` and `tid`: its account
+    // and group).
+    struct columns {
+        static inline const QString id = QStringLiteral("id");
+        static inline const QString mobno = QStringLiteral("mobno");
+        static inline const QString tname = QStringLiteral("tname");
+        static inline const QString othertel = QStringLiteral("othertel");
+        static inline const QString memo = QStringLiteral("memo");
+        static inline const QString uid = QStringLiteral("uid");
+        static inline const QString tid = QStringLiteral("tid");
+    };
 
     // Every contact of the account: number, name, other ways and remark.
     QList<ContactRow> all();

@@ -57,6 +57,29 @@ class MediaTaskLists {
 public:
     explicit MediaTaskLists(Database& database) : database_(database) {}
 
+    // The columns of the task lists that the screens list and read: the keys of `mms_list`, `vlist`
+    // and `Faxlist` (id, vid, fid), what the lists share, then what one of them holds alone.
+    struct columns {
+        static inline const QString id = QStringLiteral("id");
+        static inline const QString vid = QStringLiteral("vid");
+        static inline const QString fid = QStringLiteral("fid");
+        static inline const QString snum = QStringLiteral("snum");
+        static inline const QString tag = QStringLiteral("tag");
+        static inline const QString intime = QStringLiteral("intime");
+        static inline const QString operatorName = QStringLiteral("operator");
+        static inline const QString mobcount = QStringLiteral("mobcount");
+        static inline const QString mobno = QStringLiteral("mobno");
+        static inline const QString title = QStringLiteral("title");
+        static inline const QString coutent = QStringLiteral("coutent");
+        static inline const QString mmsfiles = QStringLiteral("mmsfiles");
+        static inline const QString fcount = QStringLiteral("fcount");
+        static inline const QString vfile = QStringLiteral("vfile");
+        static inline const QString faxno = QStringLiteral("faxno");
+        static inline const QString linkman = QStringLiteral("linkman");
+        static inline const QString subject = QStringLiteral("subject");
+        static inline const QString faxfile = QStringLiteral("faxfile");
+    };
+
     void add(const MmsTask& task);
     void add(const VoiceTask& task);
     void add(const FaxTask& task);

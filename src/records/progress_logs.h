@@ -23,6 +23,16 @@ class ProgressLogs {
 public:
     explicit ProgressLogs(Database& database) : database_(database) {}
 
+    // The columns of a logged number that the progress dialogs list, besides the number itself
+    // (numberField).
+    struct columns {
+        static inline const QString id = QStringLiteral("id");
+        static inline const QString flong = QStringLiteral("flong");
+        static inline const QString tmoney = QStringLiteral("tmoney");
+        static inline const QString tag = QStringLiteral("tag");
+        static inline const QString intime = QStringLiteral("intime");
+    };
+
     // Raises DatabaseError.
     void add(ProgressLogKind kind, const QString& snum, const ProgressEntry& entry);
 

@@ -27,6 +27,18 @@ class ReplyLog {
 public:
     explicit ReplyLog(Database& database) : database_(database) {}
 
+    // The columns of a listed reply that the screens show and read (`tname`: the sender's name
+    // in the address book; `optout`: the opt-out list's mark of the number).
+    struct columns {
+        static inline const QString bid = QStringLiteral("bid");
+        static inline const QString mobno = QStringLiteral("mobno");
+        static inline const QString tname = QStringLiteral("tname");
+        static inline const QString msp = QStringLiteral("msp");
+        static inline const QString msg = QStringLiteral("msg");
+        static inline const QString intime = QStringLiteral("intime");
+        static inline const QString optout = QStringLiteral("optout");
+    };
+
     // Stores a reply for the account; `time` is stored as given. A reply with a key (see
     // newReplyKey) is stored once: false when one of its key is stored already. Raises
     // DatabaseError.

@@ -38,6 +38,17 @@ class SentLog {
 public:
     explicit SentLog(Database& database) : database_(database) {}
 
+    // The columns of a batch that the screens list and read (`operator`: who sent it).
+    struct columns {
+        static inline const QString sid = QStringLiteral("sid");
+        static inline const QString mobno = QStringLiteral("mobno");
+        static inline const QString num = QStringLiteral("num");
+        static inline const QString msg = QStringLiteral("msg");
+        static inline const QString tag = QStringLiteral("tag");
+        static inline const QString intime = QStringLiteral("intime");
+        static inline const QString operatorName = QStringLiteral("operator");
+    };
+
     // Stores the batch; false when a batch of its key is stored already (written before, by an
     // attempt whose answer was lost). Raises DatabaseError.
     bool add(const SentBatch& batch);

@@ -1,13 +1,14 @@
 #include "sending/number_memo.h"
 
 #include "core/services.h"
+#include "exchange/spreadsheet_export.h"
+#include "memo/number_memo_edit.h"
 #include "numbers/text_files.h"
 #include "text/error.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
-#include "memo/number_memo_edit.h"
-#include "exchange/spreadsheet_export.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 namespace parlumo {
 
@@ -61,6 +63,21 @@ NumberMemo::NumberMemo(QWidget* screen,
         memo_->installEventFilter(this);
     if (entry_)
         entry_->installEventFilter(this);
+}
+
+void NumberMemo::connectButtons(const NumberMemoButtons& buttons) {
+    const std::pair<QAbstractButton*, void (NumberMemo::*)()> operations[] = {
+        {buttons.addEntry, &NumberMemo::addEntry},
+        {buttons.deleteLine, &NumberMemo::deleteCaretLine},
+        {buttons.clear, &NumberMemo::clear},
+        {buttons.removeDuplicates, &NumberMemo::removeDuplicates},
+        {buttons.loadTextFile, &NumberMemo::loadTextFile},
+        {buttons.exportNumbers, &NumberMemo::exportNumbers},
+    };
+    for (const auto& [button, operation] : operations) {
+        if (button)
+            connect(button, &QAbstractButton::clicked, this, operation);
+    }
 }
 
 void NumberMemo::recount() {

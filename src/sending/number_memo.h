@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+class QAbstractButton;
 class QLineEdit;
 class QWidget;
 
@@ -31,6 +32,16 @@ struct NumberMemoConfig {
     QString exportCaption = QStringLiteral("手机号码");
 };
 
+// The buttons of a screen that work its number memo; a screen without one of them leaves it null.
+struct NumberMemoButtons {
+    QAbstractButton* addEntry = nullptr;
+    QAbstractButton* deleteLine = nullptr;
+    QAbstractButton* clear = nullptr;
+    QAbstractButton* removeDuplicates = nullptr;
+    QAbstractButton* loadTextFile = nullptr;
+    QAbstractButton* exportNumbers = nullptr;
+};
+
 // A number memo with its count field and entry box: counting on every change, adding one entry,
 // deleting the caret line, clearing, removing duplicates, loading a text file and exporting the
 // numbers to a spreadsheet.
@@ -43,6 +54,9 @@ public:
                QLineEdit* entry,
                NumberMemoConfig config,
                const Services& services);
+
+    // Each button given runs its operation when clicked.
+    void connectButtons(const NumberMemoButtons& buttons);
 
     void recount();
     void addEntry();

@@ -4,11 +4,13 @@
 #include "core/check_settings.h"
 #include "core/services.h"
 #include "database/database.h"
-#include "records/opt_out_list.h"
-#include "text/decimal.h"
-#include "toolkit/message_box.h"
-#include "sending/number_memo.h"
 #include "exchange/window_exchange.h"
+#include "records/opt_out_list.h"
+#include "sending/logging.h"
+#include "sending/number_memo.h"
+#include "text/decimal.h"
+#include "text/ignored_error.h"
+#include "toolkit/message_box.h"
 
 #include <QWidget>
 #include <memory>
@@ -32,8 +34,9 @@ public:
     QSet<QString> read() const {
         try {
             return OptOutList(*database_, uid_).numbers();
-        } catch (const DatabaseError&) {
+        } catch (const DatabaseError& error) {
             // An unreadable list only makes the check see no opted-out number.
+            ignoreError(sendingLog(), "reading the opt-out list for the check before sending", error);
             return {};
         }
     }

@@ -3,7 +3,17 @@
 #include "text/split_fields.h"
 #include "text/trim_controls.h"
 
+#include <algorithm>
+
 namespace parlumo {
+
+std::optional<QString> messageForCode(std::span<const CodeMessage> table, const QString& code) {
+    const auto row =
+        std::find_if(table.begin(), table.end(), [&code](const CodeMessage& r) { return r.code == code; });
+    if (row == table.end())
+        return std::nullopt;
+    return row->message.toString();
+}
 
 QStringList splitRecord(const QString& reply, QChar delimiter) {
     return SplitFields(protectSpaces(reply), delimiter);

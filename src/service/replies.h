@@ -3,19 +3,31 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <optional>
+#include <span>
 
 namespace parlumo {
 
 // Result codes of the service, compared as exact texts.
 namespace codes {
-inline const QString kSuccess = QStringLiteral("000");
-inline const QString kLowBalance = QStringLiteral("-01"); // registration: the identifier is taken
-inline const QString kNoUser = QStringLiteral("-02");
-inline const QString kWrongPassword = QStringLiteral("-03");
-inline const QString kBadParameters = QStringLiteral("-04");
-inline const QString kForbiddenWords = QStringLiteral("-07"); // registration: the password is too simple
-inline const QString kMaintenance = QStringLiteral("-09");
+inline constexpr QStringView kSuccess = u"000";
+inline constexpr QStringView kLowBalance = u"-01"; // registration: the identifier is taken
+inline constexpr QStringView kNoUser = u"-02";
+inline constexpr QStringView kWrongPassword = u"-03";
+inline constexpr QStringView kBadParameters = u"-04";
+inline constexpr QStringView kForbiddenWords = u"-07"; // registration: the password is too simple
+inline constexpr QStringView kMaintenance = u"-09";
 } // namespace codes
+
+// What the program says to a result code of the service: one row of a table of them.
+struct CodeMessage {
+    QStringView code;
+    QStringView message;
+};
+
+// The message of `code` in the table; none when the table does not list the code.
+std::optional<QString> messageForCode(std::span<const CodeMessage> table, const QString& code);
 
 // One record: blanks protected by "^", then split at the delimiter. The fields keep the "^"
 // (the login parsers use them so); restoreSpaces gives a field its blanks back.

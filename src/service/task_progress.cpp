@@ -1,7 +1,9 @@
 #include "service/task_progress.h"
 
+#include "service/logging.h"
 #include "service/query.h"
 #include "service/replies.h"
+#include "text/ignored_error.h"
 #include "text/split_fields.h"
 #include "text/trim_controls.h"
 
@@ -26,7 +28,8 @@ ProgressReply readProgressReply(const QString& reply) {
     for (qsizetype i = 0; i + 1 < elements.size(); ++i) {
         try {
             read.records.append(progressRecord(elements[i]));
-        } catch (const FieldError&) {
+        } catch (const FieldError& error) {
+            ignoreError(serviceLog(), "reading a record of a progress reply (the reply ends there)", error);
             read.end = ProgressReply::End::Broken;
             break;
         }

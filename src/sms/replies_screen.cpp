@@ -6,6 +6,12 @@
 #include "core/services.h"
 #include "core/settings.h"
 #include "database/database.h"
+#include "dialogs/opt_out_actions.h"
+#include "exchange/service_call.h"
+#include "exchange/spreadsheet_export.h"
+#include "grids/live_refresh.h"
+#include "grids/record_grid.h"
+#include "records/reply_log.h"
 #include "service/http.h"
 #include "service/query.h"
 #include "sms/logging.h"
@@ -14,11 +20,6 @@
 #include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "grids/live_refresh.h"
-#include "dialogs/opt_out_actions.h"
-#include "grids/record_grid.h"
-#include "exchange/service_call.h"
-#include "exchange/spreadsheet_export.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,23 +48,23 @@ QLineEdit* detailField(const QString& name, QWidget* parent) {
 
 RecordListConfig repliesList() {
     RecordListConfig config;
-    config.columns = {{QStringLiteral("mobno"), QStringLiteral("手机号码"), 12},
-                      {QStringLiteral("tname"), QStringLiteral("姓名"), 12},
-                      {QStringLiteral("msp"), QStringLiteral("端口"), 15},
-                      {QStringLiteral("intime"), QStringLiteral("回复时间"), 18},
-                      {QStringLiteral("msg"), QStringLiteral("回内容"), 58},
-                      {QStringLiteral("optout"), QStringLiteral("退订"), 8}};
-    config.keyField = QStringLiteral("bid");
-    config.numbersField = QStringLiteral("mobno");
+    config.columns = {{ReplyLog::columns::mobno, QStringLiteral("手机号码"), 12},
+                      {ReplyLog::columns::tname, QStringLiteral("姓名"), 12},
+                      {ReplyLog::columns::msp, QStringLiteral("端口"), 15},
+                      {ReplyLog::columns::intime, QStringLiteral("回复时间"), 18},
+                      {ReplyLog::columns::msg, QStringLiteral("回内容"), 58},
+                      {ReplyLog::columns::optout, QStringLiteral("退订"), 8}};
+    config.keyField = ReplyLog::columns::bid;
+    config.numbersField = ReplyLog::columns::mobno;
     return config;
 }
 
 const QList<ExportColumn> kExportColumns{
-    {QStringLiteral("回复手机号码"), QStringLiteral("mobno")},
-    {QStringLiteral("名片夹姓名"), QStringLiteral("tname")},
-    {QStringLiteral("端口"), QStringLiteral("msp")},
-    {QStringLiteral("回复时间"), QStringLiteral("intime")},
-    {QStringLiteral("回复内容"), QStringLiteral("msg")},
+    {QStringLiteral("回复手机号码"), ReplyLog::columns::mobno},
+    {QStringLiteral("名片夹姓名"), ReplyLog::columns::tname},
+    {QStringLiteral("端口"), ReplyLog::columns::msp},
+    {QStringLiteral("回复时间"), ReplyLog::columns::intime},
+    {QStringLiteral("回复内容"), ReplyLog::columns::msg},
 };
 
 } // namespace
@@ -81,11 +82,12 @@ TForm6::TForm6(Services& services, QWidget* parent) : QWidget(parent), services_
 
     Timer1 = named(new ClockTimer(*services_.clock, this), QStringLiteral("Timer1"));
     Timer1->setInterval(kPollMs);
-    grid_ = new RecordGrid(*services_.database,
-                           *services_.workers,
-                           repliesList(),
-                           RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt, services_.messages},
-                           this);
+    grid_ = new RecordGrid(
+        *services_.database,
+        *services_.workers,
+        repliesList(),
+        RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt, services_.messages},
+        this);
     export_ = new SpreadsheetExport(this, services_);
     optOut_ = new OptOutActions(this, services_, *grid_, optOutRow_);
     fetch_ = new ServiceCall(*services_.workers, this);
@@ -124,8 +126,7 @@ QWidget* TForm6::buildActions() {
     auto* bar = new QWidget(this);
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(0, 0, 0, 0);
-    FlowRow* row =
-        recordNavigationRow(bar, QStringLiteral("条"), allmobno, selmobno, CheckBox1, btpv, btnt);
+    FlowRow* row = recordNavigationRow(bar, QStringLiteral("条"), allmobno, selmobno, CheckBox1, btpv, btnt);
     column->addLayout(row);
     btsend = namedButton(QStringLiteral("btsend"), QStringLiteral("发短信"), bar);
     btde = namedButton(QStringLiteral("btde"), QStringLiteral("&D删除"), bar);
@@ -255,9 +256,8 @@ void TForm6::btschClick() {
 }
 
 void TForm6::btsendClick() {
-    grid_->withTickedNumbers(this, *services_.messages, [this](const QStringList& numbers) {
-        Q_EMIT smsRequested(numbers);
-    });
+    grid_->withTickedNumbers(
+        this, *services_.messages, [this](const QStringList& numbers) { Q_EMIT smsRequested(numbers); });
 }
 
 // Deletes the current reply, not the ticked ones, without a question; errors are ignored.
@@ -285,11 +285,11 @@ void TForm6::btexouClick() {
 }
 
 void TForm6::showDetail() {
-    replyNumber->setText(grid_->currentValue(QStringLiteral("mobno")).toString());
-    replyTime->setText(grid_->currentValue(QStringLiteral("intime")).toString());
-    replyText->setPlainText(grid_->currentValue(QStringLiteral("msg")).toString());
-    replyPort->setText(grid_->currentValue(QStringLiteral("msp")).toString());
-    replyName->setText(grid_->currentValue(QStringLiteral("tname")).toString());
+    replyNumber->setText(grid_->currentValue(ReplyLog::columns::mobno).toString());
+    replyTime->setText(grid_->currentValue(ReplyLog::columns::intime).toString());
+    replyText->setPlainText(grid_->currentValue(ReplyLog::columns::msg).toString());
+    replyPort->setText(grid_->currentValue(ReplyLog::columns::msp).toString());
+    replyName->setText(grid_->currentValue(ReplyLog::columns::tname).toString());
 }
 
 void TForm6::stopWorkers() {

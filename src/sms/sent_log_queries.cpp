@@ -1,18 +1,19 @@
 #include "sms/sent_log_queries.h"
 
 #include "numbers/number_list.h"
+#include "records/sent_log.h"
 
 namespace parlumo {
 
 RecordListConfig sentLogList() {
     RecordListConfig config;
-    config.columns = {{QStringLiteral("tag"), QStringLiteral("状态"), 5},
-                      {QStringLiteral("num"), QStringLiteral("数量"), 4},
-                      {QStringLiteral("intime"), QStringLiteral("发送时间"), 18},
-                      {QStringLiteral("operator"), QStringLiteral("操作员"), 16, true},
-                      {QStringLiteral("msg"), QStringLiteral("短信内容"), 85}};
-    config.keyField = QStringLiteral("sid");
-    config.numbersField = QStringLiteral("mobno");
+    config.columns = {{SentLog::columns::tag, QStringLiteral("状态"), 5},
+                      {SentLog::columns::num, QStringLiteral("数量"), 4},
+                      {SentLog::columns::intime, QStringLiteral("发送时间"), 18},
+                      {SentLog::columns::operatorName, QStringLiteral("操作员"), 16, true},
+                      {SentLog::columns::msg, QStringLiteral("短信内容"), 85}};
+    config.keyField = SentLog::columns::sid;
+    config.numbersField = SentLog::columns::mobno;
     return config;
 }
 

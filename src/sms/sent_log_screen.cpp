@@ -3,15 +3,15 @@
 #include "core/account_state.h"
 #include "core/services.h"
 #include "database/database.h"
-#include "records/sent_log.h"
+#include "exchange/spreadsheet_export.h"
+#include "grids/record_grid.h"
 #include "numbers/text_files.h"
+#include "records/sent_log.h"
 #include "sms/sent_log_queries.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
-#include "grids/record_grid.h"
-#include "exchange/spreadsheet_export.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -37,10 +37,10 @@ namespace {
 constexpr int kCodeRole = Qt::UserRole;
 
 const QList<ExportColumn> kExportColumns{
-    {QStringLiteral("手机号码"), QStringLiteral("mobno")},
-    {QStringLiteral("状态"), QStringLiteral("tag")},
-    {QStringLiteral("发送时间"), QStringLiteral("intime")},
-    {QStringLiteral("短信内容"), QStringLiteral("msg")},
+    {QStringLiteral("手机号码"), SentLog::columns::mobno},
+    {QStringLiteral("状态"), SentLog::columns::tag},
+    {QStringLiteral("发送时间"), SentLog::columns::intime},
+    {QStringLiteral("短信内容"), SentLog::columns::msg},
 };
 
 } // namespace
@@ -58,11 +58,12 @@ TForm8::TForm8(Services& services, QWidget* parent) : QWidget(parent), services_
     column->addWidget(buildActions());
     column->addWidget(buildNumbers());
     row->addLayout(column, 1);
-    grid_ = new RecordGrid(*services_.database,
-                           *services_.workers,
-                           sentLogList(),
-                           RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt, services_.messages},
-                           this);
+    grid_ = new RecordGrid(
+        *services_.database,
+        *services_.workers,
+        sentLogList(),
+        RecordGridControls{wwDBGrid1, allmobno, selmobno, CheckBox1, btpv, btnt, services_.messages},
+        this);
     export_ = new SpreadsheetExport(this, services_);
     connectHandlers();
 }
@@ -185,8 +186,8 @@ void TForm8::tv1Change() {
 }
 
 void TForm8::btschClick() {
-    grid_->open(
-        SentLog::search(services_.account->get().uid, sdate->date(), edate->date(), mobkey->text().trimmed()));
+    grid_->open(SentLog::search(
+        services_.account->get().uid, sdate->date(), edate->date(), mobkey->text().trimmed()));
 }
 
 // Deletes the ticked batches without a question, in one transaction; an error ends the deletion
@@ -204,7 +205,7 @@ void TForm8::withTickedNumbers(bool failedOnly, std::function<void(const QString
         return;
     const RecordListModel& list = grid_->model();
     grid_->call(
-        [read = list.tickedReader({list.config().numbersField, QStringLiteral("tag")}), failedOnly] {
+        [read = list.tickedReader({list.config().numbersField, SentLog::columns::tag}), failedOnly] {
             return resultOrError([&] {
                 QStringList numbers;
                 for (const QStringList& batch : read())
@@ -274,7 +275,8 @@ void TForm8::LbSpeedButton5Click() {
             services_.messages->showMessage(this, error->reason());
             return;
         }
-        QGuiApplication::clipboard()->setText(numbersOfBatch(std::get<QString>(read)).join(QLatin1Char('\n')));
+        QGuiApplication::clipboard()->setText(
+            numbersOfBatch(std::get<QString>(read)).join(QLatin1Char('\n')));
         services_.messages->showMessage(this, QStringLiteral("已复制。按Ctrl+V粘贴号码。"));
     });
 }
@@ -288,11 +290,9 @@ void TForm8::withCurrentNumbers(std::function<void(qint64 key, const NumbersRead
         return;
     }
     const qint64 key = grid_->currentKey();
-    grid_->call(
-        [&database = *services_.database, key] {
-            return resultOrError([&] { return SentLog(database).numbersOf(key); });
-        },
-        [key, then = std::move(then)](const NumbersRead& read) { then(key, read); });
+    grid_->call([&database = *services_.database,
+                 key] { return resultOrError([&] { return SentLog(database).numbersOf(key); }); },
+                [key, then = std::move(then)](const NumbersRead& read) { then(key, read); });
 }
 
 // A batch that is no longer current when its numbers come shows nothing of them.

@@ -1,11 +1,12 @@
 #include "voice/voice_screen.h"
 
 #include "core/services.h"
+#include "grids/date_range_records.h"
+#include "records/media_task_lists.h"
 #include "toolkit/flow_row.h"
 #include "toolkit/screen_setup.h"
 #include "voice/direct_call_page.h"
 #include "voice/voice_task_page.h"
-#include "grids/date_range_records.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,18 +35,18 @@ const QString kPoints = QStringLiteral("语音群呼能做什么：\n"
 DateRangeRecordsConfig recordsConfig() {
     DateRangeRecordsConfig c;
     c.kind = MediaTaskKind::Voice;
-    c.keyField = QStringLiteral("vid");
-    c.columns = {{QStringLiteral("snum"), QStringLiteral("任务编号"), 22},
-                 {QStringLiteral("fcount"), QStringLiteral("数量"), 8},
-                 {QStringLiteral("vfile"), QStringLiteral("语音文件"), 20},
-                 {QStringLiteral("tag"), QStringLiteral("状态"), 8},
-                 {QStringLiteral("intime"), QStringLiteral("时间"), 20},
-                 {QStringLiteral("operator"), QStringLiteral("操作员"), 16, true}};
-    c.exportColumns = {{QStringLiteral("编号"), QStringLiteral("snum")},
-                       {QStringLiteral("数量"), QStringLiteral("fcount")},
-                       {QStringLiteral("语音文件"), QStringLiteral("vfile")},
-                       {QStringLiteral("状态"), QStringLiteral("tag")},
-                       {QStringLiteral("时间"), QStringLiteral("intime")}};
+    c.keyField = MediaTaskLists::columns::vid;
+    c.columns = {{MediaTaskLists::columns::snum, QStringLiteral("任务编号"), 22},
+                 {MediaTaskLists::columns::fcount, QStringLiteral("数量"), 8},
+                 {MediaTaskLists::columns::vfile, QStringLiteral("语音文件"), 20},
+                 {MediaTaskLists::columns::tag, QStringLiteral("状态"), 8},
+                 {MediaTaskLists::columns::intime, QStringLiteral("时间"), 20},
+                 {MediaTaskLists::columns::operatorName, QStringLiteral("操作员"), 16, true}};
+    c.exportColumns = {{QStringLiteral("编号"), MediaTaskLists::columns::snum},
+                       {QStringLiteral("数量"), MediaTaskLists::columns::fcount},
+                       {QStringLiteral("语音文件"), MediaTaskLists::columns::vfile},
+                       {QStringLiteral("状态"), MediaTaskLists::columns::tag},
+                       {QStringLiteral("时间"), MediaTaskLists::columns::intime}};
     c.queryButton = {QStringLiteral("LbSpeedButton10"), QStringLiteral("查询")};
     c.exportButton = {QStringLiteral("LbSpeedButton11"), QStringLiteral("导出 excel")};
     c.gridCaption = QStringLiteral("点击下面查看详细清单");
@@ -78,8 +79,8 @@ TForm12::TForm12(Services& services, QWidget* parent) : QWidget(parent), service
     connect(tt1, &VoiceTaskPage::phrasesRequested, this, &TForm12::phrasesRequested);
     connect(tt1, &VoiceTaskPage::accountChanged, this, &TForm12::accountChanged);
     connect(records_, &DateRangeRecords::recordClicked, this, [this] {
-        Q_EMIT progressRequested(records_->currentValue(QStringLiteral("snum")).toString(),
-                                 records_->currentValue(QStringLiteral("fcount")).toString());
+        Q_EMIT progressRequested(records_->currentValue(MediaTaskLists::columns::snum).toString(),
+                                 records_->currentValue(MediaTaskLists::columns::fcount).toString());
     });
     connect(ppc, &QStackedWidget::currentChanged, this, [this] {
         if (ppc->currentWidget() == tt2)

@@ -3,23 +3,23 @@
 #include "core/account_state.h"
 #include "core/services.h"
 #include "database/database.h"
+#include "exchange/service_call.h"
+#include "memo/number_memo_edit.h"
 #include "numbers/file_bytes.h"
-#include "records/media_task_lists.h"
 #include "numbers/number_list.h"
+#include "records/media_task_lists.h"
+#include "sending/forbidden_word_check.h"
+#include "sending/number_memo.h"
+#include "sending/send_check.h"
 #include "service/http.h"
 #include "text/excerpt.h"
 #include "text/trim_controls.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
+#include "toolkit/paragraph_text.h"
 #include "toolkit/screen_setup.h"
 #include "voice/recording_player.h"
 #include "voice/voice_task_rules.h"
-#include "sending/forbidden_word_check.h"
-#include "sending/number_memo.h"
-#include "memo/number_memo_edit.h"
-#include "toolkit/paragraph_text.h"
-#include "sending/send_check.h"
-#include "exchange/service_call.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -207,8 +207,8 @@ QWidget* VoiceTaskPage::buildServiceNumber() {
     row->addWidget(note(QStringLiteral("多个号码用逗号 , 分隔。"), box));
     column->addLayout(row);
     // The explanation wraps where the page is narrower than its one line.
-    QLabel* explanation =
-        note(QStringLiteral("区号+号码。是指被叫用户听完后按 0 键转接的人工座席号码，可以是座机、或手机。"), box);
+    QLabel* explanation = note(
+        QStringLiteral("区号+号码。是指被叫用户听完后按 0 键转接的人工座席号码，可以是座机、或手机。"), box);
     explanation->setWordWrap(true);
     column->addWidget(explanation);
     return box;
@@ -219,11 +219,11 @@ void VoiceTaskPage::connectHandlers() {
     connect(LbSpeedButton4c, &QPushButton::clicked, this, [this] {
         Q_EMIT spreadsheetImportRequested(QStringLiteral("form12"));
     });
-    connect(LbSpeedButton59, &QPushButton::clicked, numbers_, &NumberMemo::loadTextFile);
-    connect(LbSpeedButton8, &QPushButton::clicked, numbers_, &NumberMemo::exportNumbers);
-    connect(LbSpeedButton600, &QPushButton::clicked, numbers_, &NumberMemo::deleteCaretLine);
-    connect(LbSpeedButton7, &QPushButton::clicked, numbers_, &NumberMemo::removeDuplicates);
-    connect(LbSpeedButton9, &QPushButton::clicked, numbers_, &NumberMemo::clear);
+    numbers_->connectButtons({.deleteLine = LbSpeedButton600,
+                              .clear = LbSpeedButton9,
+                              .removeDuplicates = LbSpeedButton7,
+                              .loadTextFile = LbSpeedButton59,
+                              .exportNumbers = LbSpeedButton8});
     connect(RadioButton1, &QRadioButton::clicked, this, &VoiceTaskPage::synthesisClick);
     connect(RadioButton2, &QRadioButton::clicked, this, &VoiceTaskPage::synthesisClick);
     connect(RadioButton3, &QRadioButton::clicked, this, &VoiceTaskPage::RadioButton3Click);
@@ -400,7 +400,9 @@ void VoiceTaskPage::taskAccepted(const QString& reply) {
                             task_.vto,
                             task_.storedText,
                             task_.fileName,
-                            services_.operatorName}](Database& database) { MediaTaskLists(database).add(record); },
+                            services_.operatorName}](Database& database) {
+            MediaTaskLists(database).add(record);
+        },
         [this](const QString& refusal) {
             LbSpeedButton2->setEnabled(true);
             if (!refusal.isEmpty()) {

@@ -31,13 +31,13 @@ class MaintenanceTest : public test::LoginTest {
 protected:
     void SetUp() override {
         logInAsDemo();
-        ASSERT_TRUE(screens().Form2->isVisible());
-        QTest::mouseClick(child<PictureButton>(screens().Form2, "Image24"), Qt::LeftButton);
+        ASSERT_TRUE(screens().mainWindow->isVisible());
+        QTest::mouseClick(child<PictureButton>(screens().mainWindow, "Image24"), Qt::LeftButton);
         ASSERT_TRUE(screen().isVisible());
         messages->shown.clear();
     }
 
-    TForm7& screen() { return *screens().Form7; }
+    TForm7& screen() { return *screens().maintenance; }
 
     QTreeWidgetItem* entry(const QString& text) {
         const QList<QTreeWidgetItem*> found =

@@ -17,7 +17,7 @@ constexpr const char* kRegisterPath = "/webservice/public/softreg.asp";
 
 class RegistrationTest : public test::LoginTest {
 protected:
-    TForm11& dialog() { return *screens().Form11; }
+    TForm11& dialog() { return *screens().registration; }
 
     // Entries that pass every local check; the optional ones stay empty.
     void fillValid() {

@@ -100,22 +100,22 @@ using AccessibilityTest = test::ProgramTest;
 
 TEST_F(AccessibilityTest, EveryControlOfEveryScreenHasAName) {
     Screens& s = screens();
-    const QList<QWidget*> all{s.Form1,
-                              s.Form2,
-                              s.Form3,
-                              s.Form5,
-                              s.Form6,
-                              s.Form7,
-                              s.Form4,
-                              s.Form8,
-                              s.Form9,
-                              s.Form10,
-                              s.Form11,
-                              s.f_fax,
-                              s.FAX_log,
-                              s.Form12,
-                              s.Form13,
-                              s.Form14};
+    const QList<QWidget*> all{s.login,
+                              s.mainWindow,
+                              s.compose,
+                              s.phrases,
+                              s.replies,
+                              s.maintenance,
+                              s.addressBook,
+                              s.sentLog,
+                              s.spreadsheetImport,
+                              s.phraseEdit,
+                              s.registration,
+                              s.fax,
+                              s.faxProgress,
+                              s.voice,
+                              s.voiceProgress,
+                              s.mms};
     QStringList unnamed;
     for (QWidget* screen : all) {
         screen->show();
@@ -139,7 +139,7 @@ const char* const kNavigation[][2] = {
 
 // The caption under a navigation picture belongs to its button: a click on it opens the screen.
 TEST_F(AccessibilityTest, ACaptionUnderANavigationPictureIsPartOfItsButton) {
-    TForm2& main = *screens().Form2;
+    TForm2& main = *screens().mainWindow;
     main.show();
     for (const auto& [name, caption] : kNavigation) {
         SCOPED_TRACE(name);
@@ -154,13 +154,13 @@ TEST_F(AccessibilityTest, ACaptionUnderANavigationPictureIsPartOfItsButton) {
         QTest::mouseClick(button, Qt::LeftButton, {}, button->mapFrom(&main, onCaption));
         EXPECT_EQ(child<PictureButton>(main, "Image1")->x(), button->x());
     }
-    EXPECT_EQ(main.topScreen(), screens().Form7);
+    EXPECT_EQ(main.topScreen(), screens().maintenance);
 }
 
 // The pictures that act as buttons are buttons to a screen reader, named by their caption and
 // pressed by its action; the window's bands, edges and marker are not.
 TEST_F(AccessibilityTest, PictureButtonsAreButtonsToScreenReaders) {
-    TForm2& main = *screens().Form2;
+    TForm2& main = *screens().mainWindow;
     main.show();
     for (const auto& [name, caption] : kNavigation) {
         QAccessibleInterface* button =
@@ -184,7 +184,7 @@ TEST_F(AccessibilityTest, PictureButtonsAreButtonsToScreenReaders) {
     ASSERT_EQ(replies->actionInterface()->actionNames(),
               QStringList{QAccessibleActionInterface::pressAction()});
     replies->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(main.topScreen(), screens().Form6);
+    EXPECT_EQ(main.topScreen(), screens().replies);
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 // price, and nothing reaches the service when the user cancels.
 #include "core/account_state.h"
 #include "fax/fax_screen.h"
+#include "memo/number_memo_edit.h"
 #include "mms/mms_screen.h"
+#include "sending/send_check.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/login_fixture.h"
 #include "voice/voice_screen.h"
-#include "memo/number_memo_edit.h"
-#include "sending/send_check.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,21 +32,21 @@ struct MediaScreen {
 
 const MediaScreen kScreens[] = {
     {"mms",
-     [](Screens& s) -> QWidget* { return s.Form14; },
+     [](Screens& s) -> QWidget* { return s.mms; },
      "mob",
      "LbSpeedButton3",
      "mmstitle",
      "会议通知",
      "请填写好彩信标题。"},
     {"voice",
-     [](Screens& s) -> QWidget* { return s.Form12; },
+     [](Screens& s) -> QWidget* { return s.voice; },
      "v_no",
      "LbSpeedButton2",
      "v_txt",
      "明天上午九点开会",
      "语音文字不能少于5个字符 "},
     {"fax",
-     [](Screens& s) -> QWidget* { return s.f_fax; },
+     [](Screens& s) -> QWidget* { return s.fax; },
      "faxno",
      "LbSpeedButton3",
      "select_faxfile",
@@ -171,7 +171,7 @@ TEST_P(MediaSendCheckTest, TheScreensOwnChecksComeBeforeTheNumbers) {
 using FaxSendCheckTest = LoggedInTest;
 
 TEST_F(FaxSendCheckTest, ANumberAndItsExtensionAreOneNumber) {
-    Tf_fax& fax = *screens().f_fax;
+    Tf_fax& fax = *screens().fax;
     fax.show();
     auto* faxno = child<NumberMemoEdit>(fax, "faxno");
     faxno->setPlainText("0755-12345678,801\n0755-12345678,802\n021-87654321\n021-87654321\n12345");

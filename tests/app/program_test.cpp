@@ -39,22 +39,22 @@ TEST_F(ProgramStartTest, CreatesEveryScreenOnceNamedAndHidden) {
         const char *name, *caption;
         bool dialog;
     } expected[] = {
-        {s.Form1, "TForm1", "Parlumo", false},
-        {s.Form2, "TForm2", "主界面", false},
-        {s.Form3, "TForm3", "发送短信", false},
-        {s.Form5, "TForm5", "短语管理", false},
-        {s.Form6, "TForm6", "接收回复短信", false},
-        {s.Form7, "TForm7", "系统维护", false},
-        {s.Form4, "TForm4", "名片夹", false},
-        {s.Form8, "TForm8", "发送记录", false},
-        {s.Form9, "TForm9", "导入号码", true},
-        {s.Form10, "TForm10", "添加短语", true},
-        {s.Form11, "TForm11", "注册账号", true},
-        {s.f_fax, "Tf_fax", "传真", false},
-        {s.FAX_log, "TFAX_log", "发送进度/状态", true},
-        {s.Form12, "TForm12", "语音服务", false},
-        {s.Form13, "TForm13", "任务呼出进度", true},
-        {s.Form14, "TForm14", "彩信", false},
+        {s.login, "TForm1", "Parlumo", false},
+        {s.mainWindow, "TForm2", "主界面", false},
+        {s.compose, "TForm3", "发送短信", false},
+        {s.phrases, "TForm5", "短语管理", false},
+        {s.replies, "TForm6", "接收回复短信", false},
+        {s.maintenance, "TForm7", "系统维护", false},
+        {s.addressBook, "TForm4", "名片夹", false},
+        {s.sentLog, "TForm8", "发送记录", false},
+        {s.spreadsheetImport, "TForm9", "导入号码", true},
+        {s.phraseEdit, "TForm10", "添加短语", true},
+        {s.registration, "TForm11", "注册账号", true},
+        {s.fax, "Tf_fax", "传真", false},
+        {s.faxProgress, "TFAX_log", "发送进度/状态", true},
+        {s.voice, "TForm12", "语音服务", false},
+        {s.voiceProgress, "TForm13", "任务呼出进度", true},
+        {s.mms, "TForm14", "彩信", false},
     };
     for (const auto& e : expected) {
         ASSERT_NE(e.screen, nullptr) << e.name;
@@ -104,21 +104,21 @@ TEST_F(ProgramStartTest, TheDatabaseAndTheOtherScreensComeOnceTheLoginScreenHasP
     build = ScreenBuild::LoginScreenFirst;
     buildRemainingScreensOnceShown(program());
     EXPECT_FALSE(program().remainingScreensBuilt());
-    EXPECT_EQ(screens().Form2, nullptr);
+    EXPECT_EQ(screens().mainWindow, nullptr);
     EXPECT_FALSE(QFile::exists(file("db.db")));
     EXPECT_TRUE(QFile::exists(file("db.bak")));
-    screens().Form1->show();
+    screens().login->show();
     ASSERT_TRUE(QTest::qWaitFor([this] { return program().remainingScreensBuilt(); }, 5000));
     EXPECT_FALSE(QFile::exists(file("db.bak")));
     EXPECT_TRUE(services().database->execute(SqlText("select count(*) from send")).next());
-    EXPECT_NE(screens().Form14, nullptr);
-    EXPECT_EQ(child<QLabel>(screens().Form2, "softname")->text(), QString::fromUtf8("  春季短信优惠"));
-    EXPECT_EQ(child<QSystemTrayIcon>(screens().Form1, "TrayIcon1")->toolTip(),
+    EXPECT_NE(screens().mms, nullptr);
+    EXPECT_EQ(child<QLabel>(screens().mainWindow, "softname")->text(), QString::fromUtf8("  春季短信优惠"));
+    EXPECT_EQ(child<QSystemTrayIcon>(screens().login, "TrayIcon1")->toolTip(),
               QString::fromUtf8("春季短信优惠"));
     // Built once: a later call changes nothing.
-    TForm3* compose = screens().Form3;
+    TForm3* compose = screens().compose;
     program().buildRemainingScreens();
-    EXPECT_EQ(screens().Form3, compose);
+    EXPECT_EQ(screens().compose, compose);
 }
 
 // Typing into the login screen before it has painted starts the database's preparation at once;
@@ -126,10 +126,10 @@ TEST_F(ProgramStartTest, TheDatabaseAndTheOtherScreensComeOnceTheLoginScreenHasP
 TEST_F(ProgramStartTest, InputBeforeTheFirstPaintStartsThePreparationAtOnce) {
     build = ScreenBuild::LoginScreenFirst;
     buildRemainingScreensOnceShown(program());
-    QTest::keyClick(child<QLineEdit>(screens().Form1, "uid"), Qt::Key_1);
-    EXPECT_EQ(child<QLineEdit>(screens().Form1, "uid")->text(), "1");
+    QTest::keyClick(child<QLineEdit>(screens().login, "uid"), Qt::Key_1);
+    EXPECT_EQ(child<QLineEdit>(screens().login, "uid")->text(), "1");
     ASSERT_TRUE(QTest::qWaitFor([this] { return program().remainingScreensBuilt(); }, 5000));
-    EXPECT_FALSE(screens().Form1->isVisible());
+    EXPECT_FALSE(screens().login->isVisible());
 }
 
 // A database found unusable after the login screen has shown is reported then, once; the login
@@ -141,13 +141,13 @@ TEST_F(ProgramStartTest, AnUnusableDatabaseFoundAfterTheFirstPaintIsReportedOnce
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::white);
     ASSERT_TRUE(picture.save(file("loginbg.bmp"), "BMP"));
-    screens().Form1->show();
+    screens().login->show();
     EXPECT_TRUE(messages->shown.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([this] { return program().remainingScreensBuilt(); }, 5000));
     ASSERT_EQ(messages->shown.size(), 1);
     EXPECT_EQ(messages->shown[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(messages->shown[0].text.contains(file("db.db"))) << messages->shown[0].text.toStdString();
-    EXPECT_TRUE(screens().Form1->isVisible());
+    EXPECT_TRUE(screens().login->isVisible());
 }
 
 // A program that ends before its other screens were built stops what the login screen started.
@@ -165,7 +165,7 @@ TEST(TwoPrograms, LiveSideBySideInOneProcess) {
     QSqlQuery rows = second.services().database->execute(SqlText("select count(*) from send"));
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.value(0).toInt(), 0);
-    EXPECT_NE(first.screens().Form3, second.screens().Form3);
+    EXPECT_NE(first.screens().compose, second.screens().compose);
 }
 
 } // namespace

@@ -46,7 +46,7 @@ protected:
             a.pwd = QStringLiteral("demo2026");
         });
         ASSERT_TRUE(QTest::qWaitFor([this] { return services().changes->listening(); }, kNoticedWithin));
-        dbstate_ = child<QLabel>(screens().Form2, "dbstate");
+        dbstate_ = child<QLabel>(screens().mainWindow, "dbstate");
     }
     // The proxy's end ends what still waits on the cut line, so the program's workers can stop.
     void TearDown() override { proxy_.reset(); }
@@ -74,7 +74,7 @@ protected:
 };
 
 TEST_F(ServerScreensCutTest, ASearchOnACutLineListsItsContactsOnceTheLineIsBack) {
-    TForm4& book = *screens().Form4;
+    TForm4& book = *screens().addressBook;
     book.show();
     auto* keystr = child<QLineEdit>(book, "keystr");
     auto* btsch = child<QPushButton>(book, "btsch");
@@ -96,7 +96,7 @@ TEST_F(ServerScreensCutTest, ASearchOnACutLineListsItsContactsOnceTheLineIsBack)
 TEST_F(ServerScreensCutTest, RepliesFetchedOnACutLineAreStoredOnceWhenItIsBack) {
     sim.addReply("demo", "13800000001", "收到");
     sim.addReply("demo", "13800000002", "好的");
-    TForm6& replies = *screens().Form6;
+    TForm6& replies = *screens().replies;
     replies.show();
     auto* keystr = child<QLineEdit>(replies, "keystr");
     auto* refresh = child<QPushButton>(replies, "LbSpeedButton1");

@@ -31,7 +31,7 @@ protected:
     // The proxy's end ends what still waits on the cut line, so the program's workers can stop.
     void TearDown() override { proxy_.reset(); }
 
-    TForm2& main() { return *screens().Form2; }
+    TForm2& main() { return *screens().mainWindow; }
     // The labels of the main window that say the database is lost, shown or not.
     QList<QLabel*> lostNotes() {
         QList<QLabel*> notes;

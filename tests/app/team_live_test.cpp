@@ -2,8 +2,10 @@
 // itself, and what the user is in the middle of there is kept.
 #include "app/program.h"
 #include "contacts/address_book_screen.h"
-#include "records/contact_rows.h"
 #include "database/database_changes.h"
+#include "dialogs/opt_out_dialog.h"
+#include "memo/number_memo_edit.h"
+#include "records/contact_rows.h"
 #include "records/opt_out_list.h"
 #include "records/reply_log.h"
 #include "sms/phrase_screen.h"
@@ -11,8 +13,6 @@
 #include "tests/support/program_fixture.h"
 #include "tests/support/record_lists.h"
 #include "tests/support/test_database.h"
-#include "memo/number_memo_edit.h"
-#include "dialogs/opt_out_dialog.h"
 #include "trees/tree_utils.h"
 
 #include <QLineEdit>
@@ -87,7 +87,7 @@ private:
 // Without a poll of its own (its clock never moves), the other program lists each reply the
 // first one stores; the user's ticks stay.
 TEST_F(ServerTeamLiveTest, RepliesStoredByOneProgramShowOnTheOthersScreen) {
-    TForm6& replies = *other().screens().Form6;
+    TForm6& replies = *other().screens().replies;
     replies.show();
     auto* grid = child<QTableView>(replies, "wwDBGrid1");
     EXPECT_TRUE(test::listedColumn(grid, kReplyText).isEmpty());
@@ -108,7 +108,7 @@ TEST_F(ServerTeamLiveTest, RepliesStoredByOneProgramShowOnTheOthersScreen) {
 TEST_F(ServerTeamLiveTest, AnOptOutAddedByOneProgramShowsInTheOthersListUnlessTheUserEditsIt) {
     OptOutDialog dialog(other().services());
     dialog.show();
-    TForm6& replies = *other().screens().Form6;
+    TForm6& replies = *other().screens().replies;
     replies.show();
     auto* grid = child<QTableView>(replies, "wwDBGrid1");
 
@@ -128,7 +128,7 @@ TEST_F(ServerTeamLiveTest, AnOptOutAddedByOneProgramShowsInTheOthersListUnlessTh
 // both are listed.
 TEST_F(ServerTeamLiveTest, AContactAddedByOneProgramShowsInTheOthersAddressBookAfterTheEditInProgress) {
     services().database->execute(SqlText("insert into tel (ID,PID,Caption,uid) values (1,0,'客户','demo')"));
-    TForm4& book = *other().screens().Form4;
+    TForm4& book = *other().screens().addressBook;
     auto* tree = child<QTreeWidget>(book, "TreeView1");
     auto* grid = child<QTableView>(book, "wwDBGrid1");
     QSignalSpy loaded(book.findChild<TTreeUtils*>(), &TTreeUtils::loaded);
@@ -136,7 +136,7 @@ TEST_F(ServerTeamLiveTest, AContactAddedByOneProgramShowsInTheOthersAddressBookA
     ASSERT_TRUE(loaded.wait(kBound));
     tree->setCurrentItem(
         tree->findItems(QStringLiteral("客户"), Qt::MatchExactly | Qt::MatchRecursive).first());
-    TForm6& replies = *other().screens().Form6;
+    TForm6& replies = *other().screens().replies;
     replies.show();
     auto* repliesGrid = child<QTableView>(replies, "wwDBGrid1");
 
@@ -182,7 +182,7 @@ TEST_F(ServerTeamLiveTest, AContactAddedByOneProgramShowsInTheOthersAddressBookA
 TEST_F(ServerTeamLiveTest, APhraseAddedByOneProgramShowsInTheOthersLibraryKeepingTheCurrentPhrase) {
     services().database->execute(
         SqlText("insert into mbsms (msg,tid,uid) values ('早上好',0,'demo'),('晚上好',0,'demo')"));
-    TForm5& library = *other().screens().Form5;
+    TForm5& library = *other().screens().phrases;
     library.show();
     auto* list = child<QTableWidget>(library, "DBGrid1");
     ASSERT_EQ(list->rowCount(), 2);

@@ -7,8 +7,11 @@
 #include "contacts/address_book_screen.h"
 #include "database/database.h"
 #include "database/sql_dialect.h"
+#include "dialogs/opt_out_dialog.h"
+#include "grids/record_grid.h"
 #include "login/login_screen.h"
 #include "main_window/main_window.h"
+#include "memo/number_memo_edit.h"
 #include "sms/phrase_edit_dialog.h"
 #include "sms/phrase_screen.h"
 #include "sms/replies_screen.h"
@@ -17,9 +20,6 @@
 #include "tests/support/program_fixture.h"
 #include "tests/support/tcp_proxy.h"
 #include "tests/support/test_database.h"
-#include "memo/number_memo_edit.h"
-#include "dialogs/opt_out_dialog.h"
-#include "grids/record_grid.h"
 #include "trees/tree_utils.h"
 
 #include <QAction>
@@ -120,7 +120,7 @@ TEST_F(ServerWindowStatementTest, TheScreensDatabaseActionsRunNoStatementOnTheWi
     fill(databaseLocation());
     services().account->change([](AccountFields& a) { a.uid = QStringLiteral("demo"); });
     watch();
-    TForm4& book = *screens().Form4;
+    TForm4& book = *screens().addressBook;
     book.show();
     settle(book);
     child<QLineEdit>(book, "keystr")->setText(QStringLiteral("客户"));
@@ -138,7 +138,7 @@ TEST_F(ServerWindowStatementTest, TheScreensDatabaseActionsRunNoStatementOnTheWi
     EXPECT_EQ(rows.value(added, QStringLiteral("mobno")).toString(), QStringLiteral("13900000009"));
     book.hide();
 
-    TForm5& phrases = *screens().Form5;
+    TForm5& phrases = *screens().phrases;
     phrases.show();
     settle(phrases);
     child<QLineEdit>(phrases, "keystr")->setText(QStringLiteral("短语"));
@@ -148,7 +148,7 @@ TEST_F(ServerWindowStatementTest, TheScreensDatabaseActionsRunNoStatementOnTheWi
     child<QPushButton>(phrases, "btde")->click();
     settle(phrases);
     addAndDeleteAGroup(phrases, *messages);
-    TForm10& newPhrase = *screens().Form10;
+    TForm10& newPhrase = *screens().phraseEdit;
     newPhrase.openFor(0);
     child<QPlainTextEdit>(newPhrase, "DBMemo1")->setPlainText(QStringLiteral("新短语"));
     child<QPushButton>(newPhrase, "btadd")->click();
@@ -156,7 +156,7 @@ TEST_F(ServerWindowStatementTest, TheScreensDatabaseActionsRunNoStatementOnTheWi
     newPhrase.reject();
     phrases.hide();
 
-    TForm8& sent = *screens().Form8;
+    TForm8& sent = *screens().sentLog;
     sent.show();
     settle(sent);
     child<QPushButton>(sent, "btsch")->click();
@@ -165,12 +165,12 @@ TEST_F(ServerWindowStatementTest, TheScreensDatabaseActionsRunNoStatementOnTheWi
     settle(sent);
     sent.hide();
 
-    TForm6& replies = *screens().Form6;
+    TForm6& replies = *screens().replies;
     replies.show();
     settle(replies);
     replies.hide();
 
-    StatisticsScreen& statistics = *screens().Statistics;
+    StatisticsScreen& statistics = *screens().statistics;
     statistics.show();
     settle(statistics);
     statistics.hide();
@@ -233,7 +233,7 @@ TEST_F(ServerWindowStatementTest, TheStartPreparesTheDatabaseOnAWorkerAndHoldsAL
     build = ScreenBuild::LoginScreenFirst;
     watch();
     buildRemainingScreensOnceShown(program());
-    TForm1& login = *screens().Form1;
+    TForm1& login = *screens().login;
     QImage background(8, 8, QImage::Format_RGB32);
     background.fill(Qt::white);
     ASSERT_TRUE(background.save(file("loginbg.bmp"), "BMP"));
@@ -248,7 +248,8 @@ TEST_F(ServerWindowStatementTest, TheStartPreparesTheDatabaseOnAWorkerAndHoldsAL
     EXPECT_TRUE(messages->shown.isEmpty());
 
     elsewhere.commit();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return screens().Form2 && screens().Form2->isVisible(); }, 60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return screens().mainWindow && screens().mainWindow->isVisible(); }, 60000));
     EXPECT_FALSE(login.isVisible());
     ASSERT_EQ(messages->shown.size(), 1);
     EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("您使用的是来宾账号")));

@@ -3,17 +3,17 @@
 #include "contacts/import_dialog.h"
 #include "core/account_state.h"
 #include "database/database.h"
+#include "dialogs/opt_out_dialog.h"
+#include "main_window/main_window.h"
+#include "memo/number_memo_edit.h"
+#include "mms/mms_screen.h"
 #include "records/opt_out_list.h"
 #include "sheets/spreadsheet_reader.h"
-#include "main_window/main_window.h"
-#include "mms/mms_screen.h"
 #include "sms/compose_screen.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
 #include "tests/support/test_database.h"
-#include "memo/number_memo_edit.h"
-#include "dialogs/opt_out_dialog.h"
 #include "trees/tree_utils.h"
 
 #include <QApplication>
@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         services().account->change([](AccountFields& a) { a.uid = QStringLiteral(" demo "); });
     }
-    TForm4& form() { return *screens().Form4; }
+    TForm4& form() { return *screens().addressBook; }
     QTableView* grid() { return child<QTableView>(form(), "wwDBGrid1"); }
     QStringList listed(int column = kNumber) { return test::listedColumn(grid(), column); }
     QString text(const char* name) { return child<QLineEdit>(form(), name)->text(); }
@@ -352,19 +352,19 @@ TEST_F(AddressBookTest, TickedNumbersGoToTheComposeAndMmsScreensInTickOrder) {
     tick("13800000001");
     tick("13800000004");
     EXPECT_EQ(text("selmobno"), QStringLiteral("3"));
-    child<NumberMemoEdit>(*screens().Form3, "mob")->setPlainText("13900000000");
+    child<NumberMemoEdit>(*screens().compose, "mob")->setPlainText("13900000000");
     click("btsend");
-    EXPECT_EQ(child<NumberMemoEdit>(*screens().Form3, "mob")->toPlainText(),
+    EXPECT_EQ(child<NumberMemoEdit>(*screens().compose, "mob")->toPlainText(),
               QStringLiteral("13900000000\n13800000003\n13800000001\n13800000004\n"));
-    EXPECT_EQ(child<QWidget>(*screens().Form2, "Panel1")->children().last(), screens().Form3);
+    EXPECT_EQ(child<QWidget>(*screens().mainWindow, "Panel1")->children().last(), screens().compose);
     EXPECT_EQ(text("selmobno"), QStringLiteral("3")) << "the ticks stay";
 
     test::tickRow(grid(), 0, false);
     EXPECT_EQ(text("selmobno"), QStringLiteral("2"));
     click("LbSpeedButton1");
-    EXPECT_EQ(child<NumberMemoEdit>(*screens().Form14, "mob")->toPlainText(),
+    EXPECT_EQ(child<NumberMemoEdit>(*screens().mms, "mob")->toPlainText(),
               QStringLiteral("13800000003\n13800000004\n"));
-    EXPECT_EQ(child<QWidget>(*screens().Form2, "Panel1")->children().last(), screens().Form14);
+    EXPECT_EQ(child<QWidget>(*screens().mainWindow, "Panel1")->children().last(), screens().mms);
     EXPECT_EQ(messages->shown.size(), 2);
 }
 
@@ -389,7 +389,7 @@ TEST_F(AddressBookTest, CtrlAndShiftClicksSelectRowsAsTheTicksDo) {
     clickRow(4, Qt::ShiftModifier); // from the same anchor: rows 3 and 4 stay selected
     EXPECT_EQ(text("selmobno"), "4");
     click("btsend");
-    EXPECT_EQ(child<NumberMemoEdit>(*screens().Form3, "mob")->toPlainText(),
+    EXPECT_EQ(child<NumberMemoEdit>(*screens().compose, "mob")->toPlainText(),
               "13800000002\n13800000004\n13800000005\n13800000006\n");
     clickRow(0, Qt::NoModifier); // a new anchor
     clickRow(2, Qt::ShiftModifier);
@@ -512,7 +512,7 @@ TEST_F(AddressBookTest, ImportedContactsJoinTheSelectedGroupAndShowInTheList) {
     showLoaded();
     selectGroup("朋友");
     writeBytes("more.csv", "手机号码,姓名\r\n13600136000,李四\r\n13700137000,王五\r\n");
-    TForm9& dialog = *screens().Form9;
+    TForm9& dialog = *screens().spreadsheetImport;
     QAction* import = menuAction("导入数据");
     QTimer::singleShot(0, &dialog, [&] {
         child<QLineEdit>(dialog, "Edit1")->setText(file("more.csv"));

@@ -4,15 +4,15 @@
 #include "contacts/import_dialog.h"
 #include "core/account_state.h"
 #include "database/database.h"
+#include "exchange/job_progress_dialog.h"
 #include "sheets/spreadsheet_writer.h"
 #include "sms/compose_screen.h"
 #include "voice/voice_screen.h"
-#include "exchange/job_progress_dialog.h"
 
+#include "memo/number_memo_edit.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/test_database.h"
 #include "tests/support/xlsx_parts.h"
-#include "memo/number_memo_edit.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -49,21 +49,21 @@ protected:
         services().account->change([](AccountFields& a) { a.uid = " demo "; });
     }
 
-    TForm9& dialog() { return *screens().Form9; }
-    NumberMemoEdit* mob() { return child<NumberMemoEdit>(*screens().Form3, "mob"); }
-    NumberMemoEdit* v_no() { return child<NumberMemoEdit>(*screens().Form12, "v_no"); }
+    TForm9& dialog() { return *screens().spreadsheetImport; }
+    NumberMemoEdit* mob() { return child<NumberMemoEdit>(*screens().compose, "mob"); }
+    NumberMemoEdit* v_no() { return child<NumberMemoEdit>(*screens().voice, "v_no"); }
     QLineEdit* Edit1() { return child<QLineEdit>(dialog(), "Edit1"); }
 
     void open(Opener opener) {
         switch (opener) {
         case Opener::Compose:
-            child<QPushButton>(*screens().Form3, "LbSpeedButton3")->click();
+            child<QPushButton>(*screens().compose, "LbSpeedButton3")->click();
             break;
         case Opener::Voice:
-            child<QPushButton>(*screens().Form12, "LbSpeedButton4c")->click();
+            child<QPushButton>(*screens().voice, "LbSpeedButton4c")->click();
             break;
         case Opener::AddressBook:
-            child<QPushButton>(*screens().Form4, "btexin")->click();
+            child<QPushButton>(*screens().addressBook, "btexin")->click();
             break;
         }
     }
@@ -212,7 +212,7 @@ TEST_F(ImportDialogTest, SmsImportAppendsValuesLongerThanNineCharactersInOneChan
     EXPECT_EQ(mob()->toPlainText(),
               "13000000000\n13800138000\n1234567890\n013912345678\n86138001380001234567\n");
     EXPECT_EQ(changes.size(), 1) << "the list arrives in one call";
-    EXPECT_EQ(child<QLineEdit>(*screens().Form3, "hm")->text(), "5");
+    EXPECT_EQ(child<QLineEdit>(*screens().compose, "hm")->text(), "5");
     EXPECT_EQ(shownMessages(), (QStringList{kSuccessMessage}));
     EXPECT_TRUE(v_no()->toPlainText().isEmpty());
     EXPECT_TRUE(contacts().isEmpty());
@@ -223,7 +223,7 @@ TEST_F(ImportDialogTest, VoiceImportAppendsEveryValueToTheVoiceMemo) {
                "被叫号码,备注\r\n13800138000,a\r\n8881234\r\n,only a note\r\n0108888777\r\n\r\n");
     EXPECT_FALSE(importFile(Opener::Voice, file("numbers.csv")));
     EXPECT_EQ(v_no()->toPlainText(), "13800138000\n8881234\n0108888777\n");
-    EXPECT_EQ(child<QLineEdit>(*screens().Form12, "hm")->text(), "3");
+    EXPECT_EQ(child<QLineEdit>(*screens().voice, "hm")->text(), "3");
     EXPECT_EQ(shownMessages(), (QStringList{kSuccessMessage}));
     EXPECT_TRUE(mob()->toPlainText().isEmpty());
 }
@@ -258,7 +258,7 @@ TEST_F(ImportDialogTest, AddressBookImportStoresContactsForTheAccountAndCurrentG
     EXPECT_EQ(shownMessages(), (QStringList{kSuccessMessage}));
 
     // A group chosen in the tree: the rows join it.
-    child<QLabel>(*screens().Form4, "lblNodeIndex")->setText(" 7 ");
+    child<QLabel>(*screens().addressBook, "lblNodeIndex")->setText(" 7 ");
     writeBytes("more.csv", "手机号码,姓名\r\n13600136000,李四\r\n");
     EXPECT_FALSE(importFile(Opener::AddressBook, file("more.csv")));
     EXPECT_EQ(contacts().last(), QString::fromUtf8("13600136000|李四|||demo|7"));

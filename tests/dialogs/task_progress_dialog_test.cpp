@@ -3,9 +3,9 @@
 #include "core/account_state.h"
 #include "core/settings.h"
 #include "database/database.h"
-#include "sheets/spreadsheet_reader.h"
 #include "fax/fax_progress_dialog.h"
 #include "service/soap_client.h"
+#include "sheets/spreadsheet_reader.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
 #include "tests/support/login_fixture.h"
@@ -67,8 +67,8 @@ protected:
     }
     TaskProgressDialog& dialog(const Kind& kind) {
         if (kind.page == kFaxPage)
-            return *screens().FAX_log;
-        return *screens().Form13;
+            return *screens().faxProgress;
+        return *screens().voiceProgress;
     }
     QString text(TaskProgressDialog& d, const char* name) { return child<QLineEdit>(d, name)->text(); }
     QStringList listed(TaskProgressDialog& d, int column) {
@@ -141,8 +141,8 @@ TEST_F(TaskProgressTest, OpeningListsTheTasksRowsNewestFirstAndPollsUntilClosed)
         EXPECT_TRUE(requestsTo(kind.page).empty()) << kind.name;
     }
     // The same captions; the number and status columns are sized for each kind of task.
-    QTableView* voiceGrid = child<QTableView>(*screens().Form13, "DBGrid1");
-    QTableView* faxGrid = child<QTableView>(*screens().FAX_log, "DBGrid1");
+    QTableView* voiceGrid = child<QTableView>(*screens().voiceProgress, "DBGrid1");
+    QTableView* faxGrid = child<QTableView>(*screens().faxProgress, "DBGrid1");
     for (QTableView* grid : {voiceGrid, faxGrid}) {
         QStringList captions;
         for (int column = 0; column < grid->model()->columnCount(); ++column)
@@ -152,9 +152,9 @@ TEST_F(TaskProgressTest, OpeningListsTheTasksRowsNewestFirstAndPollsUntilClosed)
     EXPECT_GT(voiceGrid->columnWidth(kNumber), faxGrid->columnWidth(kNumber));
     EXPECT_LT(voiceGrid->columnWidth(kStatus), faxGrid->columnWidth(kStatus));
     EXPECT_EQ(voiceGrid->columnWidth(1), faxGrid->columnWidth(1));
-    EXPECT_EQ(screens().Form13->windowTitle(), QStringLiteral("任务呼出进度"));
-    EXPECT_EQ(screens().FAX_log->windowTitle(), QStringLiteral("发送进度/状态"));
-    TaskProgressDialog& d = *screens().Form13;
+    EXPECT_EQ(screens().voiceProgress->windowTitle(), QStringLiteral("任务呼出进度"));
+    EXPECT_EQ(screens().faxProgress->windowTitle(), QStringLiteral("发送进度/状态"));
+    TaskProgressDialog& d = *screens().voiceProgress;
     EXPECT_EQ(child<QPushButton>(d, "addmob")->text(), QStringLiteral("刷新"));
     EXPECT_EQ(child<QPushButton>(d, "LbSpeedButton2")->text(), QStringLiteral("导出记录.xls"));
     EXPECT_EQ(child<QPushButton>(d, "btsch")->text(), QStringLiteral("关 闭 窗 口"));
@@ -342,7 +342,7 @@ TEST_F(TaskProgressTest, ClosingTheProgramJoinsARunningPoll) {
                                            Seams{std::make_unique<test::RecordingMessageBoxes>(),
                                                  std::make_unique<test::RecordingFileDialogs>(),
                                                  std::make_unique<test::RecordingShell>()});
-    TFAX_log& fax = *other->screens().FAX_log;
+    TFAX_log& fax = *other->screens().faxProgress;
     fax.addmobClick();
     ASSERT_TRUE(fax.polling());
     other.reset();

@@ -2,8 +2,8 @@
 
 #include "core/account_state.h"
 #include "fax/fax_screen.h"
-#include "tests/support/login_fixture.h"
 #include "memo/number_memo_edit.h"
+#include "tests/support/login_fixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,7 +17,7 @@ namespace parlumo::test {
 // The fax screen of a program against a simulator, with the account logged in by hand.
 class FaxScreenTest : public test::ProgramWithSimulatorTest {
 protected:
-    Tf_fax& fax() { return *screens().f_fax; }
+    Tf_fax& fax() { return *screens().fax; }
     template <typename T> T* control(const char* name) { return child<T>(fax(), name); }
 
     void logIn(const QString& fdj = QStringLiteral("0.3")) {

@@ -2,13 +2,13 @@
 
 #include "core/account_state.h"
 #include "database/database.h"
-#include "sheets/spreadsheet_reader.h"
 #include "fax/fax_progress_dialog.h"
+#include "memo/number_memo_edit.h"
+#include "sheets/spreadsheet_reader.h"
 #include "tests/fax/fax_screen_fixture.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/modal.h"
 #include "tests/support/record_lists.h"
-#include "memo/number_memo_edit.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -249,8 +249,7 @@ TEST_F(FaxRecordsTest, ThePageListsTheAccountsFaxesOfThePickedDaysNewestFirst) {
     QStringList captions;
     for (int c = 0; c < grid()->model()->columnCount(); ++c)
         captions << grid()->model()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(captions,
-              (QStringList{"编号", "数量", "接收传真号", "收件人", "文档名", "传真文档", "时间"}));
+    EXPECT_EQ(captions, (QStringList{"编号", "数量", "接收传真号", "收件人", "文档名", "传真文档", "时间"}));
     EXPECT_EQ(grid()->toolTip(), QStringLiteral("点击查看详细清单"));
 
     // Showing the page again queries the days as picked; showing the screen resets them.
@@ -280,7 +279,7 @@ TEST_F(FaxRecordsTest, AClickOnAListedFaxOpensItsProgressAndAClickInAnEmptyListD
     addRecord(QStringLiteral("demo"), QStringLiteral("F1"), QStringLiteral("2"), daysAgo(2));
     addRecord(QStringLiteral("demo"), QStringLiteral("F3"), QStringLiteral("5"), daysAgo(1));
     control<QPushButton>("LbSpeedButton5")->click();
-    QDialog* dialog = screens().FAX_log;
+    QDialog* dialog = screens().faxProgress;
     QStringList shown;
     EXPECT_TRUE(test::whileModalShows(
         dialog,

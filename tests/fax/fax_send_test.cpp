@@ -1,10 +1,10 @@
 #include "core/settings.h"
 #include "database/database.h"
+#include "memo/number_memo_edit.h"
 #include "sms/compose_screen.h"
 #include "tests/fax/fax_screen_fixture.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
-#include "memo/number_memo_edit.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -154,7 +154,7 @@ TEST_F(FaxSendTest, AnAcceptedFaxIsRecordedClearsTheListAndLowersTheBalanceExact
     EXPECT_EQ(control<QLineEdit>("hm")->text(), QStringLiteral("0"));
     EXPECT_EQ(balance(), QStringLiteral("0"));
     EXPECT_EQ(balancesShown, QStringList{QStringLiteral("0")});
-    EXPECT_EQ(child<QLabel>(screens().Form3, "money")->text(), QStringLiteral("0"));
+    EXPECT_EQ(child<QLabel>(screens().compose, "money")->text(), QStringLiteral("0"));
     EXPECT_EQ(shown(),
               (QStringList{startNote,
                            test::informed(QStringLiteral("提示"),

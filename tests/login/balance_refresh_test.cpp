@@ -73,7 +73,7 @@ TEST_P(BalanceRefreshTest, AppliesTheFieldsItGets) {
     sim.script(test::kLoginPath, c.reply ? test::body(*c.reply) : test::dropped());
     child<QLineEdit>(login(), "uid")->setText(" demo2 ");
 
-    TForm3& sms = *screens().Form3;
+    TForm3& sms = *screens().compose;
     QTest::mouseClick(child<QLabel>(sms, "Label26"), Qt::LeftButton);
     test::waitForExchanges();
 

@@ -24,7 +24,7 @@ protected:
         EXPECT_EQ(state(), before);
         EXPECT_TRUE(login().isVisible());
         EXPECT_TRUE(login().isEnabled());
-        EXPECT_FALSE(screens().Form2->isVisible());
+        EXPECT_FALSE(screens().mainWindow->isVisible());
     }
 };
 
@@ -56,7 +56,7 @@ TEST_P(LoginFaultTest, BalanceRefresh) {
     logInAsDemo();
     const QStringList loggedIn = state();
     ASSERT_EQ(loggedIn[2], "1000");
-    TForm3& sms = *screens().Form3;
+    TForm3& sms = *screens().compose;
     const test::InjectedFault fault(sim, GetParam(), test::kLoginPath);
     QTest::mouseClick(child<QLabel>(sms, "Label26"), Qt::LeftButton);
     test::waitForExchanges();

@@ -98,9 +98,9 @@ TEST_P(HttpLoginReplyTest, FillsTheAccountOrShowsTheMessage) {
     const bool enters = c.message.isEmpty();
     EXPECT_EQ(state(), c.state.isEmpty() ? initialState() : c.state);
     EXPECT_EQ(login().isVisible(), !enters);
-    EXPECT_EQ(screens().Form2->isVisible(), enters);
+    EXPECT_EQ(screens().mainWindow->isVisible(), enters);
 
-    TForm3& sms = *screens().Form3;
+    TForm3& sms = *screens().compose;
     const AccountFields account = services().account->get();
     const QStringList panel{child<QLabel>(sms, "uid")->text(),
                             child<QLabel>(sms, "money")->text(),
@@ -128,7 +128,7 @@ using HttpLoginTest = test::LoginTest;
 
 // The schedule controls follow each login; hidden, "插入短语" stands at x = 30.
 TEST_F(HttpLoginTest, ScheduleControlsFollowTheScheduleRight) {
-    TForm3& sms = *screens().Form3;
+    TForm3& sms = *screens().compose;
     const QList<QWidget*> schedule{child<QCheckBox>(sms, "chk1"),
                                    child<QDateEdit>(sms, "t_date"),
                                    child<QComboBox>(sms, "t_hh"),
@@ -182,7 +182,7 @@ TEST_F(HttpLoginTest, TheWindowStaysResponsiveWhileALoginWaits) {
         EXPECT_TRUE(disabledMeanwhile);
         EXPECT_TRUE(login().isEnabled());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_TRUE(screens().Form2->isVisible());
+        EXPECT_TRUE(screens().mainWindow->isVisible());
         EXPECT_FALSE(login().isVisible());
         EXPECT_TRUE(messages->shown.isEmpty());
     }
@@ -232,9 +232,9 @@ TEST_P(GuestLoginTest, EntersWithTheGuestValuesSendingNothing) {
     expected[2] = "0";
     expected[8] = soapWay ? "0.5" : "0.3";
     EXPECT_EQ(state(), expected);
-    EXPECT_EQ(child<QLabel>(screens().Form3, "uid")->text(), "guest");
+    EXPECT_EQ(child<QLabel>(screens().compose, "uid")->text(), "guest");
     EXPECT_FALSE(login().isVisible());
-    EXPECT_TRUE(screens().Form2->isVisible());
+    EXPECT_TRUE(screens().mainWindow->isVisible());
     EXPECT_TRUE(requestsTo(test::kLoginPath).empty());
     EXPECT_TRUE(requestsTo(test::kSoapPath).empty());
     EXPECT_EQ(readBytes("ovarn.ini"), settingsBefore);
@@ -302,7 +302,7 @@ TEST_F(HttpLoginTest, FailedSettingsWriteIsReportedAndTheLoginGoesOn) {
         EXPECT_TRUE(shown.text.startsWith(QStringLiteral("登录信息未能保存。"))) << shown.text.toStdString();
         EXPECT_TRUE(shown.text.contains(file("ovarn.ini"))) << shown.text.toStdString();
         EXPECT_EQ(state()[2], "1000");
-        EXPECT_TRUE(screens().Form2->isVisible());
+        EXPECT_TRUE(screens().mainWindow->isVisible());
     }
 }
 
@@ -314,7 +314,7 @@ TEST_F(HttpLoginTest, LastTextIsRestoredIntoTheMessageBox) {
     for (bool soapWay : {false, true}) {
         enter("demo", "demo2026");
         soapWay ? soapLogin() : httpLogin();
-        EXPECT_EQ(child<QPlainTextEdit>(screens().Form3, "txt")->toPlainText(),
+        EXPECT_EQ(child<QPlainTextEdit>(screens().compose, "txt")->toPlainText(),
                   soapWay ? "你好世界" : "你好,世界");
     }
 }
@@ -376,7 +376,11 @@ TEST_P(StoredCredentialsTest, GoOutAsStoredOrNotAtAll) {
 INSTANTIATE_TEST_SUITE_P(
     Settings,
     StoredCredentialsTest,
-    ::testing::Values(StoredCredentials{"controls_around", "\x01" "ctlx\x1b", "\x08pw\x02 ", nullptr},
+    ::testing::Values(StoredCredentials{"controls_around",
+                                        "\x01"
+                                        "ctlx\x1b",
+                                        "\x08pw\x02 ",
+                                        nullptr},
                       StoredCredentials{"controls_in_the_identifier", "ctl\x01\x02x", "pw", "uid"},
                       StoredCredentials{"controls_in_the_password", "ctlx", "p\x1b\x08w", "pwd"},
                       StoredCredentials{"delete_after_the_password", "ctlx", "pw\x7f", "pwd"}),

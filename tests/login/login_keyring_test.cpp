@@ -60,7 +60,7 @@ protected:
         seams.shell = std::make_unique<test::RecordingShell>();
         seams.clock = std::make_unique<test::ManualClock>();
         Program next(folder(), std::move(seams), ScreenBuild::LoginScreenFirst);
-        TForm1& screen = *next.screens().Form1;
+        TForm1& screen = *next.screens().login;
         screen.show();
         return {child<QLineEdit>(screen, "uid")->text(),
                 child<QLineEdit>(screen, "pwd")->text(),
@@ -214,16 +214,15 @@ TEST_P(KeyringAtStartTest, AsksTheKeyringOnlyForWhatTheFileNamesThere) {
 INSTANTIATE_TEST_SUITE_P(
     Settings,
     KeyringAtStartTest,
-    ::testing::Values(
-        LeftBehind{"not_remembered", "", {}, {}, "", false, kAbsent, 0},
-        // An entry of an earlier version that the file does not name is not looked for.
-        LeftBehind{"not_named", "", {}, "pw", "", false, kAbsent, 1},
-        LeftBehind{"in_the_file", "pw", {}, {}, "pw", false, kAbsent, 0},
-        LeftBehind{"named_empty", "", "", {}, "", false, "", 0},
-        LeftBehind{"in_the_keyring", "", "demo", "pw", "pw", true, "demo", 1},
-        LeftBehind{"named_but_gone", "", "demo", {}, "", true, "demo", 0},
-        LeftBehind{"newer_in_the_file", "new", "demo", "old", "new", true, "", 0},
-        LeftBehind{"another_accounts", "", "old", "oldpw", "", true, "", 0}),
+    ::testing::Values(LeftBehind{"not_remembered", "", {}, {}, "", false, kAbsent, 0},
+                      // An entry of an earlier version that the file does not name is not looked for.
+                      LeftBehind{"not_named", "", {}, "pw", "", false, kAbsent, 1},
+                      LeftBehind{"in_the_file", "pw", {}, {}, "pw", false, kAbsent, 0},
+                      LeftBehind{"named_empty", "", "", {}, "", false, "", 0},
+                      LeftBehind{"in_the_keyring", "", "demo", "pw", "pw", true, "demo", 1},
+                      LeftBehind{"named_but_gone", "", "demo", {}, "", true, "demo", 0},
+                      LeftBehind{"newer_in_the_file", "new", "demo", "old", "new", true, "", 0},
+                      LeftBehind{"another_accounts", "", "old", "oldpw", "", true, "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A login without "记住密码" and nothing in the keyring does not call it; with an entry held there,

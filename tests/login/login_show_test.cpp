@@ -37,7 +37,7 @@ TEST_P(LoginShowTest, FillsTheBoxesTicksRememberFocusesAndCentres) {
     EXPECT_EQ(child<QCheckBox>(login(), "CheckBox1")->isChecked(), c.remembered);
     EXPECT_EQ(login().focusWidget(),
               c.focusInPwd ? child<QLineEdit>(login(), "pwd") : child<QLineEdit>(login(), "uid"));
-    EXPECT_TRUE(child<QLabel>(screens().Form2, "softname")->text().contains("演示横幅"));
+    EXPECT_TRUE(child<QLabel>(screens().mainWindow, "softname")->text().contains("演示横幅"));
     EXPECT_EQ(login().geometry().center(), login().screen()->availableGeometry().center());
     EXPECT_TRUE(messages->shown.isEmpty());
 }
@@ -192,7 +192,7 @@ TEST_F(LoginBackgroundTest, MissingPictureIsReportedAndTheScreenStaysUsable) {
     messages->shown.clear();
     logInAsDemo();
     EXPECT_TRUE(messages->shown.isEmpty());
-    EXPECT_TRUE(screens().Form2->isVisible());
+    EXPECT_TRUE(screens().mainWindow->isVisible());
 }
 
 } // namespace

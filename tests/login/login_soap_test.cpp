@@ -111,7 +111,7 @@ TEST_P(SoapLoginReplyTest, FillsTheAccountOrShowsTheMessage) {
     }
     EXPECT_EQ(state(), expected);
     EXPECT_EQ(login().isVisible(), !c.enters);
-    EXPECT_EQ(screens().Form2->isVisible(), c.enters);
+    EXPECT_EQ(screens().mainWindow->isVisible(), c.enters);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies,
@@ -156,7 +156,7 @@ TEST_F(SoapLoginTest, LogsInWithTheKeyboardAlone) {
 
     EXPECT_EQ(requestsTo(test::kSoapPath).size(), 1u);
     EXPECT_TRUE(requestsTo(test::kLoginPath).empty());
-    EXPECT_TRUE(screens().Form2->isVisible());
+    EXPECT_TRUE(screens().mainWindow->isVisible());
     EXPECT_EQ(state()[2], "1000");
 }
 

@@ -37,15 +37,15 @@ const TlsCase kCases[] = {
      Server::Valid,
      Authority::None,
      "证书验证失败：SSL certificate problem: unable to get local issuer certificate"},
-    {"Expired", Server::Expired, Authority::Full, "证书验证失败：SSL certificate problem: certificate has expired"},
+    {"Expired",
+     Server::Expired,
+     Authority::Full,
+     "证书验证失败：SSL certificate problem: certificate has expired"},
     {"WrongHost",
      Server::WrongHost,
      Authority::Full,
      "证书验证失败：SSL: no alternative certificate subject name matches target host name '127.0.0.1'"},
-    {"AuthorityFileMissing",
-     Server::Valid,
-     Authority::Missing,
-     "找不到证书文件 %1"},
+    {"AuthorityFileMissing", Server::Valid, Authority::Missing, "找不到证书文件 %1"},
 };
 
 class LoginTlsTest : public test::LoginTest, public ::testing::WithParamInterface<TlsCase> {
@@ -82,12 +82,10 @@ protected:
         if (problem.isEmpty()) {
             EXPECT_EQ(shown(), QStringList());
             EXPECT_EQ(state()[0], "demo");
-            EXPECT_TRUE(screens().Form2->isVisible());
+            EXPECT_TRUE(screens().mainWindow->isVisible());
             EXPECT_FALSE(secure->requests().empty());
         } else {
-            EXPECT_EQ(
-                shown(),
-                QStringList{test::informed("登录提示", connectionMessage + "\r\n" + problem)});
+            EXPECT_EQ(shown(), QStringList{test::informed("登录提示", connectionMessage + "\r\n" + problem)});
             EXPECT_TRUE(login().isVisible());
             EXPECT_TRUE(secure->requests().empty());
         }
@@ -130,11 +128,11 @@ TEST_F(BalanceRefreshTlsTest, RefusedOnceTheCertificateHasExpired) {
     writeSetting("service", "ca", certificates.authority());
     showLogin();
     logInAsDemo();
-    ASSERT_TRUE(screens().Form2->isVisible());
+    ASSERT_TRUE(screens().mainWindow->isVisible());
 
     secure.emplace(test::httpsOptions(certificates.expired()));
     secure->start(port);
-    QTest::mouseClick(child<QLabel>(*screens().Form3, "Label26"), Qt::LeftButton);
+    QTest::mouseClick(child<QLabel>(*screens().compose, "Label26"), Qt::LeftButton);
     test::waitForExchanges();
     EXPECT_EQ(shown(),
               QStringList{test::informed("提示",

@@ -31,7 +31,7 @@ namespace {
 
 class MainWindowTest : public test::LoginTest {
 protected:
-    TForm2& main() { return *screens().Form2; }
+    TForm2& main() { return *screens().mainWindow; }
 
     void enterAsGuest() {
         showLogin();
@@ -54,9 +54,9 @@ TEST_F(MainWindowTest, FirstShowHostsTheSendSmsScreenUnderTheFirstButton) {
     enterAsGuest();
     ASSERT_TRUE(main().isVisible());
     EXPECT_EQ(main().geometry(), main().screen()->availableGeometry());
-    EXPECT_EQ(hosted(), QList<QWidget*>{screens().Form3});
-    EXPECT_TRUE(screens().Form3->isVisible());
-    EXPECT_EQ(screens().Form3->geometry(), child<QWidget>(main(), "Panel1")->rect());
+    EXPECT_EQ(hosted(), QList<QWidget*>{screens().compose});
+    EXPECT_TRUE(screens().compose->isVisible());
+    EXPECT_EQ(screens().compose->geometry(), child<QWidget>(main(), "Panel1")->rect());
     EXPECT_EQ(child<PictureButton>(main(), "Image1")->x(), child<PictureButton>(main(), "Image30")->x());
 }
 
@@ -68,18 +68,18 @@ TEST_F(MainWindowTest, NavigationButtonsShowTheirScreensOverThePreviousOnes) {
         PictureButton* button;
         QWidget* screen;
     } map[] = {
-        {child<PictureButton>(main(), "Image5"), s.Form14},
-        {child<PictureButton>(main(), "Image29"), s.f_fax},
-        {child<PictureButton>(main(), "Image59"), s.Form12},
-        {child<PictureButton>(main(), "Image28"), s.Form4},
-        {child<PictureButton>(main(), "Image27"), s.Form8},
-        {child<PictureButton>(main(), "Image26"), s.Form5},
-        {child<PictureButton>(main(), "Image25"), s.Form6},
-        {child<PictureButton>(main(), "Image60"), s.Statistics},
-        {child<PictureButton>(main(), "Image24"), s.Form7},
-        {child<PictureButton>(main(), "Image30"), s.Form3},
+        {child<PictureButton>(main(), "Image5"), s.mms},
+        {child<PictureButton>(main(), "Image29"), s.fax},
+        {child<PictureButton>(main(), "Image59"), s.voice},
+        {child<PictureButton>(main(), "Image28"), s.addressBook},
+        {child<PictureButton>(main(), "Image27"), s.sentLog},
+        {child<PictureButton>(main(), "Image26"), s.phrases},
+        {child<PictureButton>(main(), "Image25"), s.replies},
+        {child<PictureButton>(main(), "Image60"), s.statistics},
+        {child<PictureButton>(main(), "Image24"), s.maintenance},
+        {child<PictureButton>(main(), "Image30"), s.compose},
     };
-    QWidget* previous = s.Form3;
+    QWidget* previous = s.compose;
     for (const auto& entry : map) {
         SCOPED_TRACE(entry.button->objectName().toStdString());
         QTest::mouseClick(entry.button, Qt::LeftButton);
@@ -106,8 +106,16 @@ TEST_F(MainWindowTest, EveryScreenFitsTheFullWindowOfA1366By768Screen) {
     enterAsGuest();
     main().setGeometry(0, 0, 1366, 768);
     Screens& s = screens();
-    const QList<QWidget*> hostedScreens{
-        s.Form3, s.Form14, s.f_fax, s.Form12, s.Form4, s.Form8, s.Form5, s.Form6, s.Statistics, s.Form7};
+    const QList<QWidget*> hostedScreens{s.compose,
+                                        s.mms,
+                                        s.fax,
+                                        s.voice,
+                                        s.addressBook,
+                                        s.sentLog,
+                                        s.phrases,
+                                        s.replies,
+                                        s.statistics,
+                                        s.maintenance};
     for (QWidget* screen : hostedScreens) {
         main().showScreen(screen);
         QCoreApplication::processEvents();
@@ -189,13 +197,13 @@ TEST_F(MainWindowTest, TheLostDatabasesStatusLineSitsUnderThePanelWhileShown) {
         EXPECT_EQ(dbstate->width(), panel->width());
         EXPECT_GT(dbstate->height(), 0);
         EXPECT_EQ(dbstate->geometry().bottom(), main().height() - 4 - 1);
-        EXPECT_EQ(screens().Form3->geometry(), panel->rect());
+        EXPECT_EQ(screens().compose->geometry(), panel->rect());
     }
     main().toggleSize();
     main().hideDatabaseLost();
     EXPECT_FALSE(dbstate->isVisible());
     EXPECT_EQ(panel->geometry(), fullPanel);
-    EXPECT_EQ(screens().Form3->geometry(), panel->rect());
+    EXPECT_EQ(screens().compose->geometry(), panel->rect());
 }
 
 // Without a tray icon to come back from, minimising keeps the window on the taskbar.
@@ -236,7 +244,7 @@ TEST_F(MainWindowTest, SizeToggleSwitchesBetweenFullAndCentredFreeWindow) {
             } else {
                 EXPECT_EQ(main().geometry(), full);
             }
-            EXPECT_EQ(screens().Form3->geometry(), child<QWidget>(main(), "Panel1")->rect());
+            EXPECT_EQ(screens().compose->geometry(), child<QWidget>(main(), "Panel1")->rect());
         }
     }
 }
@@ -254,7 +262,7 @@ TEST_P(ExitTest, SavesTheTextThenAsks) {
     const ExitCase& c = GetParam();
     enterAsGuest();
     QTest::mouseClick(child<PictureButton>(main(), "Image24"), Qt::LeftButton);
-    child<QPlainTextEdit>(screens().Form3, "txt")->setPlainText("  明天 开会  ");
+    child<QPlainTextEdit>(screens().compose, "txt")->setPlainText("  明天 开会  ");
     messages->answers = {c.answer};
     QTest::mouseClick(c.byCorner ? child<PictureButton>(main(), "Image7")
                                  : child<PictureButton>(main(), "Image22"),

@@ -26,8 +26,8 @@ TEST(ReplyNoticeTextTest, NamesTheFirstSendersAndCountsTheRest) {
 
 class ReplyNoticeTest : public test::LoginTest {
 protected:
-    TForm2& main() { return *screens().Form2; }
-    TForm6& replies() { return *screens().Form6; }
+    TForm2& main() { return *screens().mainWindow; }
+    TForm6& replies() { return *screens().replies; }
     ApplicationTray& tray() { return *login().findChild<ApplicationTray*>(); }
 
     // Logs in and shows the replies screen, which starts its poll.
@@ -48,7 +48,7 @@ TEST_F(ReplyNoticeTest, RepliesArrivingWhileTheWindowIsAwayAreAnnouncedAndTheCli
     showReplies();
     child<QAction>(login(), "N1")->trigger(); // away: in the tray, or minimised without one
     ASSERT_FALSE(main().isVisible() && !main().isMinimized());
-    main().showScreen(screens().Form3);
+    main().showScreen(screens().compose);
     sim.addReply(std::string(sim::kDemoAccountId), "13800000001", "收到");
     sim.addReply(std::string(sim::kDemoAccountId), "13800000002", "好的");
     fetch();
@@ -66,7 +66,7 @@ TEST_F(ReplyNoticeTest, RepliesArrivingUnderAnotherScreenAreAnnounced) {
     showReplies();
     main().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
-    main().showScreen(screens().Form3);
+    main().showScreen(screens().compose);
     ASSERT_TRUE(replies().isVisible());
     sim.addReply(std::string(sim::kDemoAccountId), "13800000001", "收到");
     fetch();

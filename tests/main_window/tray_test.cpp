@@ -41,7 +41,7 @@ TEST_P(TrayHintTest, BannerShorterThan64BytesBecomesTheHint) {
     const QString banner = c.text.isNull() ? kDefaultBanner : c.text;
     EXPECT_EQ(child<QSystemTrayIcon>(login(), "TrayIcon1")->toolTip(),
               c.isHint ? banner : QString("短信平台"));
-    EXPECT_TRUE(child<QLabel>(screens().Form2, "softname")->text().contains(banner));
+    EXPECT_TRUE(child<QLabel>(screens().mainWindow, "softname")->text().contains(banner));
 }
 
 INSTANTIATE_TEST_SUITE_P(Banners, TrayHintTest, ::testing::ValuesIn(kBanners), [](const auto& info) {
@@ -77,7 +77,7 @@ TEST_F(TrayMenuTest, ExitClosesWithoutSavingTheMessageText) {
     showLogin();
     child<QCheckBox>(login(), "CheckBox2")->click();
     httpLogin();
-    child<QPlainTextEdit>(screens().Form3, "txt")->setPlainText("未保存的短信");
+    child<QPlainTextEdit>(screens().compose, "txt")->setPlainText("未保存的短信");
     messages->shown.clear();
     child<QAction>(login(), "N3")->trigger();
     EXPECT_FALSE(login().isVisible());

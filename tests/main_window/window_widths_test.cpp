@@ -101,18 +101,17 @@ QStringList buttonFaults(QWidget* button, QWidget* window) {
     if (auto* b = qobject_cast<QAbstractButton*>(button)) {
         const CaptionFit fit = captionFit(b);
         if (fit.needed > fit.room)
-            faults << describe(button) + QStringLiteral(" cuts its caption: %1 of %2 pixels")
-                                            .arg(fit.room)
-                                            .arg(fit.needed);
+            faults << describe(button) +
+                          QStringLiteral(" cuts its caption: %1 of %2 pixels").arg(fit.room).arg(fit.needed);
     }
     // A picture button's caption is a label on it.
     for (auto* caption : button->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
         const int needed = caption->fontMetrics().horizontalAdvance(caption->text());
         if (caption->isVisible() && needed > caption->contentsRect().width())
             faults << describe(button) + QStringLiteral(" cuts its caption \"%1\": %2 of %3 pixels")
-                                            .arg(caption->text())
-                                            .arg(caption->contentsRect().width())
-                                            .arg(needed);
+                                             .arg(caption->text())
+                                             .arg(caption->contentsRect().width())
+                                             .arg(needed);
     }
     return faults;
 }
@@ -133,7 +132,8 @@ QStringList layoutFaults(TForm2& window) {
             faults << buttonFaults(w, &window);
     }
     if (QWidget* screen = window.topScreen(); screen->minimumSizeHint().width() > screen->width())
-        faults << describe(screen) + QStringLiteral(" needs %1 pixels").arg(screen->minimumSizeHint().width());
+        faults << describe(screen) +
+                      QStringLiteral(" needs %1 pixels").arg(screen->minimumSizeHint().width());
     return faults;
 }
 
@@ -152,7 +152,7 @@ QList<std::function<void()>> pagesOf(QWidget* screen) {
 
 class MainWindowWidthTest : public test::LoginTest {
 protected:
-    TForm2& main() { return *screens().Form2; }
+    TForm2& main() { return *screens().mainWindow; }
 
     // The demo account may schedule its messages: every control of the screens is shown.
     void enter() {
@@ -175,8 +175,16 @@ TEST_P(WindowWidthsTest, NoButtonCoversAnotherAndNoCaptionIsCut) {
     main().resize(width, kScreenHeight);
     ASSERT_EQ(main().width(), width);
     Screens& s = screens();
-    const QList<QWidget*> hostedScreens{
-        s.Form3, s.Form14, s.f_fax, s.Form12, s.Form4, s.Form8, s.Form5, s.Form6, s.Statistics, s.Form7};
+    const QList<QWidget*> hostedScreens{s.compose,
+                                        s.mms,
+                                        s.fax,
+                                        s.voice,
+                                        s.addressBook,
+                                        s.sentLog,
+                                        s.phrases,
+                                        s.replies,
+                                        s.statistics,
+                                        s.maintenance};
     for (QWidget* screen : hostedScreens) {
         main().showScreen(screen);
         int page = 0;
@@ -184,9 +192,9 @@ TEST_P(WindowWidthsTest, NoButtonCoversAnotherAndNoCaptionIsCut) {
             show();
             QCoreApplication::processEvents();
             const QStringList faults = layoutFaults(main());
-            EXPECT_TRUE(faults.isEmpty()) << screen->objectName().toStdString() << " page " << page
-                                          << " at " << width << " pixels:\n"
-                                          << faults.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(faults.isEmpty())
+                << screen->objectName().toStdString() << " page " << page << " at " << width << " pixels:\n"
+                << faults.join(QLatin1Char('\n')).toStdString();
             ++page;
         }
     }

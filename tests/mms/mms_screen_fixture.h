@@ -12,7 +12,7 @@ namespace parlumo::test {
 // The MMS screen of a program pointed at a simulator; logIn() puts the demo account in place.
 class MmsScreenTest : public LoginTest {
 protected:
-    TForm14& form() { return *screens().Form14; }
+    TForm14& form() { return *screens().mms; }
     template <typename T> T* control(const char* name) { return child<T>(form(), name); }
 
     void logIn(const QString& money = QStringLiteral("10"), const QString& cdj = QStringLiteral("0.3")) {

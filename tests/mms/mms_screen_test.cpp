@@ -1,13 +1,13 @@
 #include "mms/mms_screen.h"
 
 #include "database/database.h"
-#include "sheets/spreadsheet_reader.h"
 #include "main_window/main_window.h"
+#include "memo/number_memo_edit.h"
+#include "sheets/spreadsheet_reader.h"
 #include "sms/phrase_screen.h"
 #include "tests/mms/mms_screen_fixture.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/record_lists.h"
-#include "memo/number_memo_edit.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -194,8 +194,8 @@ TEST_F(MmsScreenTest, InsertPhraseAsksForThePhraseLibrary) {
     EXPECT_EQ(phrases.size(), 1);
 
     control<QPushButton>("btfdy")->click();
-    EXPECT_EQ(child<QWidget>(*screens().Form2, "Panel1")->children().last(),
-              static_cast<QObject*>(screens().Form5));
+    EXPECT_EQ(child<QWidget>(*screens().mainWindow, "Panel1")->children().last(),
+              static_cast<QObject*>(screens().phrases));
 }
 
 class MmsRecordsTest : public MmsScreenTest {

@@ -1,4 +1,5 @@
 #include "database/database.h"
+#include "memo/number_memo_edit.h"
 #include "mms/mms_screen.h"
 #include "service/http.h"
 #include "sms/compose_screen.h"
@@ -8,7 +9,6 @@
 #include "tests/support/marked_ranges.h"
 #include "tests/support/test_certificates.h"
 #include "text/gbk.h"
-#include "memo/number_memo_edit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -187,7 +187,7 @@ TEST_F(MmsSendTest, AnAcceptedSendCarriesThePictureAndIsRecordedBilledAndClearsT
 
     EXPECT_EQ(shown(), QStringList{test::informed(QStringLiteral("提示"), kAccepted)});
     EXPECT_EQ(money(), QStringLiteral("0"));
-    EXPECT_EQ(child<QLabel>(*screens().Form3, "money")->text(), QStringLiteral("0"));
+    EXPECT_EQ(child<QLabel>(*screens().compose, "money")->text(), QStringLiteral("0"));
     EXPECT_TRUE(control<NumberMemoEdit>("mob")->toPlainText().isEmpty());
     EXPECT_EQ(control<QLineEdit>("hm")->text(), QStringLiteral("0"));
 
@@ -281,7 +281,7 @@ TEST_F(MmsSendTest, AnAcceptedTaskThatCannotBeRecordedIsStillBilledAndReported) 
     EXPECT_TRUE(text.contains(QStringLiteral("mms_list"))) << text.toStdString();
     EXPECT_EQ(messages->shown[0].caption, QStringLiteral("提示"));
     EXPECT_EQ(money(), QStringLiteral("9.1"));
-    EXPECT_EQ(child<QLabel>(*screens().Form3, "money")->text(), QStringLiteral("9.1"));
+    EXPECT_EQ(child<QLabel>(*screens().compose, "money")->text(), QStringLiteral("9.1"));
     EXPECT_EQ(control<QLineEdit>("hm")->text(), QStringLiteral("3"));
 }
 

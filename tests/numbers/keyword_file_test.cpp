@@ -3,9 +3,17 @@
 #include "tests/support/program_fixture.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 
 namespace parlumo {
 namespace {
+
+QStringList* captured = nullptr;
+
+void capture(QtMsgType, const QMessageLogContext& context, const QString& text) {
+    if (captured)
+        *captured << QLatin1String(context.category) + QLatin1Char(' ') + text;
+}
 
 using KeywordFileTest = test::ProgramFolderTest;
 
@@ -23,6 +31,23 @@ TEST_F(KeywordFileTest, AMissingOrUnreadableListHoldsNoWords) {
     EXPECT_TRUE(readForbiddenWords(file("keyword.txt")).isEmpty());
     ASSERT_TRUE(QDir(folder()).mkdir("folder.txt"));
     EXPECT_TRUE(readForbiddenWords(file("folder.txt")).isEmpty());
+}
+
+// A list that cannot be read sends unchecked; the debug log of parlumo.numbers says why.
+TEST_F(KeywordFileTest, AnUnreadableListIsTracedInTheNumbersLog) {
+    ASSERT_TRUE(QDir(folder()).mkdir("folder.txt"));
+    QStringList lines;
+    captured = &lines;
+    const QtMessageHandler previous = qInstallMessageHandler(capture);
+    QLoggingCategory::setFilterRules(QStringLiteral("parlumo.numbers.debug=true"));
+    readForbiddenWords(file("folder.txt"));
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    captured = nullptr;
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().startsWith(
+        QStringLiteral("parlumo.numbers reading the forbidden words (the text goes unchecked) failed")))
+        << lines.first().toStdString();
 }
 
 } // namespace

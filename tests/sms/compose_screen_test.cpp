@@ -6,6 +6,7 @@
 #include "core/workers.h"
 #include "database/database.h"
 #include "main_window/main_window.h"
+#include "memo/number_memo_edit.h"
 #include "service/http.h"
 #include "sms/news_fetch.h"
 #include "sms/phrase_screen.h"
@@ -17,7 +18,6 @@
 #include "tests/support/sim_fixture.h"
 #include "text/gbk.h"
 #include "toolkit/picture_button.h"
-#include "memo/number_memo_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,7 +40,7 @@ namespace {
 class ComposeScreenTest : public test::ProgramWithSimulatorTest {
 protected:
     TForm3& form() {
-        TForm3& f = *screens().Form3;
+        TForm3& f = *screens().compose;
         f.batchPause = std::chrono::milliseconds(0);
         f.newsDelay = std::chrono::milliseconds(0);
         return f;
@@ -305,7 +305,7 @@ TEST_F(ComposeScreenTest, ExitDuringASendWarnsAndLogsTheBatchOnItsWay) {
         10000));
     QTest::qWait(300);
     messages->answers = {MessageButton::Ok};
-    QTest::mouseClick(child<PictureButton>(screens().Form2, "Image22"), Qt::LeftButton);
+    QTest::mouseClick(child<PictureButton>(screens().mainWindow, "Image22"), Qt::LeftButton);
     ASSERT_EQ(messages->shown.size(), 1);
     EXPECT_EQ(messages->shown[0].text,
               QString::fromUtf8("真的要退出吗？\r\n短信正在发送中：退出前将等待正在提交的一批完成并记录。"));
@@ -316,16 +316,16 @@ TEST_F(ComposeScreenTest, ExitDuringASendWarnsAndLogsTheBatchOnItsWay) {
 }
 
 TEST_F(ComposeScreenTest, AddressBookAndPhrasesOpenInTheMainWindowUnderTheirButtons) {
-    TForm2& main = *screens().Form2;
+    TForm2& main = *screens().mainWindow;
     const struct {
         QPushButton* button;
         QWidget* screen;
         QWidget* marker;
     } cases[] = {
         {child<QPushButton>(form(), "LbSpeedButton1"),
-         screens().Form4,
+         screens().addressBook,
          child<PictureButton>(main, "Image28")},
-        {child<QPushButton>(form(), "btfdy"), screens().Form5, child<PictureButton>(main, "Image26")}};
+        {child<QPushButton>(form(), "btfdy"), screens().phrases, child<PictureButton>(main, "Image26")}};
     for (const auto& c : cases) {
         c.button->click();
         EXPECT_EQ(c.screen->parentWidget(), child<QWidget>(main, "Panel1"));
@@ -336,7 +336,7 @@ TEST_F(ComposeScreenTest, AddressBookAndPhrasesOpenInTheMainWindowUnderTheirButt
 
 // "Excel 中提取" opens the import dialog modally in the compose screen's mode.
 TEST_F(ComposeScreenTest, SpreadsheetImportOpensTheImportDialogForThisScreen) {
-    TForm9& import = *screens().Form9;
+    TForm9& import = *screens().spreadsheetImport;
     bool shownModal = false;
     QTimer::singleShot(0, &import, [&] {
         shownModal = import.isVisible() && import.isModal();
@@ -364,7 +364,7 @@ TEST_F(ComposeScreenTest, AloneItAsksOtherScreensThroughItsSignals) {
     EXPECT_EQ(import[0][0].toString(), "form3");
     EXPECT_EQ(balance.size(), 1);
     EXPECT_TRUE(requestsTo("/webservice/public/softlogin.asp").empty());
-    EXPECT_FALSE(screens().Form4->isVisible());
+    EXPECT_FALSE(screens().addressBook->isVisible());
 }
 
 TEST_F(ComposeScreenTest, ShowingTheScreenFetchesTheNews) {

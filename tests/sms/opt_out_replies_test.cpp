@@ -27,7 +27,7 @@ protected:
             a.pwd = QStringLiteral("demo2026");
         });
     }
-    TForm6& form() { return *screens().Form6; }
+    TForm6& form() { return *screens().replies; }
     QTableView* grid() { return child<QTableView>(form(), "wwDBGrid1"); }
     QStringList listed(int column) { return test::listedColumn(grid(), column); }
     // A click, and what it reads or writes on the workers done.

@@ -9,9 +9,9 @@
 #include "tests/support/sim_fixture.h"
 #include "tests/support/test_database.h"
 #include "toolkit/picture_button.h"
-#include "voice/voice_screen.h"
 #include "trees/tree_fill.h"
 #include "trees/tree_utils.h"
+#include "voice/voice_screen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,8 +60,8 @@ QStringList listed(const QWidget& screen) {
 
 class PhraseScreenTest : public test::ProgramWithSimulatorTest {
 protected:
-    TForm5& form() { return *screens().Form5; }
-    TForm10& dialog() { return *screens().Form10; }
+    TForm5& form() { return *screens().phrases; }
+    TForm10& dialog() { return *screens().phraseEdit; }
     Database& db() { return *services().database; }
 
     void logIn(const QString& uid = "abc") {
@@ -104,8 +104,8 @@ protected:
     }
     // The main window shows the phrase screen, as its navigation does.
     void showPhrases() {
-        screens().Form2->show();
-        screens().Form2->showScreen(&form());
+        screens().mainWindow->show();
+        screens().mainWindow->showScreen(&form());
         ASSERT_TRUE(treeLoaded(form()));
     }
     void selectGroup(const char* caption) {
@@ -117,9 +117,9 @@ protected:
     }
     void selectRow(int row) { child<QTableWidget>(form(), "DBGrid1")->setCurrentCell(row, 0); }
     // The screen laid over the others in the main window's panel.
-    QObject* shownScreen() { return child<QWidget>(*screens().Form2, "Panel1")->children().last(); }
-    int markerX() { return child<PictureButton>(*screens().Form2, "Image1")->x(); }
-    int buttonX(const char* name) { return child<PictureButton>(*screens().Form2, name)->x(); }
+    QObject* shownScreen() { return child<QWidget>(*screens().mainWindow, "Panel1")->children().last(); }
+    int markerX() { return child<PictureButton>(*screens().mainWindow, "Image1")->x(); }
+    int buttonX(const char* name) { return child<PictureButton>(*screens().mainWindow, name)->x(); }
 };
 
 TEST_F(PhraseScreenTest, ControlsCarryTheProgramsCaptions) {
@@ -218,8 +218,8 @@ TEST_F(PhraseScreenTest, RestoringTheMinimisedWindowKeepsTheList) {
     showPhrases();
     selectGroup("工作");
     ASSERT_EQ(listed(form()), QStringList{"work"});
-    screens().Form2->showMinimized();
-    screens().Form2->showNormal();
+    screens().mainWindow->showMinimized();
+    screens().mainWindow->showNormal();
     ASSERT_TRUE(form().isVisible());
     EXPECT_EQ(listed(form()), QStringList{"work"});
     form().hide();
@@ -337,7 +337,7 @@ TEST_F(PhraseScreenTest, AChosenPhraseLandsInTheTextOfItsScreen) {
     addPhrases({{"第一行\n它's", 0}, {"second", 0}});
     showPhrases();
     auto* grid = child<QTableWidget>(form(), "DBGrid1");
-    auto* txt = child<QPlainTextEdit>(*screens().Form3, "txt");
+    auto* txt = child<QPlainTextEdit>(*screens().compose, "txt");
     const QMenu* menu = child<QMenu>(form(), "PopupMenu2");
     const struct {
         const char* how;
@@ -349,7 +349,7 @@ TEST_F(PhraseScreenTest, AChosenPhraseLandsInTheTextOfItsScreen) {
     } cases[] = {
         {"&T选择",
          [this] { child<QPushButton>(form(), "btsend")->click(); },
-         screens().Form3,
+         screens().compose,
          txt,
          "Image30",
          "第一行它\"s"},
@@ -360,32 +360,32 @@ TEST_F(PhraseScreenTest, AChosenPhraseLandsInTheTextOfItsScreen) {
              QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
              QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
          },
-         screens().Form3,
+         screens().compose,
          txt,
          "Image30",
          "第一行它\"s"},
         {"至：短信",
          [menu] { entry(menu, "至：短信")->trigger(); },
-         screens().Form3,
+         screens().compose,
          txt,
          "Image30",
          "第一行它\"s"},
         {"至：彩信",
          [menu] { entry(menu, "至：彩信")->trigger(); },
-         screens().Form14,
-         child<QPlainTextEdit>(*screens().Form14, "mmstxt"),
+         screens().mms,
+         child<QPlainTextEdit>(*screens().mms, "mmstxt"),
          "Image5",
          "第一行它's"},
         {"至：语音",
          [menu] { entry(menu, "至：语音")->trigger(); },
-         screens().Form12,
-         child<QPlainTextEdit>(*screens().Form12, "v_txt"),
+         screens().voice,
+         child<QPlainTextEdit>(*screens().voice, "v_txt"),
          "Image59",
          "第一行它's"},
     };
     for (const auto& c : cases) {
         c.text->setPlainText("before");
-        screens().Form2->showScreen(&form());
+        screens().mainWindow->showScreen(&form());
         selectRow(1);
         c.choose();
         EXPECT_EQ(c.text->toPlainText(), QString::fromUtf8(c.expected)) << c.how;
@@ -399,18 +399,18 @@ TEST_F(PhraseScreenTest, AChosenPhraseLandsInTheTextOfItsScreen) {
         }
     }
     // The compose screen counts the phrase it received.
-    EXPECT_EQ(child<QLineEdit>(*screens().Form3, "zf")->text(), "6");
+    EXPECT_EQ(child<QLineEdit>(*screens().compose, "zf")->text(), "6");
 }
 
 TEST_F(PhraseScreenTest, WithAnEmptyListThePutActionsDoNothing) {
     logIn();
     showPhrases();
-    child<QPlainTextEdit>(*screens().Form3, "txt")->setPlainText("kept");
+    child<QPlainTextEdit>(*screens().compose, "txt")->setPlainText("kept");
     child<QPushButton>(form(), "btsend")->click();
     for (const char* how : {"至：短信", "至：彩信", "至：语音", "删除"})
         entry(child<QMenu>(form(), "PopupMenu2"), how)->trigger();
     child<QPushButton>(form(), "btde")->click();
-    EXPECT_EQ(child<QPlainTextEdit>(*screens().Form3, "txt")->toPlainText(), "kept");
+    EXPECT_EQ(child<QPlainTextEdit>(*screens().compose, "txt")->toPlainText(), "kept");
     EXPECT_EQ(shownScreen(), &form());
     EXPECT_TRUE(messages->shown.isEmpty());
 }

@@ -3,16 +3,16 @@
 #include "core/account_state.h"
 #include "core/settings.h"
 #include "database/database.h"
-#include "sheets/spreadsheet_reader.h"
 #include "main_window/main_window.h"
+#include "memo/number_memo_edit.h"
 #include "service/http.h"
+#include "sheets/spreadsheet_reader.h"
 #include "sms/compose_screen.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
 #include "toolkit/picture_button.h"
-#include "memo/number_memo_edit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -52,7 +52,7 @@ protected:
             a.pwd = QStringLiteral("demo2026 ");
         });
     }
-    TForm6& form() { return *screens().Form6; }
+    TForm6& form() { return *screens().replies; }
     QTableView* grid() { return child<QTableView>(form(), "wwDBGrid1"); }
     QStringList listed(int column) { return test::listedColumn(grid(), column); }
     QString text(const char* name) { return child<QLineEdit>(form(), name)->text(); }
@@ -307,7 +307,7 @@ TEST_F(RepliesTest, ClosingTheProgramJoinsARunningFetch) {
         a.uid = QStringLiteral("demo");
         a.pwd = QStringLiteral("demo2026");
     });
-    TForm6& replies = *other->screens().Form6;
+    TForm6& replies = *other->screens().replies;
     replies.show();
     replies.LbSpeedButton1Click();
     ASSERT_TRUE(replies.fetching());
@@ -432,10 +432,10 @@ TEST_F(RepliesTest, AnsweringHandsTheTickedNumbersToTheComposeScreen) {
     test::tickRow(grid(), 2);
     test::tickRow(grid(), 0);
     click("btsend");
-    EXPECT_EQ(child<NumberMemoEdit>(*screens().Form3, "mob")->toPlainText(),
+    EXPECT_EQ(child<NumberMemoEdit>(*screens().compose, "mob")->toPlainText(),
               QStringLiteral("13800000001\n13800000003\n"));
-    TForm2& main = *screens().Form2;
-    EXPECT_EQ(child<QWidget>(main, "Panel1")->children().last(), screens().Form3);
+    TForm2& main = *screens().mainWindow;
+    EXPECT_EQ(child<QWidget>(main, "Panel1")->children().last(), screens().compose);
     EXPECT_EQ(child<PictureButton>(main, "Image1")->x(), child<PictureButton>(main, "Image30")->x());
 }
 

@@ -2,15 +2,15 @@
 // that turns it off.
 #include "core/account_state.h"
 #include "core/settings.h"
-#include "database/database.h"
 #include "core/unsaved_journal.h"
+#include "database/database.h"
+#include "memo/number_memo_edit.h"
 #include "records/opt_out_list.h"
 #include "records/sent_log.h"
+#include "sending/send_check.h"
 #include "sms/compose_screen.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/sim_fixture.h"
-#include "memo/number_memo_edit.h"
-#include "sending/send_check.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,7 +26,7 @@ constexpr const char* kGateway = "/sys_port/gateway/index.asp";
 class SendCheckTest : public test::ProgramWithSimulatorTest {
 protected:
     TForm3& form() {
-        TForm3& f = *screens().Form3;
+        TForm3& f = *screens().compose;
         f.batchPause = std::chrono::milliseconds(0);
         return f;
     }
@@ -117,7 +117,15 @@ TEST_F(SendCheckTest, NumbersSentTheSameTextWithinADayAreNamedAndCleanedOut) {
     const QDateTime now(QDate(2026, 3, 2), QTime(12, 0, 0));
     clock->setStart(now);
     const auto sent = [&](const QString& numbers, const QString& text, qint64 secondsAgo) {
-        return SentBatch{"demo", numbers, 1, text, "成功", 1, "0.08", "", newBatchKey(),
+        return SentBatch{"demo",
+                         numbers,
+                         1,
+                         text,
+                         "成功",
+                         1,
+                         "0.08",
+                         "",
+                         newBatchKey(),
                          now.addSecs(-secondsAgo).toString("yyyy-MM-dd HH:mm:ss")};
     };
     SentLog log(*services().database);

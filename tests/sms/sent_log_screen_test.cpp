@@ -3,16 +3,16 @@
 #include "core/account_state.h"
 #include "database/database.h"
 #include "database/database_changes.h"
-#include "sheets/spreadsheet_reader.h"
 #include "main_window/main_window.h"
+#include "memo/number_memo_edit.h"
 #include "mms/mms_screen.h"
+#include "sheets/spreadsheet_reader.h"
 #include "sms/compose_screen.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
 #include "tests/support/test_database.h"
 #include "toolkit/picture_button.h"
-#include "memo/number_memo_edit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         services().account->change([](AccountFields& a) { a.uid = QStringLiteral(" demo "); });
     }
-    TForm8& form() { return *screens().Form8; }
+    TForm8& form() { return *screens().sentLog; }
     QTableView* grid() { return child<QTableView>(form(), "wwDBGrid1"); }
     QStringList listed(const QString& caption) { return test::listedColumn(grid(), caption); }
     QString text(const char* name) { return child<QLineEdit>(form(), name)->text(); }
@@ -262,32 +262,32 @@ TEST_F(SentLogTest, NumbersOfTheTickedBatchesGoToTheComposeAndMmsScreens) {
         click(button);
     EXPECT_EQ(shown(), (QStringList{warned("请选择记录！"), warned("请选择记录！")}));
 
-    child<NumberMemoEdit>(*screens().Form3, "mob")->setPlainText("13900000000");
+    child<NumberMemoEdit>(*screens().compose, "mob")->setPlainText("13900000000");
     test::tickRow(grid(), 2);
     test::tickRow(grid(), 0);
     test::tickRow(grid(), 1);
     click("btsend");
     EXPECT_EQ(
-        child<NumberMemoEdit>(*screens().Form3, "mob")->toPlainText(),
+        child<NumberMemoEdit>(*screens().compose, "mob")->toPlainText(),
         QStringLiteral("13900000000\n13800000001\n13800000002\n13800000004\n13800000005\n13800000003\n"));
-    TForm2& main = *screens().Form2;
-    EXPECT_EQ(child<QWidget>(main, "Panel1")->children().last(), screens().Form3);
+    TForm2& main = *screens().mainWindow;
+    EXPECT_EQ(child<QWidget>(main, "Panel1")->children().last(), screens().compose);
     EXPECT_EQ(child<PictureButton>(main, "Image1")->x(), child<PictureButton>(main, "Image30")->x());
 
     // The MMS screen was left on its records page; the numbers land on its compose page.
-    auto* mmsTree = child<QTreeWidget>(*screens().Form14, "tv1");
+    auto* mmsTree = child<QTreeWidget>(*screens().mms, "tv1");
     mmsTree->setCurrentItem(mmsTree->findItems("发送记录", Qt::MatchExactly | Qt::MatchRecursive).first());
-    ASSERT_EQ(child<QTabWidget>(*screens().Form14, "ppc")->currentWidget(),
-              child<QWidget>(*screens().Form14, "tt2"));
+    ASSERT_EQ(child<QTabWidget>(*screens().mms, "ppc")->currentWidget(),
+              child<QWidget>(*screens().mms, "tt2"));
     test::tickRow(grid(), 0, false);
     click("LbSpeedButton1");
-    EXPECT_EQ(child<NumberMemoEdit>(*screens().Form14, "mob")->toPlainText(),
+    EXPECT_EQ(child<NumberMemoEdit>(*screens().mms, "mob")->toPlainText(),
               QStringLiteral("13800000001\n13800000002\n13800000003\n"));
-    EXPECT_EQ(child<QTabWidget>(*screens().Form14, "ppc")->currentWidget(),
-              child<QWidget>(*screens().Form14, "tt1"));
+    EXPECT_EQ(child<QTabWidget>(*screens().mms, "ppc")->currentWidget(),
+              child<QWidget>(*screens().mms, "tt1"));
     EXPECT_EQ(mmsTree->currentItem()->text(0), "新建彩信");
-    EXPECT_EQ(child<QLineEdit>(*screens().Form14, "hm")->text(), QStringLiteral("3"));
-    EXPECT_EQ(child<QWidget>(main, "Panel1")->children().last(), screens().Form14);
+    EXPECT_EQ(child<QLineEdit>(*screens().mms, "hm")->text(), QStringLiteral("3"));
+    EXPECT_EQ(child<QWidget>(main, "Panel1")->children().last(), screens().mms);
     EXPECT_EQ(child<PictureButton>(main, "Image1")->x(), child<PictureButton>(main, "Image5")->x());
     EXPECT_EQ(messages->shown.size(), 2);
 }
@@ -306,14 +306,14 @@ TEST_F(SentLogTest, RetryOfTheTickedBatchesTakesOnlyTheFailedOnes) {
     test::tickRow(grid(), 3);
     click("resendFailed");
     EXPECT_EQ(shown(), (QStringList{warned("请选择记录！"), warned("选中的记录里没有发送失败的号码！")}));
-    EXPECT_TRUE(child<NumberMemoEdit>(*screens().Form3, "mob")->toPlainText().isEmpty());
+    EXPECT_TRUE(child<NumberMemoEdit>(*screens().compose, "mob")->toPlainText().isEmpty());
 
     test::tickRow(grid(), 2);
     test::tickRow(grid(), 1);
     click("resendFailed");
-    EXPECT_EQ(child<NumberMemoEdit>(*screens().Form3, "mob")->toPlainText(),
+    EXPECT_EQ(child<NumberMemoEdit>(*screens().compose, "mob")->toPlainText(),
               QStringLiteral("13800000003\n13800000004\n13800000005\n"));
-    EXPECT_EQ(child<QWidget>(*screens().Form2, "Panel1")->children().last(), screens().Form3);
+    EXPECT_EQ(child<QWidget>(*screens().mainWindow, "Panel1")->children().last(), screens().compose);
     EXPECT_EQ(messages->shown.size(), 2);
 }
 

@@ -41,8 +41,8 @@ protected:
             a.MaxSmsChars = "70";
         });
     }
-    StatisticsScreen& screen() { return *screens().Statistics; }
-    TForm2& main() { return *screens().Form2; }
+    StatisticsScreen& screen() { return *screens().statistics; }
+    TForm2& main() { return *screens().mainWindow; }
 
     static QString today(const char* time = "10:00:00") {
         return QDate::currentDate().toString(Qt::ISODate) + " " + QString::fromLatin1(time);

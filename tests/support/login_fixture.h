@@ -69,7 +69,7 @@ inline QStringList stateOf(const AccountFields& a) {
 // A program against a simulator, with the login screen at hand.
 class LoginTest : public ProgramWithSimulatorTest {
 protected:
-    TForm1& login() { return *screens().Form1; }
+    TForm1& login() { return *screens().login; }
 
     // Writes a setting; before program() it is what the program starts with.
     void writeSetting(const QString& section, const QString& key, const QString& value) const {

@@ -15,7 +15,7 @@ namespace parlumo::test {
 // The voice screen of a whole program against a simulator, logged in as the demo account.
 class VoiceScreenTest : public ProgramWithSimulatorTest {
 protected:
-    TForm12& form() { return *screens().Form12; }
+    TForm12& form() { return *screens().voice; }
 
     void logIn(const QString& money = QStringLiteral("100"), const QString& vdj = QStringLiteral("0.2")) {
         services().account->change([&](AccountFields& a) {
@@ -50,8 +50,8 @@ protected:
 
     // The rows of `vlist`, one list of texts per row, oldest first.
     QList<QStringList> vlistRows() {
-        QSqlQuery rows = services().database->execute(
-            SqlText(QStringLiteral("select uid,snum,mode,fcount,vno,tmoney,vtxt,vfile,tag from vlist order by vid")));
+        QSqlQuery rows = services().database->execute(SqlText(
+            QStringLiteral("select uid,snum,mode,fcount,vno,tmoney,vtxt,vfile,tag from vlist order by vid")));
         QList<QStringList> result;
         while (rows.next()) {
             QStringList row;

@@ -108,7 +108,7 @@ TEST_F(VoiceRecordsTest, AClickOnARecordOpensItsProgressAndAClickInAnEmptyListDo
     addRecord("demo", "V5", "5", "b.wav", daysAgo(0));
     child<QPushButton>(form(), "LbSpeedButton10")->click();
     const QRect second = grid()->visualRect(grid()->model()->index(1, 0));
-    QDialog* dialog = screens().Form13;
+    QDialog* dialog = screens().voiceProgress;
     QStringList shown;
     EXPECT_TRUE(test::whileModalShows(
         dialog,

@@ -1,5 +1,6 @@
 #include "voice/voice_task_page.h"
 
+#include "memo/number_memo_edit.h"
 #include "sheets/spreadsheet_reader.h"
 #include "sms/compose_screen.h"
 #include "tests/support/exchanges.h"
@@ -8,7 +9,6 @@
 #include "tests/voice/voice_fixture.h"
 #include "text/excerpt.h"
 #include "text/gbk.h"
-#include "memo/number_memo_edit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -237,7 +237,7 @@ TEST_F(VoiceTaskPageTest, TheBalanceReachesTheAccountPanel) {
     v_txt()->setPlainText("请按时参加会议");
     scriptVoice(test::soapResult("V20261211000001"));
     ASSERT_TRUE(clickAndWait("LbSpeedButton2"));
-    EXPECT_EQ(child<QLabel>(*screens().Form3, "money")->text(), QStringLiteral("9.8"));
+    EXPECT_EQ(child<QLabel>(*screens().compose, "money")->text(), QStringLiteral("9.8"));
 }
 
 TEST_F(VoiceTaskPageTest, ARecordingTaskStoresTheFileNameAndTheText) {

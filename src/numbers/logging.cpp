@@ -1,0 +1,7 @@
+#include "numbers/logging.h"
+
+namespace parlumo {
+
+Q_LOGGING_CATEGORY(numbersLog, "parlumo.numbers", QtInfoMsg)
+
+} // namespace parlumo
