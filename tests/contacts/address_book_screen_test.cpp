@@ -3,17 +3,18 @@
 #include "contacts/import_dialog.h"
 #include "core/account_state.h"
 #include "database/database.h"
+#include "dialogs/opt_out_dialog.h"
+#include "main_window/main_window.h"
+#include "memo/number_memo_edit.h"
+#include "mms/mms_screen.h"
 #include "records/opt_out_list.h"
 #include "sheets/spreadsheet_reader.h"
-#include "main_window/main_window.h"
-#include "mms/mms_screen.h"
 #include "sms/compose_screen.h"
+#include "tests/support/engines.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
 #include "tests/support/test_database.h"
-#include "memo/number_memo_edit.h"
-#include "dialogs/opt_out_dialog.h"
 #include "trees/tree_utils.h"
 
 #include <QApplication>
@@ -127,6 +128,7 @@ protected:
     }
 };
 
+PARLUMO_ON_BOTH_ENGINES(AddressBookTest);
 TEST_F(AddressBookTest, ShowsItsControlsAndListsAllOfTheAccountsContacts) {
     addGroup(1, 0, "朋友");
     addGroup(2, 1, "同学");

@@ -4,15 +4,16 @@
 #include "contacts/import_dialog.h"
 #include "core/account_state.h"
 #include "database/database.h"
+#include "exchange/job_progress_dialog.h"
 #include "sheets/spreadsheet_writer.h"
 #include "sms/compose_screen.h"
 #include "voice/voice_screen.h"
-#include "exchange/job_progress_dialog.h"
 
+#include "memo/number_memo_edit.h"
+#include "tests/support/engines.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/test_database.h"
 #include "tests/support/xlsx_parts.h"
-#include "memo/number_memo_edit.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -142,6 +143,7 @@ protected:
     }
 };
 
+PARLUMO_ON_BOTH_ENGINES(ImportDialogTest);
 TEST_F(ImportDialogTest, EachOpenerShowsTheOneImportButtonOfItsModeWord) {
     const struct {
         Opener opener;

@@ -6,12 +6,13 @@
 #include "mms/mms_screen.h"
 #include "sms/compose_screen.h"
 #include "sms/phrase_edit_dialog.h"
-#include "tests/support/sim_fixture.h"
+#include "tests/support/engines.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/test_database.h"
 #include "toolkit/picture_button.h"
-#include "voice/voice_screen.h"
 #include "trees/tree_fill.h"
 #include "trees/tree_utils.h"
+#include "voice/voice_screen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,6 +123,7 @@ protected:
     int buttonX(const char* name) { return child<PictureButton>(*screens().Form2, name)->x(); }
 };
 
+PARLUMO_ON_BOTH_ENGINES(PhraseScreenTest);
 TEST_F(PhraseScreenTest, ControlsCarryTheProgramsCaptions) {
     TForm5& f = form();
     EXPECT_EQ(f.windowTitle(), QString::fromUtf8("短语管理"));

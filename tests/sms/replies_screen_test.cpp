@@ -3,16 +3,17 @@
 #include "core/account_state.h"
 #include "core/settings.h"
 #include "database/database.h"
-#include "sheets/spreadsheet_reader.h"
 #include "main_window/main_window.h"
+#include "memo/number_memo_edit.h"
 #include "service/http.h"
+#include "sheets/spreadsheet_reader.h"
 #include "sms/compose_screen.h"
+#include "tests/support/engines.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
 #include "toolkit/picture_button.h"
-#include "memo/number_memo_edit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -99,6 +100,7 @@ protected:
     }
 };
 
+PARLUMO_ON_BOTH_ENGINES(RepliesTest);
 TEST_F(RepliesTest, ShowingListsTheAccountsRepliesAndStartsThePoll) {
     addStored("13800000001", "mine");
     addStored("13800000002", "theirs", "other");

@@ -2,15 +2,16 @@
 // that turns it off.
 #include "core/account_state.h"
 #include "core/settings.h"
-#include "database/database.h"
 #include "core/unsaved_journal.h"
+#include "database/database.h"
+#include "memo/number_memo_edit.h"
 #include "records/opt_out_list.h"
 #include "records/sent_log.h"
-#include "sms/compose_screen.h"
-#include "tests/support/exchanges.h"
-#include "tests/support/sim_fixture.h"
-#include "memo/number_memo_edit.h"
 #include "sending/send_check.h"
+#include "sms/compose_screen.h"
+#include "tests/support/engines.h"
+#include "tests/support/exchanges.h"
+#include "tests/support/program_fixture.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -70,6 +71,7 @@ protected:
         QStringLiteral("13800000001\n123456789\n13800000002\n1380000000a\n13800000001\n\n13900000009");
 };
 
+PARLUMO_ON_BOTH_ENGINES(SendCheckTest);
 TEST_F(SendCheckTest, TheSummaryCountsWhatWouldBeLostAndCleaningSendsTheRest) {
     logIn();
     OptOutList(*services().database, "demo").add({"13900000009"});
@@ -117,7 +119,15 @@ TEST_F(SendCheckTest, NumbersSentTheSameTextWithinADayAreNamedAndCleanedOut) {
     const QDateTime now(QDate(2026, 3, 2), QTime(12, 0, 0));
     clock->setStart(now);
     const auto sent = [&](const QString& numbers, const QString& text, qint64 secondsAgo) {
-        return SentBatch{"demo", numbers, 1, text, "成功", 1, "0.08", "", newBatchKey(),
+        return SentBatch{"demo",
+                         numbers,
+                         1,
+                         text,
+                         "成功",
+                         1,
+                         "0.08",
+                         "",
+                         newBatchKey(),
                          now.addSecs(-secondsAgo).toString("yyyy-MM-dd HH:mm:ss")};
     };
     SentLog log(*services().database);

@@ -3,16 +3,17 @@
 #include "core/account_state.h"
 #include "database/database.h"
 #include "database/database_changes.h"
-#include "sheets/spreadsheet_reader.h"
 #include "main_window/main_window.h"
+#include "memo/number_memo_edit.h"
 #include "mms/mms_screen.h"
+#include "sheets/spreadsheet_reader.h"
 #include "sms/compose_screen.h"
+#include "tests/support/engines.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
 #include "tests/support/test_database.h"
 #include "toolkit/picture_button.h"
-#include "memo/number_memo_edit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -95,6 +96,7 @@ protected:
     }
 };
 
+PARLUMO_ON_BOTH_ENGINES(SentLogTest);
 TEST_F(SentLogTest, FirstShowListsTheAccountsNewestBatchesAndKeepsThatList) {
     addBatch("one");
     addBatch("two", "失败");
@@ -382,6 +384,7 @@ TEST_F(SentLogTest, TheCurrentBatchsNumbersGoToATextFileAndTheClipboard) {
 // without a restart.
 using ServerSentLogTest = SentLogTest;
 
+PARLUMO_SERVER_ALONE(ServerSentLogTest);
 TEST_F(ServerSentLogTest, AServerThatGoesAwayIsReportedAndTheNextSearchAfterItsReturnLists) {
     addBatch("kept");
     form().show();
