@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "main_window/main_window.h"
 #include "service/http.h"
+#include "tests/support/engines.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
 #include "tests/support/login_fixture.h"
@@ -259,6 +260,7 @@ int sendRows(const QString& path) {
     return rows;
 }
 
+PARLUMO_CASE_ON_BOTH_ENGINES(MaintenanceTest, DatabaseCopyReplacesAnExistingFile);
 // On a team's database too (see CMakeLists.txt): the copy is a database file all the same.
 TEST_F(MaintenanceTest, DatabaseCopyReplacesAnExistingFile) {
     services().database->execute(SqlText("insert into send (uid,msg) values ('demo','备份')"));

@@ -6,8 +6,8 @@
 #include "database/database.h"
 #include "main_window/main_window.h"
 #include "sms/replies_screen.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/record_lists.h"
-#include "tests/support/sim_fixture.h"
 #include "tests/support/tcp_proxy.h"
 #include "tests/support/test_database.h"
 

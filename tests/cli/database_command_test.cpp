@@ -4,7 +4,8 @@
 #include "database/schema.h"
 #include "database/sql_dialect.h"
 #include "database/transaction.h"
-#include "tests/support/program_fixture.h"
+#include "tests/support/engines.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/test_database.h"
 
 #include <QDir>
@@ -107,9 +108,7 @@ protected:
     }
 
     // What names the database on parlumo-db's command line.
-    static QString argument(const DatabaseLocation& location) {
-        return location.describe();
-    }
+    static QString argument(const DatabaseLocation& location) { return location.describe(); }
 
     // A new file with rows in every table: the values of each column run through a text with
     // quotes, a line break and Chinese, NULL and an empty text (or a number, the largest group
@@ -151,6 +150,7 @@ protected:
     }
 };
 
+PARLUMO_ON_BOTH_ENGINES(DatabaseCommandTest);
 // A file into the database under test (a file, or a database of the cluster) and back into a new
 // file: every row of every table, with its keys and group numbers; the address book's search
 // finds the contacts through its index on both; new rows get the next keys.
@@ -238,6 +238,7 @@ TEST_F(DatabaseCommandTest, ACopyThatFailsLeavesNoNewFileAndAnExistingOneAsItWas
     EXPECT_EQ(readBytes("existing/db.db"), before);
 }
 
+PARLUMO_FILE_ONLY_CASE(DatabaseCommandTest, WrongCommandLinesAndDatabasesThatCannotBeOpened);
 TEST_F(DatabaseCommandTest, WrongCommandLinesAndDatabasesThatCannotBeOpened) {
     fillEveryTable(file("source.db"), 3);
     const struct {

@@ -1,9 +1,10 @@
 // parlumo-send run as a real process against the in-process simulator.
 #include "core/settings.h"
-#include "records/contact_rows.h"
 #include "database/database.h"
 #include "database/schema.h"
-#include "tests/support/login_fixture.h"
+#include "records/contact_rows.h"
+#include "tests/support/scripted_replies.h"
+#include "tests/support/sim_fixture.h"
 #include "tests/support/test_database.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "contacts/address_book_rules.h"
 
 #include "database/database.h"
+#include "tests/support/engines.h"
 #include "tests/support/program_fixture.h"
 
 #include <QSqlQuery>
@@ -64,6 +65,7 @@ protected:
     Database db;
 };
 
+PARLUMO_ON_BOTH_ENGINES(ContactStatementsTest);
 // The root lists every contact of the account; a group only those filed directly in it.
 TEST_F(ContactStatementsTest, GroupListsTheAccountsContactsFiledInIt) {
     EXPECT_EQ(numbers(AddressBook::inGroup(db.dialect(), " abc ", 0)),

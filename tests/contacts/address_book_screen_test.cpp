@@ -10,6 +10,7 @@
 #include "records/opt_out_list.h"
 #include "sheets/spreadsheet_reader.h"
 #include "sms/compose_screen.h"
+#include "tests/support/engines.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
@@ -127,6 +128,7 @@ protected:
     }
 };
 
+PARLUMO_ON_BOTH_ENGINES(AddressBookTest);
 TEST_F(AddressBookTest, ShowsItsControlsAndListsAllOfTheAccountsContacts) {
     addGroup(1, 0, "朋友");
     addGroup(2, 1, "同学");

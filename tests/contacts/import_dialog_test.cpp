@@ -10,6 +10,7 @@
 #include "voice/voice_screen.h"
 
 #include "memo/number_memo_edit.h"
+#include "tests/support/engines.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/test_database.h"
 #include "tests/support/xlsx_parts.h"
@@ -142,6 +143,7 @@ protected:
     }
 };
 
+PARLUMO_ON_BOTH_ENGINES(ImportDialogTest);
 TEST_F(ImportDialogTest, EachOpenerShowsTheOneImportButtonOfItsModeWord) {
     const struct {
         Opener opener;

@@ -4,7 +4,8 @@
 #include "database/database.h"
 #include "sheets/spreadsheet_writer.h"
 
-#include "tests/support/program_fixture.h"
+#include "tests/support/engines.h"
+#include "tests/support/folder_fixture.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -66,6 +67,7 @@ protected:
     Workers workers{2};
 };
 
+PARLUMO_ON_BOTH_ENGINES(SheetImportTest);
 TEST_F(SheetImportTest, ContactsGoInOneTransactionThatACancelRollsBack) {
     SheetImport cancelled(workers, file("book.xlsx"), database, {"demo", 3});
     EXPECT_EQ(run(cancelled, 500).outcome, SheetImport::Outcome::Cancelled);

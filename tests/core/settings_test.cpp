@@ -1,6 +1,7 @@
 #include "core/settings.h"
 
-#include "tests/support/program_fixture.h"
+#include "tests/support/folder_fixture.h"
+#include "text/error.h"
 
 #include <QFile>
 #include <sys/stat.h>

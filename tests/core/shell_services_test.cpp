@@ -1,6 +1,7 @@
 #include "core/shell_services.h"
 
-#include "tests/support/program_fixture.h"
+#include "tests/support/folder_fixture.h"
+#include "tests/support/recording_shell.h"
 
 #include <QDir>
 #include <QFile>

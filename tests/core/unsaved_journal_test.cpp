@@ -1,6 +1,7 @@
 #include "core/unsaved_journal.h"
 
 #include "database/database.h"
+#include "tests/support/engines.h"
 #include "tests/support/test_database.h"
 
 #include <QCoreApplication>
@@ -29,13 +30,15 @@ SentBatch keptBatch(const QString& numbers, const QString& time = "2026-03-01 10
 }
 
 KeptReply keptReply(const QString& number, const QString& text, bool optOut = false) {
-    return KeptReply{"demo", ReceivedReply{number, text, "106", QString()}, "2026-03-01 10:05:00", newReplyKey(), optOut};
+    return KeptReply{
+        "demo", ReceivedReply{number, text, "106", QString()}, "2026-03-01 10:05:00", newReplyKey(), optOut};
 }
 
 class UnsavedJournalTest : public ::testing::Test {
 protected:
     UnsavedJournalTest()
-        : db(test::onPostgresql() ? test::newClusterDatabase() : DatabaseLocation::file(dir.filePath("db.db"))) {
+        : db(test::onPostgresql() ? test::newClusterDatabase()
+                                  : DatabaseLocation::file(dir.filePath("db.db"))) {
         db.createIfMissing();
     }
     ~UnsavedJournalTest() override { workers.stop(); }
@@ -80,6 +83,7 @@ protected:
     Workers workers{2};
 };
 
+PARLUMO_ON_BOTH_ENGINES(UnsavedJournalTest);
 // A batch goes in with the time and operator it was sent with, the replies as fetched, a reply
 // asking for no further messages puts its number on the opt-out list; the file is then gone.
 TEST_F(UnsavedJournalTest, KeptRowsGoInWithTheirTimeAndLeaveTheFile) {
@@ -89,8 +93,9 @@ TEST_F(UnsavedJournalTest, KeptRowsGoInWithTheirTimeAndLeaveTheFile) {
     EXPECT_FALSE(journal.isEmpty());
 
     EXPECT_EQ(flush(journal), std::pair(1, 2));
-    EXPECT_EQ(column("select mobno || '|' || num || '|' || intime || '|' || operator || '|' || tag from send"),
-              QStringList{QString::fromUtf8("13800000001,13800000002|2|2026-03-01 10:00:00|lin@desk-7|成功")});
+    EXPECT_EQ(
+        column("select mobno || '|' || num || '|' || intime || '|' || operator || '|' || tag from send"),
+        QStringList{QString::fromUtf8("13800000001,13800000002|2|2026-03-01 10:00:00|lin@desk-7|成功")});
     EXPECT_EQ(column("select mobno || '|' || msg || '|' || intime from backsms order by mobno"),
               (QStringList{QString::fromUtf8("13900000001|好的|2026-03-01 10:05:00"),
                            "13900000002|TD|2026-03-01 10:05:00"}));
@@ -186,6 +191,7 @@ TEST_F(UnsavedJournalTest, TheFileIsReadableByTheUserAlone) {
 // The team's server going away and coming back: rows kept meanwhile go in once it answers.
 using ServerUnsavedJournalTest = UnsavedJournalTest;
 
+PARLUMO_SERVER_ALONE(ServerUnsavedJournalTest);
 TEST_F(ServerUnsavedJournalTest, RowsKeptWhileTheServerIsAwayGoInWhenItIsBack) {
     UnsavedJournal journal(path(), workers, db);
     ASSERT_TRUE(journal.keep(keptBatch("13800000001")));

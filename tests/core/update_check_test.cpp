@@ -1,15 +1,17 @@
 // The update check: the version file's rule and the worker that acts on it.
 #include "core/update_check.h"
 #include "core/version.h"
+#include "core/workers.h"
 #include "tests/support/faults.h"
-#include "tests/support/login_fixture.h"
+#include "tests/support/recording_shell.h"
+#include "tests/support/scripted_replies.h"
+#include "tests/support/sim_fixture.h"
 #include "text/split_fields.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTest>
 #include <optional>
 
 namespace parlumo {
@@ -129,26 +131,6 @@ TEST_F(UpdateCheckTest, StoppedDuringTheWaitDoesNothing) {
     check.stop();
     EXPECT_TRUE(requestsTo("/download/bexol.txt").empty());
     EXPECT_TRUE(shell.calls.isEmpty());
-}
-
-using LoginUpdateCheckTest = test::LoginTest;
-
-// The login screen's first show starts the check against the update host's version file.
-TEST_F(LoginUpdateCheckTest, FirstShowStartsTheCheck) {
-    sim::Settings settings = sim.settings();
-    settings.offeredVersion = "4.5.0.0";
-    sim.setSettings(settings);
-    ASSERT_TRUE(QDir().mkpath(file("updatedir/x")));
-    login().updateCheckDelay = std::chrono::milliseconds(0);
-    showLogin();
-    const QDeadlineTimer deadline(20000);
-    while (QFileInfo::exists(file("updatedir")) && !deadline.hasExpired())
-        QTest::qWait(20);
-    login().stopUpdateCheck();
-    EXPECT_EQ(requestsTo("/download/bexol.txt").size(), 1u);
-    ASSERT_EQ(shell->calls.size(), 1);
-    EXPECT_EQ(shell->calls[0].target, file("Update.exe"));
-    EXPECT_TRUE(messages->shown.isEmpty());
 }
 
 } // namespace

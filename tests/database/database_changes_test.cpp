@@ -4,7 +4,7 @@
 #include "database/database.h"
 #include "database/database_changes.h"
 
-#include "tests/support/program_fixture.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/test_database.h"
 
 #include <QTest>

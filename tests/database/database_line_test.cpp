@@ -6,7 +6,7 @@
 #include "database/database_changes.h"
 #include "database/transaction.h"
 
-#include "tests/support/program_fixture.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/tcp_proxy.h"
 #include "tests/support/test_database.h"
 

@@ -1,7 +1,7 @@
 #include "database/database_startup.h"
 
 #include "database/database.h"
-#include "tests/support/program_fixture.h"
+#include "tests/support/folder_fixture.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,8 @@
 #include "database/conditions.h"
 #include "database/database.h"
 
-#include "tests/support/program_fixture.h"
+#include "tests/support/engines.h"
+#include "tests/support/folder_fixture.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -37,6 +38,7 @@ protected:
     Database db;
 };
 
+PARLUMO_ON_BOTH_ENGINES(DatabaseTest);
 TEST_F(DatabaseTest, DateRangeIsStrictAtBothEnds) {
     insertSend("u", "before", "2008-11-26 23:59:59");
     insertSend("u", "midnight", "2008-11-27 00:00:00");
@@ -213,6 +215,7 @@ TEST_F(DatabaseTest, AWorkerKeepsOneConnectionForItsLife) {
     EXPECT_EQ(column(SqlText("select count(*) from send")), QStringList{"2"});
 }
 
+PARLUMO_FILE_ONLY_CASE(DatabaseTest, ACommittedRowIsInTheFilesBeforeTheConnectionCloses);
 // What a program ending at any moment leaves on disk: the file and its write-ahead log as they
 // are while the connection is still open.
 TEST_F(DatabaseTest, ACommittedRowIsInTheFilesBeforeTheConnectionCloses) {
@@ -225,6 +228,7 @@ TEST_F(DatabaseTest, ACommittedRowIsInTheFilesBeforeTheConnectionCloses) {
     EXPECT_EQ(rows.value(0).toString(), QStringLiteral("kept"));
 }
 
+PARLUMO_FILE_ONLY_CASE(DatabaseTest, AnOlderFileOpensWithTheLogAndNormalSyncing);
 // A file written by an older build without the write-ahead log opens with it, its rows intact.
 TEST_F(DatabaseTest, AnOlderFileOpensWithTheLogAndNormalSyncing) {
     db.insert(SqlText("insert into send (uid,msg) values ('u','old')"));
@@ -260,6 +264,7 @@ TEST_F(DatabaseTest, FailedStatementRaisesWithTheReason) {
     }
 }
 
+PARLUMO_FILE_ONLY_CASE(DatabaseTest, FileIsCreatedReadableByTheUserAlone);
 TEST_F(DatabaseTest, FileIsCreatedReadableByTheUserAlone) {
     db.createIfMissing();
     struct stat st {};

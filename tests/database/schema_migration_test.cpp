@@ -1,12 +1,12 @@
 // The layout version of the database file and the migrations from every earlier layout.
-#include "records/address_book.h"
 #include "database/database.h"
 #include "database/schema.h"
 #include "database/schema_migration.h"
 #include "database/sql_dialect.h"
+#include "records/address_book.h"
 
 #include "tests/support/earlier_layouts.h"
-#include "tests/support/program_fixture.h"
+#include "tests/support/folder_fixture.h"
 
 #include <QFile>
 #include <QSqlQuery>

@@ -2,12 +2,13 @@
 
 #include "core/account_state.h"
 #include "database/database.h"
+#include "memo/number_memo_edit.h"
 #include "records/opt_out_list.h"
 #include "sheets/spreadsheet_reader.h"
 #include "tests/support/controls.h"
+#include "tests/support/engines.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/program_fixture.h"
-#include "memo/number_memo_edit.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -25,6 +26,7 @@ protected:
     OptOutList list() { return OptOutList(*services().database, "demo"); }
 };
 
+PARLUMO_ON_BOTH_ENGINES(OptOutDialogTest);
 TEST_F(OptOutDialogTest, ShowsTheListAndSavingMakesItTheMemosNumbers) {
     list().add({"13800000001", "13800000002"});
     OptOutDialog dialog(services());

@@ -2,7 +2,7 @@
 
 #include "database/database.h"
 #include "records/media_task_lists.h"
-#include "tests/support/program_fixture.h"
+#include "tests/support/folder_fixture.h"
 
 #include <QSqlQuery>
 

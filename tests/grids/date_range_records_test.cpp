@@ -5,6 +5,7 @@
 #include "core/workers.h"
 #include "database/database.h"
 #include "sheets/spreadsheet_reader.h"
+#include "tests/support/engines.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/record_lists.h"
@@ -76,6 +77,7 @@ protected:
     DateRangeRecords* records = nullptr;
 };
 
+PARLUMO_ON_BOTH_ENGINES(DateRangeRecordsTest);
 TEST_F(DateRangeRecordsTest, ListsTheAccountsRecordsStrictlyInsideTheDaysNewestFirst) {
     addRecord(QStringLiteral("demo"), QStringLiteral("1"), QStringLiteral("2026-12-01 00:00:00"));
     addRecord(QStringLiteral("demo"), QStringLiteral("2"), QStringLiteral("2026-12-01 00:00:01"));

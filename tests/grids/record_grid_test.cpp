@@ -2,6 +2,7 @@
 
 #include "core/workers.h"
 #include "database/database.h"
+#include "tests/support/engines.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/record_lists.h"
 
@@ -52,11 +53,12 @@ protected:
         return config;
     }
     RecordGrid& make(RecordListConfig config = sentConfig()) {
-        grid = std::make_unique<RecordGrid>(database,
-                                            workers,
-                                            std::move(config),
-                                            RecordGridControls{view, allmobno, selmobno, selectAll, nullptr, nullptr, &messages},
-                                            nullptr);
+        grid = std::make_unique<RecordGrid>(
+            database,
+            workers,
+            std::move(config),
+            RecordGridControls{view, allmobno, selmobno, selectAll, nullptr, nullptr, &messages},
+            nullptr);
         return *grid;
     }
 
@@ -145,6 +147,7 @@ protected:
     std::unique_ptr<RecordGrid> grid;
 };
 
+PARLUMO_ON_BOTH_ENGINES(RecordGridTest);
 TEST_F(RecordGridTest, ModelKeepsTheItemModelRulesThroughEveryChange) {
     addRows(600);
     addRows(100, QStringLiteral("b"));
@@ -209,7 +212,8 @@ TEST_F(RecordGridTest, ALongListShowsItsFirstPageAtOnceAndTheRestOnceCounted) {
     EXPECT_EQ(selmobno->text(), QStringLiteral("1"));
     EXPECT_EQ(grid->currentKey(), 1000);
     EXPECT_EQ(grid->model().tickedKeys(), QList<qint64>{999});
-    EXPECT_EQ(test::readValue(grid->model(), 999, QStringLiteral("msg")).toString(), QStringLiteral("message 0"));
+    EXPECT_EQ(test::readValue(grid->model(), 999, QStringLiteral("msg")).toString(),
+              QStringLiteral("message 0"));
 
     // A list of one page is listed whole at once.
     grid->open({SqlText(QStringLiteral("select * from send where sid<=256")), QStringLiteral("sid")});
@@ -335,7 +339,8 @@ TEST_F(RecordGridTest, RowsListedTwiceUnderOneKeyAreTickedRowByRow) {
     model.setTicked(2, true);
     model.setTicked(0, true);
     EXPECT_EQ(selmobno->text(), QStringLiteral("3"));
-    EXPECT_EQ(model.tickedReader({QStringLiteral("tname")})(), (QList<QStringList>{QStringList{"甲"}, QStringList{""}, QStringList{"乙"}}));
+    EXPECT_EQ(model.tickedReader({QStringLiteral("tname")})(),
+              (QList<QStringList>{QStringList{"甲"}, QStringList{""}, QStringList{"乙"}}));
     EXPECT_EQ(model.tickedNumbersReader()(), (QStringList{"13800000001", "13800000000", "13800000001"}));
     EXPECT_EQ(model.tickedKeys(), (QList<qint64>{2, 1}));
 
@@ -360,7 +365,8 @@ TEST_F(RecordGridTest, AFailedStatementLeavesTheListEmpty) {
     grid->open({SqlText(QStringLiteral("select * from send where nosuchcolumn=1")), QStringLiteral("sid")});
     ASSERT_TRUE(test::waitUntilRead(grid->model()));
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("nosuchcolumn"))) << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("nosuchcolumn")))
+        << messages.shown[0].text.toStdString();
     EXPECT_EQ(grid->model().rowCount(), 0);
     EXPECT_EQ(allmobno->text(), QStringLiteral("0"));
     EXPECT_EQ(selmobno->text(), QStringLiteral("0"));
@@ -377,8 +383,10 @@ TEST_F(RecordGridTest, AListThatCannotBeCountedSaysWhyAndShowsNoFalseTotal) {
     const auto openWhileTheTableGoes = [this](const std::function<void()>& open) {
         std::binary_semaphore held{0};
         QSignalSpy opened(&grid->model(), &RecordListModel::opened);
-        const QMetaObject::Connection hold = QObject::connect(
-            &grid->model(), &RecordListModel::opened, [this, &held] { workers.run([&held] { held.acquire(); }); });
+        const QMetaObject::Connection hold =
+            QObject::connect(&grid->model(), &RecordListModel::opened, [this, &held] {
+                workers.run([&held] { held.acquire(); });
+            });
         open();
         ASSERT_TRUE(opened.wait(30000));
         QObject::disconnect(hold);
@@ -396,7 +404,8 @@ TEST_F(RecordGridTest, AListThatCannotBeCountedSaysWhyAndShowsNoFalseTotal) {
     };
     openWhileTheTableGoes([this] { grid->open(newestOf(QStringLiteral("a"))); });
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("send"))) << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("send")))
+        << messages.shown[0].text.toStdString();
 
     openWhileTheTableGoes([this] { grid->reopenQuietly(); });
     EXPECT_EQ(messages.shown.size(), 1);
@@ -550,13 +559,15 @@ TEST_F(RecordGridTest, AMillionRowListReachesEveryRowAtOnce) {
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(grid->currentRow(), last);
     EXPECT_EQ(grid->currentKey(), 1);
-    EXPECT_EQ(test::readValue(grid->model(), last, QStringLiteral("msg")).toString(), QStringLiteral("message 0"));
+    EXPECT_EQ(test::readValue(grid->model(), last, QStringLiteral("msg")).toString(),
+              QStringLiteral("message 0"));
     grid->next();
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(grid->currentRow(), last);
     grid->previous();
     EXPECT_EQ(grid->currentKey(), 2);
-    EXPECT_EQ(test::readValue(grid->model(), last - 1, QStringLiteral("msg")).toString(), QStringLiteral("message 1"));
+    EXPECT_EQ(test::readValue(grid->model(), last - 1, QStringLiteral("msg")).toString(),
+              QStringLiteral("message 1"));
 
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(grid->currentKey(), kMillionRows);

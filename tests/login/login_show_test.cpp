@@ -1,15 +1,18 @@
 // The first show of the login screen: the settings it reads, the registration button and the
-// background picture.
+// background picture, and the update check it starts.
 #include "main_window/main_window.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/test_database.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 #include <functional>
 
 namespace parlumo {
@@ -193,6 +196,26 @@ TEST_F(LoginBackgroundTest, MissingPictureIsReportedAndTheScreenStaysUsable) {
     logInAsDemo();
     EXPECT_TRUE(messages->shown.isEmpty());
     EXPECT_TRUE(screens().mainWindow->isVisible());
+}
+
+using LoginUpdateCheckTest = test::LoginTest;
+
+// The login screen's first show starts the check against the update host's version file.
+TEST_F(LoginUpdateCheckTest, FirstShowStartsTheCheck) {
+    sim::Settings settings = sim.settings();
+    settings.offeredVersion = "4.5.0.0";
+    sim.setSettings(settings);
+    ASSERT_TRUE(QDir().mkpath(file("updatedir/x")));
+    login().updateCheckDelay = std::chrono::milliseconds(0);
+    showLogin();
+    const QDeadlineTimer deadline(20000);
+    while (QFileInfo::exists(file("updatedir")) && !deadline.hasExpired())
+        QTest::qWait(20);
+    login().stopUpdateCheck();
+    EXPECT_EQ(requestsTo("/download/bexol.txt").size(), 1u);
+    ASSERT_EQ(shell->calls.size(), 1);
+    EXPECT_EQ(shell->calls[0].target, file("Update.exe"));
+    EXPECT_TRUE(messages->shown.isEmpty());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "mms/mms_send_rules.h"
 
 #include "database/database.h"
-#include "tests/support/program_fixture.h"
+#include "tests/support/folder_fixture.h"
 #include "text/error.h"
 
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "numbers/file_bytes.h"
 
-#include "tests/support/program_fixture.h"
+#include "tests/support/folder_fixture.h"
 #include "text/error.h"
 
 #include <QDir>

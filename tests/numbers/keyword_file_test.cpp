@@ -1,6 +1,6 @@
 #include "numbers/keyword_file.h"
 
-#include "tests/support/program_fixture.h"
+#include "tests/support/folder_fixture.h"
 
 #include <QDir>
 #include <QLoggingCategory>

@@ -1,6 +1,7 @@
 #include "numbers/text_files.h"
 
-#include "tests/support/program_fixture.h"
+#include "tests/support/folder_fixture.h"
+#include "text/error.h"
 
 namespace parlumo {
 namespace {

@@ -1,7 +1,8 @@
-#include "records/contact_rows.h"
 #include "database/database.h"
+#include "records/contact_rows.h"
 
-#include "tests/support/program_fixture.h"
+#include "tests/support/engines.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/test_database.h"
 
 #include <QRegularExpression>
@@ -31,6 +32,7 @@ protected:
     Database db;
 };
 
+PARLUMO_ON_BOTH_ENGINES(ContactRowsTest);
 TEST_F(ContactRowsTest, StoresEveryRowForTheAccountAndGroupWithHostileTextsIntact) {
     db.execute(SqlText("insert into telbook (mobno,uid,tid) values ('13000000000','demo',3)"));
     const QList<ContactRow> rows{

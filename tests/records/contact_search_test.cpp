@@ -1,13 +1,14 @@
 // The address book's search by name and by number: literal matching on either side of the length
 // from which the substring indexes answer, the same rows as reading the whole table, and the
 // indexes kept in step with every change of the contacts.
-#include "records/address_book.h"
 #include "database/conditions.h"
-#include "records/contact_rows.h"
 #include "database/database.h"
 #include "database/sql_dialect.h"
+#include "records/address_book.h"
+#include "records/contact_rows.h"
 
-#include "tests/support/program_fixture.h"
+#include "tests/support/engines.h"
+#include "tests/support/folder_fixture.h"
 
 #include <iterator>
 #include <utility>
@@ -107,6 +108,7 @@ protected:
     };
 };
 
+PARLUMO_ON_BOTH_ENGINES(LiteralSearchTest);
 TEST_F(LiteralSearchTest, KeysOfOneToFourCharactersMatchLiterallyAsAPlainScan) {
     const struct {
         bool byName;
@@ -195,6 +197,7 @@ TEST_F(LiteralSearchTest, AnEmptyKeyListsTheAccountsNamedContacts) {
     EXPECT_EQ(searched(false, QString()).size(), std::size(kRows) + 1);
 }
 
+PARLUMO_FILE_ONLY_CASE(LiteralSearchTest, KeysFromThreeCharactersAreAnsweredByTheIndex);
 // Emptied, the index answers no key from three characters on; shorter keys are still found by
 // reading the table.
 TEST_F(LiteralSearchTest, KeysFromThreeCharactersAreAnsweredByTheIndex) {
@@ -217,6 +220,8 @@ TEST_F(LiteralSearchTest, KeysFromThreeCharactersAreAnsweredByTheIndex) {
     EXPECT_EQ(searched(false, QStringLiteral("0013")), QStringList{"13800138000"});
 }
 
+PARLUMO_ON_BOTH_ENGINES(ContactSearchTest);
+PARLUMO_FILE_ONLY_CASE(ContactSearchTest, TheIndexesFollowInsertsUpdatesDeletesImportsAndGroupDeletes);
 // After each change of the contacts, every part of three characters of every text they held
 // gives, from the index, the contacts that hold it.
 TEST_F(ContactSearchTest, TheIndexesFollowInsertsUpdatesDeletesImportsAndGroupDeletes) {

@@ -2,7 +2,8 @@
 #include "records/opt_out_list.h"
 
 #include "tests/support/earlier_layouts.h"
-#include "tests/support/program_fixture.h"
+#include "tests/support/engines.h"
+#include "tests/support/folder_fixture.h"
 
 #include <QSqlQuery>
 
@@ -15,6 +16,7 @@ protected:
     Database db;
 };
 
+PARLUMO_ON_BOTH_ENGINES(OptOutListTest);
 TEST_F(OptOutListTest, NumbersGoOnTrimmedOnceAndPerAccount) {
     OptOutList mine(db, QStringLiteral(" demo "));
     OptOutList theirs(db, QStringLiteral("other"));

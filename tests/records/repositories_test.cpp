@@ -7,7 +7,8 @@
 #include "records/progress_logs.h"
 #include "records/reply_log.h"
 
-#include "tests/support/program_fixture.h"
+#include "tests/support/engines.h"
+#include "tests/support/folder_fixture.h"
 
 namespace parlumo {
 namespace {
@@ -32,6 +33,7 @@ protected:
     Database database;
 };
 
+PARLUMO_ON_BOTH_ENGINES(RepositoryTest);
 // The account's replies, newest first, with the name its own address book holds and the opt-out
 // mark; a search is literal and case-sensitive.
 TEST_F(RepositoryTest, RepliesListWithNamesAndMarksAndSearchLiterally) {

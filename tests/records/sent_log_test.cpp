@@ -1,9 +1,10 @@
 // The sent log's repository and the transaction that keeps the work done before an error.
 #include "database/database.h"
-#include "records/sent_log.h"
 #include "database/transaction.h"
+#include "records/sent_log.h"
 
-#include "tests/support/program_fixture.h"
+#include "tests/support/engines.h"
+#include "tests/support/folder_fixture.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -31,6 +32,7 @@ protected:
     SentLog log;
 };
 
+PARLUMO_ON_BOTH_ENGINES(SentLogTest);
 TEST_F(SentLogTest, AddKeepsTheBatchWithItsPartsAndCostOrAnUnknownCost) {
     log.add(
         {" demo ", "13800000001,13800000002", 2, QString(300, QChar(u'字')), "成功", 5, "0.8", "lin@pc1"});

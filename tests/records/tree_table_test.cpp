@@ -2,7 +2,8 @@
 
 #include "database/database.h"
 
-#include "tests/support/program_fixture.h"
+#include "tests/support/engines.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/test_database.h"
 
 #include <QMutex>
@@ -65,6 +66,7 @@ protected:
     TreeTable table;
 };
 
+PARLUMO_ON_BOTH_ENGINES(TreeTableTest);
 TEST_F(TreeTableTest, StatementsBindEveryValue) {
     const TreeColumns tel{"tel"};
     const struct {

@@ -2,7 +2,7 @@
 #include "sheets/xlsx_workbook.h"
 #include "sheets/xml_scanner.h"
 
-#include "tests/support/program_fixture.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/xlsx_parts.h"
 
 #include <QFileInfo>

@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "records/opt_out_list.h"
 #include "sms/replies_screen.h"
+#include "tests/support/engines.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
 
@@ -51,6 +52,7 @@ protected:
     }
 };
 
+PARLUMO_ON_BOTH_ENGINES(OptOutRepliesTest);
 TEST_F(OptOutRepliesTest, AWholeUnsubscribeReplyPutsItsNumberOnTheListAndMarksItsRows) {
     services().database->execute(
         SqlText("insert into telbook (mobno,tname,uid) values ('13800000002','李四','demo')"));

@@ -6,7 +6,8 @@
 #include "mms/mms_screen.h"
 #include "sms/compose_screen.h"
 #include "sms/phrase_edit_dialog.h"
-#include "tests/support/sim_fixture.h"
+#include "tests/support/engines.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/test_database.h"
 #include "toolkit/picture_button.h"
 #include "trees/tree_fill.h"
@@ -122,6 +123,7 @@ protected:
     int buttonX(const char* name) { return child<PictureButton>(*screens().mainWindow, name)->x(); }
 };
 
+PARLUMO_ON_BOTH_ENGINES(PhraseScreenTest);
 TEST_F(PhraseScreenTest, ControlsCarryTheProgramsCaptions) {
     TForm5& f = form();
     EXPECT_EQ(f.windowTitle(), QString::fromUtf8("短语管理"));

@@ -3,6 +3,7 @@
 #include "core/unsaved_journal.h"
 #include "database/database.h"
 #include "records/sent_log.h"
+#include "tests/support/engines.h"
 #include "tests/support/test_database.h"
 
 #include <QTemporaryDir>
@@ -17,7 +18,8 @@ QString before(qint64 seconds) {
     return kNow.addSecs(-seconds).toString("yyyy-MM-dd HH:mm:ss");
 }
 
-SentBatch batch(const QString& numbers, const QString& text, const QString& time, const QString& tag = "成功") {
+SentBatch
+batch(const QString& numbers, const QString& text, const QString& time, const QString& tag = "成功") {
     return SentBatch{"demo", numbers, 1, text, tag, 1, "0.08", "lin@desk-7", newBatchKey(), time};
 }
 
@@ -38,7 +40,8 @@ QSet<QString> held(const NumberSet& named, const QStringList& candidates) {
 class RecentSendsTest : public ::testing::Test {
 protected:
     RecentSendsTest()
-        : db(test::onPostgresql() ? test::newClusterDatabase() : DatabaseLocation::file(dir.filePath("db.db"))) {
+        : db(test::onPostgresql() ? test::newClusterDatabase()
+                                  : DatabaseLocation::file(dir.filePath("db.db"))) {
         db.createIfMissing();
     }
     ~RecentSendsTest() override { workers.stop(); }
@@ -49,6 +52,7 @@ protected:
     UnsavedJournal journal{dir.filePath(UnsavedJournal::fileName()), workers, db};
 };
 
+PARLUMO_ON_BOTH_ENGINES(RecentSendsTest);
 // A number counts when it received the same text in an accepted batch 24 hours before or later.
 TEST_F(RecentSendsTest, NumbersSentTheSameTextWithinADay) {
     const QString text = QString::fromUtf8("会议改到明天");
@@ -62,15 +66,17 @@ TEST_F(RecentSendsTest, NumbersSentTheSameTextWithinADay) {
         {"24:00:01 ago", batch("13800000001", text, before(kRecentSendSeconds + 1)), false},
         {"another text", batch("13800000001", text + "!", before(60)), false},
         {"a failed batch", batch("13800000001", text, before(60), "失败"), false},
-        {"another account", SentBatch{"other", "13800000001", 1, text, "成功", 1, "", "", newBatchKey(), before(60)}, false},
+        {"another account",
+         SentBatch{"other", "13800000001", 1, text, "成功", 1, "", "", newBatchKey(), before(60)},
+         false},
         {"among others in its batch", batch("13900000001,13800000001,13900000002", text, before(60)), true},
         {"another number of its batch", batch("13900000001,138000000011", text, before(60)), false},
     };
     for (const auto& c : cases) {
         db.execute(SqlText("delete from send"));
         SentLog(db).add(c.sent);
-        const NumberSet named = recentlySentNumbers(
-            db, &journal, "demo", {group(text, {" 13800000001", "13700000001"})}, kNow);
+        const NumberSet named =
+            recentlySentNumbers(db, &journal, "demo", {group(text, {" 13800000001", "13700000001"})}, kNow);
         EXPECT_EQ(held(named, {"13800000001", "13700000001"}),
                   c.named ? QSet<QString>{"13800000001"} : QSet<QString>{})
             << c.what;

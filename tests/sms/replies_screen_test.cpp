@@ -8,6 +8,7 @@
 #include "service/http.h"
 #include "sheets/spreadsheet_reader.h"
 #include "sms/compose_screen.h"
+#include "tests/support/engines.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/faults.h"
 #include "tests/support/login_fixture.h"
@@ -99,6 +100,7 @@ protected:
     }
 };
 
+PARLUMO_ON_BOTH_ENGINES(RepliesTest);
 TEST_F(RepliesTest, ShowingListsTheAccountsRepliesAndStartsThePoll) {
     addStored("13800000001", "mine");
     addStored("13800000002", "theirs", "other");

@@ -9,7 +9,9 @@
 #include "records/sent_log.h"
 #include "sending/send_check.h"
 #include "sms/compose_screen.h"
+#include "tests/support/engines.h"
 #include "tests/support/exchanges.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/sim_fixture.h"
 
 #include <QLineEdit>
@@ -70,6 +72,7 @@ protected:
         QStringLiteral("13800000001\n123456789\n13800000002\n1380000000a\n13800000001\n\n13900000009");
 };
 
+PARLUMO_ON_BOTH_ENGINES(SendCheckTest);
 TEST_F(SendCheckTest, TheSummaryCountsWhatWouldBeLostAndCleaningSendsTheRest) {
     logIn();
     OptOutList(*services().database, "demo").add({"13900000009"});

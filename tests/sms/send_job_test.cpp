@@ -2,10 +2,11 @@
 
 #include "core/account_state.h"
 #include "core/unsaved_journal.h"
-#include "records/contact_rows.h"
 #include "database/database.h"
 #include "database/database_changes.h"
+#include "records/contact_rows.h"
 #include "service/http.h"
+#include "tests/support/engines.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/tcp_proxy.h"
@@ -15,10 +16,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QScopeGuard>
 #include <QThread>
 
 namespace parlumo {
@@ -160,6 +161,7 @@ protected:
     Workers workers{Workers::kThreads, clock};
 };
 
+PARLUMO_ON_BOTH_ENGINES(SendJobTest);
 TEST_F(SendJobTest, PostsBatchesOf5000ByPosition) {
     const JobReport report = run(inputs(numbers(12001), 12001));
     const auto batches = postedTo();
@@ -231,6 +233,7 @@ TEST_F(SendJobTest, NumbersOfTheWrongLengthAreSkippedButCounted) {
     EXPECT_TRUE(report.lines.contains(QString::fromUtf8("成功发送 [4] 条  消费 [0.32] 元。")));
 }
 
+PARLUMO_FILE_ONLY_CASE(SendJobTest, ARowHoldsItsBatchsNumbersAsText);
 // A row keeps its batch's numbers as text, as they were posted, whatever their characters.
 TEST_F(SendJobTest, ARowHoldsItsBatchsNumbersAsText) {
     const QString odd = QString::fromUtf8("１３８〇〇〇〇〇〇𠀀"); // 10 characters in 11 UTF-16 units
@@ -662,6 +665,7 @@ TEST_F(SendJobTest, FormBodyBytesOfAChineseScheduledContent) {
 // with the reason; once the server is back the next send is recorded, without a restart.
 using ServerSendJobTest = SendJobTest;
 
+PARLUMO_SERVER_ALONE(ServerSendJobTest);
 TEST_F(ServerSendJobTest, AServerThatGoesAwayAndComesBack) {
     const QString notRecorded = QString::fromUtf8("第[ 1 ]次提交成功，但发送记录未能保存：");
     run(inputs(numbers(10), 10));
@@ -723,7 +727,8 @@ TEST_F(ServerSendJobTest, ALineCutDuringASendKeepsTheAcceptedBatchAndLogsItOnceA
     Database remote(throughProxy);
     remote.verify();
     Workers watchdogWorkers;
-    DatabaseChanges watchdog(remote, [&](std::function<void()> task) { watchdogWorkers.run(std::move(task)); });
+    DatabaseChanges watchdog(remote,
+                             [&](std::function<void()> task) { watchdogWorkers.run(std::move(task)); });
     int losses = 0;
     int returns = 0;
     QObject::connect(&watchdog, &DatabaseChanges::lost, [&] { ++losses; });

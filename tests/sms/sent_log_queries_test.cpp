@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "records/sent_log.h"
+#include "tests/support/engines.h"
 #include "tests/support/program_fixture.h"
 
 #include <QSqlQuery>
@@ -24,6 +25,7 @@ TEST(NumbersOfBatch, EveryCommaEndsANumber) {
 
 class NewestSentTest : public test::ProgramFolderTest {};
 
+PARLUMO_ON_BOTH_ENGINES(NewestSentTest);
 // The first list holds at most the newest 10000 batches of the account.
 TEST_F(NewestSentTest, ListsAtMostTheNewestTenThousandBatches) {
     Database database(file(QStringLiteral("db.db")));

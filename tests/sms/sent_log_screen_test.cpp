@@ -8,6 +8,7 @@
 #include "mms/mms_screen.h"
 #include "sheets/spreadsheet_reader.h"
 #include "sms/compose_screen.h"
+#include "tests/support/engines.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/login_fixture.h"
 #include "tests/support/record_lists.h"
@@ -95,6 +96,7 @@ protected:
     }
 };
 
+PARLUMO_ON_BOTH_ENGINES(SentLogTest);
 TEST_F(SentLogTest, FirstShowListsTheAccountsNewestBatchesAndKeepsThatList) {
     addBatch("one");
     addBatch("two", "失败");
@@ -382,6 +384,7 @@ TEST_F(SentLogTest, TheCurrentBatchsNumbersGoToATextFileAndTheClipboard) {
 // without a restart.
 using ServerSentLogTest = SentLogTest;
 
+PARLUMO_SERVER_ALONE(ServerSentLogTest);
 TEST_F(ServerSentLogTest, AServerThatGoesAwayIsReportedAndTheNextSearchAfterItsReturnLists) {
     addBatch("kept");
     form().show();

@@ -1,10 +1,11 @@
 #include "database/database.h"
+#include "database/transaction.h"
 #include "records/reply_log.h"
 #include "records/sent_log.h"
-#include "database/transaction.h"
 #include "service/replies.h"
 #include "sms/reply_box.h"
 
+#include "tests/support/engines.h"
 #include "tests/support/test_database.h"
 
 #include <QDeadlineTimer>
@@ -79,13 +80,21 @@ protected:
     }
 
     static SentBatch batch(const QString& text) {
-        return SentBatch{kUid, QStringLiteral("13800000001"), 1, text, QStringLiteral("成功"), 1, QStringLiteral("0.1"), {}};
+        return SentBatch{kUid,
+                         QStringLiteral("13800000001"),
+                         1,
+                         text,
+                         QStringLiteral("成功"),
+                         1,
+                         QStringLiteral("0.1"),
+                         {}};
     }
 
     test::OwnCluster primary;
     test::OwnCluster standby;
 };
 
+PARLUMO_SERVER_ALONE(ServerFailoverTest);
 TEST_F(ServerFailoverTest, TwoProgramsGoOnWritingAndReadingOnThePromotedStandby) {
     Database sender(bothServers());
     Database fetcher(bothServers());
@@ -100,7 +109,8 @@ TEST_F(ServerFailoverTest, TwoProgramsGoOnWritingAndReadingOnThePromotedStandby)
     // never written twice. The writes after it are done.
     QStringList done{QStringLiteral("before")};
     QStringList unknown;
-    for (const QString& text : {QStringLiteral("after 1"), QStringLiteral("after 2"), QStringLiteral("after 3")}) {
+    for (const QString& text :
+         {QStringLiteral("after 1"), QStringLiteral("after 2"), QStringLiteral("after 3")}) {
         try {
             SentLog(sender).add(batch(text));
             done << text;
@@ -146,12 +156,14 @@ TEST_F(ServerFailoverTest, AWriteRefusedByTheStandbyRunsAgainAfterTheReconnect) 
         Transaction transaction(program);
         if (runs == 1)
             failOver();
-        ReplyLog(program).add(kUid, ReceivedReply{"13800000001", "refused once", "106", "2026-12-14 10:00:00"},
+        ReplyLog(program).add(kUid,
+                              ReceivedReply{"13800000001", "refused once", "106", "2026-12-14 10:00:00"},
                               QStringLiteral("2026-12-14 10:00:00"));
         transaction.commit();
     });
     EXPECT_EQ(runs, 2);
-    EXPECT_EQ(value(program, QStringLiteral("select count(*) from backsms where msg = 'refused once'")).toInt(), 1);
+    EXPECT_EQ(
+        value(program, QStringLiteral("select count(*) from backsms where msg = 'refused once'")).toInt(), 1);
 }
 
 } // namespace

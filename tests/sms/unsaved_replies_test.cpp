@@ -1,6 +1,7 @@
 #include "core/unsaved_journal.h"
 #include "database/database.h"
 #include "sms/reply_box.h"
+#include "tests/support/engines.h"
 #include "tests/support/test_database.h"
 
 #include <QCoreApplication>
@@ -20,13 +21,15 @@ const QString kAnswer = QString::fromUtf8("13900000001|好的|106|2026-03-01 10:
 class RepliesKeptTest : public ::testing::Test {
 protected:
     RepliesKeptTest()
-        : db(test::onPostgresql() ? test::newClusterDatabase() : DatabaseLocation::file(dir.filePath("db.db"))) {
+        : db(test::onPostgresql() ? test::newClusterDatabase()
+                                  : DatabaseLocation::file(dir.filePath("db.db"))) {
         db.createIfMissing();
     }
     ~RepliesKeptTest() override { workers.stop(); }
 
     QStringList stored() {
-        QSqlQuery q = db.execute(SqlText("select mobno || '|' || msg || '|' || intime from backsms order by bid"));
+        QSqlQuery q =
+            db.execute(SqlText("select mobno || '|' || msg || '|' || intime from backsms order by bid"));
         QStringList rows;
         while (q.next())
             rows << q.value(0).toString();
@@ -50,6 +53,7 @@ protected:
     UnsavedJournal journal{dir.filePath(UnsavedJournal::fileName()), workers, db};
 };
 
+PARLUMO_ON_BOTH_ENGINES(RepliesKeptTest);
 // Every reply of the answer is kept and counts as arrived; once the database takes rows, each is
 // stored once, even when the journal is written twice, and an opt-out reply puts its number on the
 // list then.

@@ -3,7 +3,8 @@
 #include "database/database.h"
 #include "statistics/statistics_figures.h"
 
-#include "tests/support/program_fixture.h"
+#include "tests/support/engines.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/test_database.h"
 
 namespace parlumo {
@@ -108,6 +109,7 @@ protected:
     Database database;
 };
 
+PARLUMO_ON_BOTH_ENGINES(StatisticsDataTest);
 TEST_F(StatisticsDataTest, APeriodCountsTheAccountsRowsOfItsWholeDaysOnly) {
     fill();
     const StatisticsFigures figures = march(Grouping::Month);

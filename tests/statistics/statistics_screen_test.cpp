@@ -5,6 +5,7 @@
 #include "main_window/main_window.h"
 #include "statistics/statistics_charts.h"
 #include "statistics/statistics_screen.h"
+#include "tests/support/engines.h"
 #include "tests/support/exchanges.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/test_database.h"
@@ -128,6 +129,7 @@ QList<ShownLabel> labelsUnderThePlot(const QChartView* view) {
     return shown;
 }
 
+PARLUMO_ON_BOTH_ENGINES(StatisticsScreenTest);
 TEST_F(StatisticsScreenTest, OpensOnThisMonthByDayAndCountsWhatWasSentSinceItWasLastShown) {
     sms(today(), 10, "成功", "0.5", "lin@pc1");
     sms(today("11:00:00"), 2, "失败", "0", "lin@pc1");

@@ -4,7 +4,8 @@
 #include "core/settings.h"
 #include "login/login_screen.h"
 #include "tests/support/exchanges.h"
-#include "tests/support/sim_fixture.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/scripted_replies.h"
 
 #include <QDir>
 #include <QImage>
@@ -12,9 +13,6 @@
 #include <QStringList>
 
 namespace parlumo::test {
-
-inline constexpr const char* kLoginPath = "/webservice/public/softlogin.asp";
-inline constexpr const char* kSoapPath = "/Service.asmx";
 
 // A message box as one line, "caption | text | icon", so a list of them reads well in a failure.
 inline QString describe(const MessageRequest& m) {
@@ -33,22 +31,6 @@ inline QString informed(const QString& caption, const QString& text) {
 // The plain message box: the application title as caption, no icon.
 inline QString plain(const QString& text) {
     return describe(MessageRequest{kApplicationTitle, text});
-}
-
-inline sim::ScriptedReply body(std::string text) {
-    sim::ScriptedReply reply;
-    reply.body = std::move(text);
-    return reply;
-}
-inline sim::ScriptedReply dropped() {
-    sim::ScriptedReply reply;
-    reply.drop = true;
-    return reply;
-}
-inline sim::ScriptedReply soapResult(std::string text) {
-    sim::ScriptedReply reply;
-    reply.soapResult = std::move(text);
-    return reply;
 }
 
 // The account state as one list, in the order uid, pwd, money, dj, MaxSmsChars, vdj, fdj,

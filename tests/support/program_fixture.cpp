@@ -1,28 +1,11 @@
 #include "tests/support/program_fixture.h"
 
+#include "core/settings.h"
 #include "tests/support/test_database.h"
 
-#include <QFile>
+#include <QDir>
 
 namespace parlumo::test {
-
-QByteArray ProgramFolderTest::readBytes(const QString& name) const {
-    QFile f(file(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void ProgramFolderTest::writeBytes(const QString& name, const QByteArray& bytes) const {
-    QFile f(file(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-DatabaseLocation ProgramFolderTest::databaseLocation() {
-    if (!database_)
-        database_ =
-            onPostgresql() ? newClusterDatabase() : DatabaseLocation::file(file(QStringLiteral("db.db")));
-    return *database_;
-}
 
 Program& ProgramTest::program() {
     if (!program_) {
@@ -39,15 +22,25 @@ Program& ProgramTest::program() {
         auto c = std::make_unique<ManualClock>();
         clock = c.get();
         seams.clock = std::move(c);
-        program_ =
-            std::make_unique<Program>(folder(),
-                                      std::move(seams),
-                                      build,
-                                      reachedAt                ? reachedAt
-                                      : onPostgresql() ? std::optional(databaseLocation())
-                                                       : std::nullopt);
+        program_ = std::make_unique<Program>(folder(),
+                                             std::move(seams),
+                                             build,
+                                             reachedAt        ? reachedAt
+                                             : onPostgresql() ? std::optional(databaseLocation())
+                                                              : std::nullopt);
     }
     return *program_;
+}
+
+ProgramWithSimulatorTest::ProgramWithSimulatorTest() {
+    sim.start(0);
+    const Settings settings(QDir(folder()).filePath(QStringLiteral("ovarn.ini")));
+    for (const char* key : {"host", "update", "soap"})
+        settings.WriteSetting(QStringLiteral("service"), QString::fromLatin1(key), base());
+}
+
+std::vector<sim::RecordedRequest> ProgramWithSimulatorTest::requestsTo(const std::string& path) const {
+    return test::requestsTo(sim, path);
 }
 
 } // namespace parlumo::test

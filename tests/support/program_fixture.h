@@ -2,31 +2,15 @@
 
 #include "app/program.h"
 #include "tests/support/controls.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/recorders.h"
+#include "tests/support/sim_fixture.h"
 
-#include <QByteArray>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 namespace parlumo::test {
-
-// A fresh temporary program folder for each test.
-class ProgramFolderTest : public ::testing::Test {
-protected:
-    QString file(const QString& name) const { return folder_.filePath(name); }
-    QString folder() const { return folder_.path(); }
-    // The test's database: "db.db" of the folder, or on the test cluster a new database of its
-    // own (the same one on every call of a test).
-    DatabaseLocation databaseLocation();
-    QByteArray readBytes(const QString& name) const;
-    void writeBytes(const QString& name, const QByteArray& bytes) const;
-
-private:
-    QTemporaryDir folder_;
-    std::optional<DatabaseLocation> database_;
-};
 
 // A whole program on a temporary folder, with recorders in place of the seams.
 class ProgramTest : public ProgramFolderTest {
@@ -49,6 +33,17 @@ protected:
 
 private:
     std::unique_ptr<Program> program_;
+};
+
+// A whole program whose settings point the service, update and SOAP addresses at a running
+// simulator. The settings are written before the program is built.
+class ProgramWithSimulatorTest : public ProgramTest {
+protected:
+    ProgramWithSimulatorTest();
+    QString base() const { return QString::fromStdString(sim.baseUrl()); }
+    std::vector<sim::RecordedRequest> requestsTo(const std::string& path) const;
+
+    sim::Simulator sim;
 };
 
 } // namespace parlumo::test

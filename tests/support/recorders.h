@@ -1,9 +1,9 @@
 #pragma once
 
+#include "tests/support/recording_shell.h"
 #include "text/error.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
-#include "toolkit/shell.h"
 
 #include <QList>
 #include <QStringList>
@@ -42,31 +42,6 @@ private:
         requests.append(request);
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
-};
-
-struct ShellCall {
-    QString target;
-    QString parameters;
-    QString workingFolder;
-};
-
-// Records what would have been opened; nothing is started. With `raising` set, opening a program
-// raises it, as an unexpected fault would.
-class RecordingShell final : public Shell {
-public:
-    bool
-    openProgram(const QString& program, const QString& parameters, const QString& workingFolder) override {
-        calls.append(ShellCall{program, parameters, workingFolder});
-        if (!raising.isEmpty())
-            throw Error(raising);
-        return true;
-    }
-    bool openDocument(const QString& fileOrUrl) override {
-        calls.append(ShellCall{fileOrUrl, QString(), QString()});
-        return true;
-    }
-    QList<ShellCall> calls;
-    QString raising;
 };
 
 } // namespace parlumo::test

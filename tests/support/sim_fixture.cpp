@@ -1,8 +1,5 @@
 #include "tests/support/sim_fixture.h"
 
-#include "core/settings.h"
-
-#include <QDir>
 #include <algorithm>
 
 namespace parlumo::test {
@@ -25,17 +22,6 @@ std::vector<sim::RecordedRequest> requestsTo(const sim::Simulator& simulator, co
 }
 
 std::vector<sim::RecordedRequest> SimulatorTest::requestsTo(const std::string& path) const {
-    return test::requestsTo(sim, path);
-}
-
-ProgramWithSimulatorTest::ProgramWithSimulatorTest() {
-    sim.start(0);
-    const Settings settings(QDir(folder()).filePath(QStringLiteral("ovarn.ini")));
-    for (const char* key : {"host", "update", "soap"})
-        settings.WriteSetting(QStringLiteral("service"), QString::fromLatin1(key), base());
-}
-
-std::vector<sim::RecordedRequest> ProgramWithSimulatorTest::requestsTo(const std::string& path) const {
     return test::requestsTo(sim, path);
 }
 

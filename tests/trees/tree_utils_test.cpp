@@ -5,6 +5,7 @@
 #include "text/error.h"
 #include "trees/tree_fill.h"
 
+#include "tests/support/engines.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/test_database.h"
 
@@ -114,6 +115,7 @@ protected:
     bool lastWritten = false;
 };
 
+PARLUMO_ON_BOTH_ENGINES(TreeUtilsTest);
 TEST_F(TreeUtilsTest, AnEmptyTableShowsTheRootAloneExpanded) {
     load();
     EXPECT_EQ(shape(), QString::fromUtf8("我的目录(0)"));
@@ -480,7 +482,8 @@ TEST_F(TreeUtilsTest, TheDeleteActionAsksThenDeletesTheContentsThenTheGroups) {
     // A failing contents delete ends the action quietly before the groups go.
     add({{3, 0, "kept"}});
     load();
-    utils->setDeleteContents([](Database&, const QString&, const TNodeData&) { throw DatabaseError("locked"); });
+    utils->setDeleteContents(
+        [](Database&, const QString&, const TNodeData&) { throw DatabaseError("locked"); });
     select(3);
     utils->acDelete()->trigger();
     EXPECT_FALSE(settle());
