@@ -22,10 +22,10 @@ inline constexpr std::string_view kOnPostgresql = "@postgresql";
 inline constexpr std::string_view kOnPostgresqlAlone = "@postgresql_alone";
 
 struct EngineMarks {
-    std::vector<std::string> bothEngines;
-    std::vector<std::string> serverAlone;
-    std::vector<std::pair<std::string, std::string>> bothEnginesCases; // suite, case
-    std::vector<std::pair<std::string, std::string>> fileOnlyCases;    // suite, case
+    std::vector<std::string> bothEngines = {};
+    std::vector<std::string> serverAlone = {};
+    std::vector<std::pair<std::string, std::string>> bothEnginesCases = {}; // suite, case
+    std::vector<std::pair<std::string, std::string>> fileOnlyCases = {};    // suite, case
 };
 
 // A suite as the executable registered it: its full name ("Faults/SendFaultTest" for one
