@@ -3,9 +3,10 @@
 namespace parlumo {
 
 ServiceAddresses ServiceAddresses::builtIn() {
-    return ServiceAddresses{QStringLiteral("http://service.parlumo.net"),
-                            QStringLiteral("http://update.parlumo.net"),
-                            QStringLiteral("http://soap.parlumo.net/Service.asmx")};
+    return ServiceAddresses{.host = QStringLiteral("http://service.parlumo.net"),
+                            .update = QStringLiteral("http://update.parlumo.net"),
+                            .soap = QStringLiteral("http://soap.parlumo.net/Service.asmx"),
+                            .ca = {}};
 }
 
 } // namespace parlumo
