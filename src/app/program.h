@@ -29,7 +29,7 @@ struct Seams {
     std::unique_ptr<FileDialogs> fileDialogs;
     std::unique_ptr<Shell> shell;
     // The system's clock when none is given.
-    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Clock> clock = {};
 };
 
 // Qt's dialogs and the desktop shell, or the unattended message log when PARLUMO_MESSAGE_LOG is set.

@@ -33,7 +33,7 @@ struct VoiceTask {
     QString vno;
     QString vtxt;
     QString vfile;
-    QString operatorName;
+    QString operatorName = {};
 };
 
 // One accepted fax task: identifier, task number, count, title, recipient and file name are

@@ -19,8 +19,8 @@ struct SentBatch {
     int parts = 0;        // billed parts of the text
     QString cost;         // the batch's cost; empty when it cannot be told
     QString operatorName; // who sent it, "user@host"
-    QString key;          // the batch's own key (see newBatchKey); empty for none
-    QString time;         // "yyyy-MM-dd HH:mm:ss" when it was sent; empty: the time it is stored
+    QString key = {};     // the batch's own key (see newBatchKey); empty for none
+    QString time = {};    // "yyyy-MM-dd HH:mm:ss" when it was sent; empty: the time it is stored
 };
 
 // A new key for a batch, unique among all batches.

@@ -208,8 +208,9 @@ TEST_F(StatisticsDataTest, TheCountsOfTheLargeTablesWalkTheirIndexes) {
         while (plan.next())
             steps << plan.value(3).toString();
         EXPECT_TRUE(steps.join('\n').contains(walk.plan)) << steps.join('\n').toStdString();
-        if (walk.statement != 1)
+        if (walk.statement != 1) {
             EXPECT_FALSE(steps.join('\n').contains("TEMP B-TREE")) << steps.join('\n').toStdString();
+        }
     }
 }
 

@@ -299,8 +299,9 @@ TEST_F(StatisticsScreenTest, TheTableAndTheChartsExport) {
     const QImage png(file("charts.png"));
     ASSERT_FALSE(png.isNull());
     EXPECT_EQ(png.size(), charts->size() * charts->devicePixelRatioF());
-    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
         EXPECT_EQ(charts->devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    }
 
     fileDialogs->answers = {file("charts.svg")};
     child<QPushButton>(screen(), "btchart")->click();
