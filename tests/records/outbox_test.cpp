@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -485,6 +486,30 @@ TEST_F(OutboxTest, TwoSendersClaimingAtOnceTakeEveryRowOnce) {
     }
     EXPECT_EQ(failures, QStringList());
     EXPECT_EQ(sorted(taken), ids);
+}
+
+// On the file a claim's transaction holds the right to write from its start, before it reads the
+// queue: another program's writer cannot come in between.
+PARLUMO_FILE_ONLY_CASE(OutboxTest, OnTheFileAClaimHoldsTheRightToWriteFromItsStart);
+TEST_F(OutboxTest, OnTheFileAClaimHoldsTheRightToWriteFromItsStart) {
+    const QString name = QStringLiteral("another-program");
+    {
+        QSqlDatabase another = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        another.setDatabaseName(file("db.db"));
+        another.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        ASSERT_TRUE(another.open());
+        QSqlQuery write(another);
+        {
+            Transaction claiming(database, Transaction::WorkBeforeError::Undone, Transaction::Lock::Claim);
+            EXPECT_FALSE(write.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            EXPECT_TRUE(write.lastError().text().contains(QStringLiteral("locked")))
+                << write.lastError().text().toStdString();
+        }
+        EXPECT_TRUE(write.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        EXPECT_TRUE(write.exec(QStringLiteral("ROLLBACK")));
+        another.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 // A server: while one sender's claim is not yet committed, another's takes the rows after it at
