@@ -44,6 +44,14 @@ SqlText becoming(OutboxStatus status, const QDateTime& now) {
     return SqlText(statusIs(status) + QStringLiteral(", changed_at=")).value(databaseTimestamp(now));
 }
 
+// What a sender writes as it lets go of its rows: their new status and why.
+SqlText lettingGo(OutboxStatus status, const QString& reason, const QDateTime& now) {
+    return becoming(status, now)
+        .add(QStringLiteral(", reason="))
+        .value(reason)
+        .add(QStringLiteral(", lease_until=null"));
+}
+
 QString leaseEnd(const QDateTime& now, std::chrono::seconds lease) {
     return databaseTimestamp(now.addSecs(lease.count()));
 }
@@ -84,11 +92,7 @@ OutboxClaim Outbox::claim(const QString& owner, const QDateTime& now, std::chron
     };
     endLeases(OutboxStatus::Claimed,
               becoming(OutboxStatus::Queued, now).add(QStringLiteral(", claimed_by=null, lease_until=null")));
-    endLeases(OutboxStatus::Posting,
-              becoming(OutboxStatus::Held, now)
-                  .add(QStringLiteral(", reason="))
-                  .value(kOutcomeUnknown)
-                  .add(QStringLiteral(", lease_until=null")));
+    endLeases(OutboxStatus::Posting, lettingGo(OutboxStatus::Held, kOutcomeUnknown, now));
 
     const QString textKey = dialect.textKey(QStringLiteral("text"));
     OutboxClaim claim;
@@ -164,32 +168,20 @@ QList<qint64> Outbox::markRefused(const QString& owner,
                                   const QList<qint64>& ids,
                                   const QString& reason,
                                   const QDateTime& now) {
-    return change(ids,
-                  ownersRows(owner, {OutboxStatus::Posting}),
-                  becoming(OutboxStatus::Refused, now)
-                      .add(QStringLiteral(", reason="))
-                      .value(reason)
-                      .add(QStringLiteral(", lease_until=null")));
+    return change(
+        ids, ownersRows(owner, {OutboxStatus::Posting}), lettingGo(OutboxStatus::Refused, reason, now));
 }
 
 QList<qint64>
 Outbox::reject(const QString& owner, const QList<qint64>& ids, const QString& reason, const QDateTime& now) {
-    return change(ids,
-                  ownersRows(owner, {OutboxStatus::Claimed}),
-                  becoming(OutboxStatus::Rejected, now)
-                      .add(QStringLiteral(", reason="))
-                      .value(reason)
-                      .add(QStringLiteral(", lease_until=null")));
+    return change(
+        ids, ownersRows(owner, {OutboxStatus::Claimed}), lettingGo(OutboxStatus::Rejected, reason, now));
 }
 
 QList<qint64>
 Outbox::hold(const QString& owner, const QList<qint64>& ids, const QString& reason, const QDateTime& now) {
-    return change(ids,
-                  ownersRows(owner, {OutboxStatus::Claimed}),
-                  becoming(OutboxStatus::Held, now)
-                      .add(QStringLiteral(", reason="))
-                      .value(reason)
-                      .add(QStringLiteral(", lease_until=null")));
+    return change(
+        ids, ownersRows(owner, {OutboxStatus::Claimed}), lettingGo(OutboxStatus::Held, reason, now));
 }
 
 QList<qint64> Outbox::cancel(const QList<qint64>& ids, const QDateTime& now) {

@@ -9,13 +9,13 @@
 #include "tests/support/engines.h"
 #include "tests/support/folder_fixture.h"
 #include "tests/support/test_database.h"
+#include "tests/support/threads.h"
 
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 
 namespace parlumo {
 namespace {
@@ -455,17 +455,17 @@ TEST_F(OutboxTest, TwoSendersClaimingAtOnceTakeEveryRowOnce) {
     QMutex mutex;
     QList<qint64> taken;
     QStringList failures;
-    QList<QThread*> threads;
+    QList<std::function<void()>> senders;
     for (const int sender : {1, 2})
-        threads << QThread::create([&, sender] {
+        senders << [&, sender] {
             Database& program = sender == 1 ? database : other;
-            Outbox senders(program);
+            Outbox outboxOf(program);
             try {
                 for (;;) {
                     Transaction transaction(
                         program, Transaction::WorkBeforeError::Undone, Transaction::Lock::Claim);
                     const OutboxClaim claimed =
-                        senders.claim(QStringLiteral("pc%1").arg(sender), kNow, kLease, 20);
+                        outboxOf.claim(QStringLiteral("pc%1").arg(sender), kNow, kLease, 20);
                     transaction.commit();
                     if (claimed.recipients.isEmpty())
                         break;
@@ -477,13 +477,8 @@ TEST_F(OutboxTest, TwoSendersClaimingAtOnceTakeEveryRowOnce) {
                 failures << error.reason();
             }
             program.releaseThreadConnection();
-        });
-    for (QThread* thread : threads)
-        thread->start();
-    for (QThread* thread : threads) {
-        thread->wait();
-        delete thread;
-    }
+        };
+    test::runOnThreads(senders);
     EXPECT_EQ(failures, QStringList());
     EXPECT_EQ(sorted(taken), ids);
 }
