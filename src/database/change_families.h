@@ -7,7 +7,7 @@
 namespace parlumo {
 
 // What other programs on a team's database follow as it changes, so their screens show it.
-enum class ChangeFamily { Replies, OptOuts, Contacts, Phrases };
+enum class ChangeFamily { Replies, OptOuts, Contacts, Phrases, Outbox };
 
 // The tables of a family, and the channel on which the server announces their changes.
 struct ChangedTables {
@@ -26,6 +26,7 @@ inline const QList<ChangedTables>& changedTables() {
         {ChangeFamily::Phrases,
          QStringLiteral("parlumo_phrases"),
          {QStringLiteral("mbsms"), QStringLiteral("mb")}},
+        {ChangeFamily::Outbox, QStringLiteral("parlumo_outbox"), {QStringLiteral("outbox")}},
     };
     return families;
 }

@@ -31,8 +31,13 @@ public:
     QString serialKey(const QString& column) const override {
         return column + QStringLiteral(" BIGSERIAL PRIMARY KEY");
     }
-    QString insertTime() const override {
-        return QStringLiteral("intime TEXT DEFAULT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')");
+    QString localTimeDefault() const override {
+        return QStringLiteral("to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')");
+    }
+    QString textKey(const QString& column) const override { return QStringLiteral("md5(%1)").arg(column); }
+    QString timeShape(const QString& column) const override {
+        return column +
+               QStringLiteral(" ~ '^[0-9]{4}-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$'");
     }
     QStringList connectionSetup() const override {
         return {QStringLiteral("SET TIME ZONE ") + localTimeZone(),
@@ -91,6 +96,9 @@ public:
     QStringList beginNumbering() const override {
         return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kNumberingLock)};
     }
+    // The driver's own BEGIN: a claim locks its rows one by one as it takes them (claimedRows()).
+    QStringList beginClaiming() const override { return {}; }
+    QString claimedRows() const override { return QStringLiteral(" for update skip locked"); }
     QString lastInsertKey() const override { return QStringLiteral("SELECT lastval()"); }
 
     // A statement-level trigger per table: NOTIFY is sent at commit, and the server folds the

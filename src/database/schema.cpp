@@ -68,11 +68,23 @@ QStringList contactSearchIndexes(const SqlDialect& d) {
     return d.substringIndex(kContactNameIndex) + d.substringIndex(kContactNumberIndex);
 }
 
+// The families of changedTables() that a step starts announcing.
+QList<ChangedTables> families(const QList<ChangeFamily>& which) {
+    QList<ChangedTables> chosen;
+    for (const ChangedTables& family : changedTables())
+        if (which.contains(family.family))
+            chosen << family;
+    return chosen;
+}
+
 QStringList operatorsAndChangeNotices(const SqlDialect& d) {
     QStringList statements;
     for (const char* table : {"send", "mms_list", "vlist", "Faxlist"})
         statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN operator TEXT").arg(QLatin1String(table));
-    return statements + d.changeNotices(changedTables());
+    return statements + d.changeNotices(families({ChangeFamily::Replies,
+                                                  ChangeFamily::OptOuts,
+                                                  ChangeFamily::Contacts,
+                                                  ChangeFamily::Phrases}));
 }
 
 // The statistics count a period's rows of an account day by day: each of these indexes holds, in
@@ -99,6 +111,45 @@ QStringList rowKeysAndRecentSends() {
     };
 }
 
+// The outbox: one row per recipient of a message that another program queued, which the
+// table checks as it comes, since those programs write it directly. Only the number and the text
+// must be given. The indexes serve the claims (the first due row by priority and insertion; the
+// queued rows of its text, by the text's key), the lists by status and by creator, and the counts.
+QStringList outbox(const SqlDialect& d) {
+    const auto time = [&d](const QString& column, const QString& rest = {}) {
+        return column + " TEXT" + rest + " CHECK (" + d.timeShape(column) + ")";
+    };
+    const QString stamped = " NOT NULL DEFAULT " + d.localTimeDefault();
+    const QStringList columns{
+        d.serialKey("id"),
+        "number TEXT NOT NULL CHECK (trim(number) <> '')",
+        "text TEXT NOT NULL CHECK (trim(text) <> '')",
+        time("not_before"),
+        "priority INTEGER NOT NULL DEFAULT 0",
+        "creator TEXT NOT NULL DEFAULT ''",
+        "request_key TEXT",
+        "status TEXT NOT NULL DEFAULT 'queued' CHECK (status IN ('queued', 'claimed', 'posting', 'sent', "
+        "'refused', 'rejected', 'held', 'cancelled'))",
+        "reason TEXT NOT NULL DEFAULT ''",
+        "attempts INTEGER NOT NULL DEFAULT 0",
+        "batch TEXT",
+        "claimed_by TEXT",
+        time("lease_until"),
+        time("created_at", stamped),
+        time("changed_at", stamped),
+        "UNIQUE (creator, request_key)",
+    };
+    return QStringList{
+               "CREATE TABLE IF NOT EXISTS outbox (" + columns.join(", ") + ")",
+               "CREATE INDEX IF NOT EXISTS outbox_due ON outbox (status, priority DESC, id)",
+               "CREATE INDEX IF NOT EXISTS outbox_texts ON outbox (priority, " + d.textKey("text") +
+                   ", id) WHERE status = 'queued'",
+               "CREATE INDEX IF NOT EXISTS outbox_status ON outbox (status, id)",
+               "CREATE INDEX IF NOT EXISTS outbox_creator ON outbox (creator, status, id)",
+           } +
+           d.changeNotices(families({ChangeFamily::Outbox}));
+}
+
 } // namespace
 
 QList<LayoutStep> layoutSteps(const SqlDialect& dialect) {
@@ -107,7 +158,8 @@ QList<LayoutStep> layoutSteps(const SqlDialect& dialect) {
             {3, contactSearchIndexes(dialect)},
             {4, operatorsAndChangeNotices(dialect)},
             {5, statisticsIndexes()},
-            {6, rowKeysAndRecentSends()}};
+            {6, rowKeysAndRecentSends()},
+            {7, outbox(dialect)}};
 }
 
 } // namespace parlumo

@@ -25,8 +25,10 @@ namespace parlumo {
 //      `backsms`), unique, so that a row kept aside while the database was away and written
 //      later, or written again, is stored once (rows written before keep it empty); an index of
 //      the sent log by account and time, holding the text, which the check before sending reads
-//      for the numbers that received the same text lately.
-inline constexpr int kLayoutVersion = 6;
+//      for the numbers that received the same text lately;
+//   7  the outbox (`outbox`), which other programs fill with messages to send, one row per
+//      recipient; on a server, the notices that it changed.
+inline constexpr int kLayoutVersion = 7;
 
 // The contact columns that the address book searches for a part of their text.
 inline const SubstringIndex kContactNameIndex{

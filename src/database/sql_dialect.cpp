@@ -33,8 +33,10 @@ public:
     QString serialKey(const QString& column) const override {
         return column + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
     }
-    QString insertTime() const override {
-        return QStringLiteral("intime TEXT DEFAULT (datetime('now','localtime'))");
+    QString localTimeDefault() const override { return QStringLiteral("(datetime('now','localtime'))"); }
+    QString timeShape(const QString& column) const override {
+        return column + QStringLiteral(" GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] "
+                                       "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]'");
     }
     // In WAL mode a commit is in the log file when it returns, safe from the program ending at
     // any moment; the log is synced to the disk at each checkpoint rather than at every commit.
@@ -56,6 +58,7 @@ public:
     QString copyInto() const override { return QStringLiteral("VACUUM INTO ?"); }
     QStringList beginWriting() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
     QStringList beginNumbering() const override { return beginWriting(); }
+    QStringList beginClaiming() const override { return beginWriting(); }
     // The file has no listeners: each program reads it when its user asks.
     QStringList changeNotices(const QList<ChangedTables>&) const override { return {}; }
 

@@ -27,8 +27,16 @@ public:
 
     // A key column that numbers new rows by itself.
     virtual QString serialKey(const QString& column) const = 0;
+    // A column's default: the local time of the insert, "yyyy-MM-dd HH:mm:ss".
+    virtual QString localTimeDefault() const = 0;
     // The "intime" column: text, the local time of the insert when the statement gives none.
-    virtual QString insertTime() const = 0;
+    QString insertTime() const { return QStringLiteral("intime TEXT DEFAULT ") + localTimeDefault(); }
+    // An expression of a text column that an index holds in its place: short whatever the text's
+    // length (a server's index entry has a bound), equal for equal texts and almost never for
+    // others, so that a search by it also compares the texts themselves.
+    virtual QString textKey(const QString& column) const { return column; }
+    // A check that the column holds a time as the tables store it, "yyyy-MM-dd HH:mm:ss".
+    virtual QString timeShape(const QString& column) const = 0;
     // Run on each new connection.
     virtual QStringList connectionSetup() const = 0;
     // The statement text as this engine reads it: where a function or operator of the common text
@@ -61,6 +69,14 @@ public:
     // A transaction that reads the largest key of a table and then writes the next one: two
     // programs that start it together run it one after the other rather than both taking the key.
     virtual QStringList beginNumbering() const = 0;
+    // A transaction that claims rows of a queue for one worker (see claimedRows()): on the file it
+    // takes the right to write at once, so two claimers never read the same rows as free. Empty
+    // for the driver's own BEGIN.
+    virtual QStringList beginClaiming() const = 0;
+    // What ends a select of rows that such a transaction claims: on the server it locks them and
+    // passes over the rows that another claimer's transaction holds, so two claimers take disjoint
+    // rows without waiting for each other. Empty where the transaction holds the whole database.
+    virtual QString claimedRows() const { return {}; }
     // The key of the row that the last insert on the connection made, the statement that reads it
     // after the insert; empty where the driver reports it with the insert.
     virtual QString lastInsertKey() const { return {}; }

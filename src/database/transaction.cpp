@@ -11,6 +11,19 @@ namespace parlumo {
 
 namespace {
 
+// The statements that begin a transaction of `lock`; none for the driver's own BEGIN.
+QStringList beginning(const SqlDialect& dialect, Transaction::Lock lock) {
+    switch (lock) {
+    case Transaction::Lock::AtOnce:
+        return dialect.beginNumbering();
+    case Transaction::Lock::Claim:
+        return dialect.beginClaiming();
+    case Transaction::Lock::AtFirstWrite:
+        break;
+    }
+    return {};
+}
+
 // Begins the transaction, taking the engine's lock at once when `lockAtOnce` holds those
 // statements; the error when it cannot, with nothing left begun.
 QSqlError begin(QSqlDatabase& connection, const QStringList& lockAtOnce) {
@@ -33,7 +46,7 @@ QSqlError begin(QSqlDatabase& connection, const QStringList& lockAtOnce) {
 // connection.
 Transaction::Transaction(Database& database, WorkBeforeError before, Lock lock)
     : database_(database), connection_(database.connection()) {
-    const QStringList lockAtOnce = lock == Lock::AtOnce ? database.dialect().beginNumbering() : QStringList();
+    const QStringList lockAtOnce = beginning(database.dialect(), lock);
     QSqlError error = begin(connection_, lockAtOnce);
     if (error.isValid() && isConnectionLost(error, connection_.driver())) {
         database_.close();

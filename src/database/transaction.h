@@ -15,9 +15,11 @@ public:
     // or, on a server, undoes the whole transaction.
     enum class WorkBeforeError { Undone, Kept };
 
-    // When other writers are locked out: at the first write (the file; a server locks rows), or
-    // at once, for a transaction that reads the largest key and writes the next one.
-    enum class Lock { AtFirstWrite, AtOnce };
+    // When other writers are locked out: at the first write (the file; a server locks rows), at
+    // once, for a transaction that reads the largest key and writes the next one, or for a claim
+    // of queued rows: at once on the file, row by row on a server, where claimers pass over each
+    // other's rows (SqlDialect::claimedRows()).
+    enum class Lock { AtFirstWrite, AtOnce, Claim };
 
     // Raises DatabaseError when the transaction cannot begin.
     explicit Transaction(Database& database,

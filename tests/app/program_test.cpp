@@ -81,6 +81,7 @@ TEST_F(ProgramStartTest, StartsOnAFreshDatabaseHoldingEveryTable) {
                            "mbsms",
                            "mms_list",
                            "optout",
+                           "outbox",
                            "send",
                            "tel",
                            "telbook",

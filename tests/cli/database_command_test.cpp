@@ -77,8 +77,13 @@ int contactsNamed(const DatabaseLocation& location, const QString& key) {
     return count;
 }
 
-// The tables whose key numbers the rows it is not given, and that key.
-const std::pair<const char*, const char*> kNumberedKeys[] = {
+// The tables whose key numbers the rows it is not given, that key, and the values of a new row.
+struct NumberedKey {
+    const char* table;
+    const char* key;
+    const char* row = "default values";
+};
+const NumberedKey kNumberedKeys[] = {
     {"telbook", "id"},
     {"mbsms", "id"},
     {"send", "sid"},
@@ -89,6 +94,16 @@ const std::pair<const char*, const char*> kNumberedKeys[] = {
     {"faxlog", "id"},
     {"Faxlist", "fid"},
     {"optout", "id"},
+    {"outbox", "id", "(number, text) values ('13800000001', 'hi')"},
+};
+
+// The values that the outbox's checks take for its statuses and times, a row's by its turn.
+const std::map<QString, QVariantList> kCheckedValues{
+    {"status", {"queued", "held", "sent"}},
+    {"not_before", {"2026-03-02 10:00:00", QVariant(), "2026-12-31 23:59:59"}},
+    {"lease_until", {"2026-03-02 10:05:00", QVariant(), "2026-12-31 23:59:59"}},
+    {"created_at", {"2026-03-02 09:00:00", "2026-03-02 09:00:01", "2026-03-02 09:00:02"}},
+    {"changed_at", {"2026-03-02 09:00:00", "2026-03-02 09:10:00", "2026-03-02 09:20:00"}},
 };
 
 class DatabaseCommandTest : public test::ProgramFolderTest {
@@ -112,8 +127,9 @@ protected:
 
     // A new file with rows in every table: the values of each column run through a text with
     // quotes, a line break and Chinese, NULL and an empty text (or a number, the largest group
-    // number and NULL); the last key of each table is the largest it takes on the server.
-    // `contacts` rows in the address book, three in every other table.
+    // number and NULL), a column that must hold a value through the text (or the numbers), a
+    // checked one through values its check takes; the last key of each table is the largest it
+    // takes on the server. `contacts` rows in the address book, three in every other table.
     void fillEveryTable(const QString& path, int contacts) {
         Database db(path);
         Transaction transaction(db);
@@ -124,6 +140,7 @@ protected:
                     .contains(QStringLiteral("AUTOINCREMENT"));
             const QStringList names = column(db, db.dialect().columnsOf(table), 1);
             const QStringList types = column(db, db.dialect().columnsOf(table), 2);
+            const QStringList required = column(db, db.dialect().columnsOf(table), 3);
             const QStringList keys = column(db, db.dialect().columnsOf(table), 5);
             const int rows = table == QLatin1String("telbook") ? contacts : 3;
             for (int row = 0; row < rows; ++row) {
@@ -133,13 +150,16 @@ protected:
                         values << (row + 1 < rows ? qint64(row + 1)
                                    : numbered     ? 9007199254740993LL
                                                   : 2147483647LL);
+                    else if (kCheckedValues.contains(names[at]))
+                        values << kCheckedValues.at(names[at]).at(row % 3);
                     else if (types[at] == QLatin1String("INTEGER"))
-                        values << QVariantList{qint64(row), 2147483647LL, QVariant()}.at(row % 3);
+                        values << QVariantList{qint64(row), 2147483647LL, QVariant()}.at(
+                            required[at] == QLatin1String("1") ? row % 2 : row % 3);
                     else
                         values << QVariantList{QStringLiteral("“张三” 'O'Brien'\n\"%1\" 退订").arg(row),
                                                QVariant(),
                                                QString(QLatin1String(""))}
-                                      .at(row % 3);
+                                      .at(required[at] == QLatin1String("1") ? 0 : row % 3);
                 }
                 db.execute(SqlText(QStringLiteral("insert into %1 (%2) values (").arg(table, names.join(',')))
                                .valueList(values)
@@ -164,13 +184,13 @@ TEST_F(DatabaseCommandTest, CopiesEveryRowThereAndBackAndTheKeysGoOn) {
     ASSERT_EQ(in.exit, 0) << in.err.toStdString();
     EXPECT_EQ(in.err, "");
     EXPECT_TRUE(in.out.contains(QString::fromUtf8("telbook\t250 行\n"))) << in.out.toStdString();
-    EXPECT_TRUE(in.out.endsWith(QString::fromUtf8("已复制 283 行：%1 → %2\n").arg(source, middle.describe())))
+    EXPECT_TRUE(in.out.endsWith(QString::fromUtf8("已复制 286 行：%1 → %2\n").arg(source, middle.describe())))
         << in.out.toStdString();
     const CommandResult out = run({"copy", argument(middle), file("back.db")});
     ASSERT_EQ(out.exit, 0) << out.err.toStdString();
 
     const TableRows original = everyRow(DatabaseLocation::file(source));
-    ASSERT_EQ(original.size(), 12u);
+    ASSERT_EQ(original.size(), 13u);
     for (const auto& [table, rows] : original)
         EXPECT_FALSE(rows.isEmpty()) << table.toStdString();
     EXPECT_EQ(everyRow(middle), original);
@@ -180,12 +200,11 @@ TEST_F(DatabaseCommandTest, CopiesEveryRowThereAndBackAndTheKeysGoOn) {
         EXPECT_EQ(contactsNamed(copy, QString::fromUtf8("张三")), 84) << copy.describe().toStdString();
 
     Database database(middle);
-    for (const auto& [table, key] : kNumberedKeys) {
+    for (const auto& [table, key, row] : kNumberedKeys) {
         const qint64 largest = column(database, QStringLiteral("select max(%1) from %2").arg(key, table))
                                    .constFirst()
                                    .toLongLong();
-        EXPECT_EQ(database.insert(SqlText(QStringLiteral("insert into %1 default values").arg(table))),
-                  largest + 1)
+        EXPECT_EQ(database.insert(SqlText(QStringLiteral("insert into %1 %2").arg(table, row))), largest + 1)
             << table;
     }
 }

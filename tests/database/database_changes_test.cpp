@@ -63,8 +63,9 @@ TEST_F(ServerDatabaseChangesTest, EachFamilysTablesAnnounceItOncePerCommittedSta
     write("insert into mbsms (msg,tid,uid) values ('您好',1,'demo')");
     write("delete from mbsms");
     write("commit");
+    write("insert into outbox (number,text) values ('13800000001','您好')");
     write("delete from backsms");
-    ASSERT_TRUE(waitForNotices(8));
+    ASSERT_TRUE(waitForNotices(9));
     EXPECT_EQ(seen,
               (QList<ChangeFamily>{ChangeFamily::Replies,
                                    ChangeFamily::OptOuts,
@@ -73,6 +74,7 @@ TEST_F(ServerDatabaseChangesTest, EachFamilysTablesAnnounceItOncePerCommittedSta
                                    ChangeFamily::Contacts,
                                    ChangeFamily::Phrases,
                                    ChangeFamily::Phrases,
+                                   ChangeFamily::Outbox,
                                    ChangeFamily::Replies}));
 }
 
@@ -82,14 +84,16 @@ TEST_F(ServerDatabaseChangesTest, AfterTheConnectionDroppedItListensAgainAndAnno
     write("select pg_terminate_backend(pid) from pg_stat_activity where datname = current_database() and "
           "pid <> pg_backend_pid()");
     ASSERT_TRUE(QTest::qWaitFor([this] { return !changes_->listening(); }, kBound));
-    ASSERT_TRUE(waitForNotices(4));
-    EXPECT_TRUE(changes_->listening());
-    EXPECT_EQ(
-        seen,
-        (QList<ChangeFamily>{
-            ChangeFamily::Replies, ChangeFamily::OptOuts, ChangeFamily::Contacts, ChangeFamily::Phrases}));
-    write("insert into optout (uid,mobno) values ('demo','13800000001')");
     ASSERT_TRUE(waitForNotices(5));
+    EXPECT_TRUE(changes_->listening());
+    EXPECT_EQ(seen,
+              (QList<ChangeFamily>{ChangeFamily::Replies,
+                                   ChangeFamily::OptOuts,
+                                   ChangeFamily::Contacts,
+                                   ChangeFamily::Phrases,
+                                   ChangeFamily::Outbox}));
+    write("insert into optout (uid,mobno) values ('demo','13800000001')");
+    ASSERT_TRUE(waitForNotices(6));
     EXPECT_EQ(seen.last(), ChangeFamily::OptOuts);
 }
 

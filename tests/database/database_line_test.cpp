@@ -24,8 +24,11 @@ constexpr int kNoticedWithin = 15000;
 // A bound on waits for what follows at once (a notice), not a speed goal.
 constexpr int kBound = 20000;
 
-const QList<ChangeFamily> kEveryFamily{
-    ChangeFamily::Replies, ChangeFamily::OptOuts, ChangeFamily::Contacts, ChangeFamily::Phrases};
+const QList<ChangeFamily> kEveryFamily{ChangeFamily::Replies,
+                                       ChangeFamily::OptOuts,
+                                       ChangeFamily::Contacts,
+                                       ChangeFamily::Phrases,
+                                       ChangeFamily::Outbox};
 
 class ServerLineCutTest : public test::ProgramFolderTest {
 protected:

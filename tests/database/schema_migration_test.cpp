@@ -7,6 +7,7 @@
 
 #include "tests/support/earlier_layouts.h"
 #include "tests/support/folder_fixture.h"
+#include "tests/support/test_database.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -202,6 +203,27 @@ TEST_F(LayoutTest, AFileOfLayout3GainsTheOperatorColumns) {
     EXPECT_EQ(columnsOf(file("db.db.v3.bak"), "send"), "sid,uid,mobno,num,msg,tag,intime,parts,cost");
 }
 
+// A file of layout 6 gains the outbox, empty and taking rows as other programs insert them; the
+// rows it held stay, and the copy beside it is of layout 6.
+TEST_F(LayoutTest, AFileOfLayout6GainsTheOutbox) {
+    test::writeEarlierFile(path(), test::rowKeysLayout() + oneRowEach());
+    Database database(path());
+    database.verify();
+    database.execute(SqlText("insert into outbox (number, text) values ('13800000001', '您好')"));
+    database.close();
+
+    EXPECT_EQ(value("PRAGMA user_version"), QString::number(kLayoutVersion));
+    EXPECT_EQ(
+        columnsOf(path(), "outbox"),
+        "id,number,text,not_before,priority,creator,request_key,status,reason,attempts,batch,claimed_by,"
+        "lease_until,created_at,changed_at");
+    EXPECT_EQ(value("select status || '/' || priority from outbox"), "queued/0");
+    for (const QString& table : kElevenTables)
+        EXPECT_EQ(value("select count(*) from " + table), "1") << table.toStdString();
+    EXPECT_EQ(value(file("db.db.v6.bak"), "PRAGMA user_version"), "6");
+    EXPECT_EQ(value(file("db.db.v6.bak"), "select count(*) from sqlite_master where name='outbox'"), "0");
+}
+
 // The index step failing after the first of its indexes is made and filled (a table already has
 // the second's name) leaves layout 2 whole: no index table and no trigger stay.
 TEST_F(LayoutTest, AFailedIndexStepLeavesLayout2Whole) {
@@ -275,6 +297,37 @@ TEST_F(LayoutTest, TwoDatabasesOnOneEarlierFileMigrateItOnce) {
     second.execute(SqlText("insert into send (uid,parts,cost) values ('b',2,'0.16')"));
     EXPECT_EQ(value("select count(*) from send"), "3");
     EXPECT_EQ(value("PRAGMA user_version"), QString::number(kLayoutVersion));
+}
+
+// A team's database of layout 6 gains the outbox and the notices of its changes; the rows it held
+// stay.
+class ServerLayoutTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        if (!test::onPostgresql())
+            GTEST_SKIP() << "the file's layouts are tested above";
+    }
+};
+
+TEST_F(ServerLayoutTest, ADatabaseOfLayout6GainsTheOutboxAndItsNotices) {
+    {
+        // Layout 6 as its programs left it: the current layout but for the outbox.
+        Database earlier(databaseLocation());
+        earlier.execute(SqlText("insert into send (uid, mobno, num) values ('demo', '13800000001', 1)"));
+        earlier.execute(SqlText("drop table outbox"));
+        earlier.execute(SqlText("update parlumo_layout set version = 6"));
+    }
+    Database database(databaseLocation());
+    database.verify();
+    const auto value = [&database](const char* statement) {
+        QSqlQuery query = database.execute(SqlText(statement));
+        return query.next() ? query.value(0).toString() : QString();
+    };
+    EXPECT_EQ(value("select version from parlumo_layout"), QString::number(kLayoutVersion));
+    EXPECT_EQ(value("select count(*) from send"), "1");
+    database.execute(SqlText("insert into outbox (number, text) values ('13800000001', '您好')"));
+    EXPECT_EQ(value("select status from outbox"), "queued");
+    EXPECT_EQ(value("select count(*) from pg_trigger where tgname = 'outbox_changes'"), "1");
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 #include "tests/support/engines.h"
 #include "tests/support/folder_fixture.h"
 #include "tests/support/test_database.h"
+#include "tests/support/threads.h"
 
 #include <QMutex>
 #include <QSqlQuery>
-#include <QThread>
 #include <algorithm>
 
 namespace parlumo {
@@ -215,11 +215,11 @@ TEST_F(TreeTableTest, GroupsAddedAtOnceByTwoProgramsGetNumbersOfTheirOwn) {
     add({{5, 0, "known", "u"}});
     Database other(databaseLocation());
     constexpr int kThreads = 4, kEach = 25;
-    QList<QThread*> threads;
+    QList<std::function<void()>> programs;
     QMutex mutex;
     QList<int> numbers;
     for (int t = 0; t < kThreads; ++t)
-        threads << QThread::create([&, t] {
+        programs << [&, t] {
             Database& program = t % 2 ? db : other;
             TreeTable groups(program, TreeColumns{"tel"});
             for (int i = 0; i < kEach; ++i) {
@@ -228,13 +228,8 @@ TEST_F(TreeTableTest, GroupsAddedAtOnceByTwoProgramsGetNumbersOfTheirOwn) {
                 numbers << id;
             }
             program.releaseThreadConnection();
-        });
-    for (QThread* thread : threads)
-        thread->start();
-    for (QThread* thread : threads) {
-        thread->wait();
-        delete thread;
-    }
+        };
+    test::runOnThreads(programs);
     std::sort(numbers.begin(), numbers.end());
     QList<int> expected;
     for (int id = 6; id < 6 + kThreads * kEach; ++id)

@@ -97,6 +97,29 @@ inline QStringList contactIndexLayout() {
            QStringList{"PRAGMA user_version = 3"};
 }
 
+// A file of layout 6: layout 3 with who sent (layout 4), the statistics' indexes (layout 5) and
+// the keys of sent batches and replies with the index of recent sends (layout 6).
+inline QStringList rowKeysLayout() {
+    return contactIndexLayout() +
+           QStringList{
+               "ALTER TABLE send ADD COLUMN operator TEXT",
+               "ALTER TABLE mms_list ADD COLUMN operator TEXT",
+               "ALTER TABLE vlist ADD COLUMN operator TEXT",
+               "ALTER TABLE Faxlist ADD COLUMN operator TEXT",
+               "CREATE INDEX send_day ON send (uid, substr(intime,1,10), operator, tag, cost, num, parts, "
+               "intime)",
+               "CREATE INDEX send_without_parts ON send (uid, intime) WHERE parts IS NULL",
+               "CREATE INDEX backsms_day ON backsms (uid, substr(intime,1,10), intime)",
+               "CREATE INDEX optout_day ON optout (uid, substr(intime,1,10), intime)",
+               "ALTER TABLE send ADD COLUMN batchkey TEXT",
+               "ALTER TABLE backsms ADD COLUMN replykey TEXT",
+               "CREATE UNIQUE INDEX send_batchkey ON send (batchkey)",
+               "CREATE UNIQUE INDEX backsms_replykey ON backsms (replykey)",
+               "CREATE INDEX send_recent ON send (uid, intime, tag, msg)",
+               "PRAGMA user_version = 6",
+           };
+}
+
 // Runs the statements on the file at `path` through a connection of its own, as an earlier
 // program would have (no version recorded, the rollback journal).
 inline void writeEarlierFile(const QString& path, const QStringList& statements) {
