@@ -1,7 +1,11 @@
-// parlumo-outbox run as a real process against the in-process simulator: a drain logged with the
-// daemon's name, and a stop signal in the middle of a drain.
+// parlumo-outbox run as a real process against the in-process simulator, on the database file or
+// the team's database: a drain logged with the daemon's name, a stop signal in the middle of a
+// drain, and what stops it before it drains.
 #include "core/settings.h"
 #include "database/database.h"
+#include "database/transaction.h"
+#include "tests/support/engines.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/sim_fixture.h"
 
 #include <QDir>
@@ -9,7 +13,6 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSysInfo>
-#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 
@@ -22,29 +25,43 @@ QString number(int n) {
     return QStringLiteral("138%1").arg(n, 8, 10, QLatin1Char('0'));
 }
 
-class OutboxCommandTest : public test::SimulatorTest {
+class OutboxCommandTest : public test::ProgramFolderTest {
 protected:
-    OutboxCommandTest() {
-        Settings settings(home.filePath("ovarn.ini"));
-        settings.WriteSetting("service", "host", base());
+    OutboxCommandTest() : database(databaseLocation()) {
+        sim.start(0);
+        Settings settings(file("ovarn.ini"));
+        settings.WriteSetting("service", "host", QString::fromStdString(sim.baseUrl()));
         settings.WriteSetting("login", "uid", "demo");
         settings.WriteSetting("login", "pwd", "demo2026");
+        const DatabaseLocation location = databaseLocation();
+        if (location.onServer()) {
+            QStringList ports;
+            for (const int port : location.ports)
+                ports << QString::number(port);
+            settings.WriteSetting("database", "engine", "postgresql");
+            settings.WriteSetting("database", "host", location.hosts.join(','));
+            settings.WriteSetting("database", "port", ports.join(','));
+            settings.WriteSetting("database", "name", location.name);
+            settings.WriteSetting("database", "user", location.user);
+        }
         database.createIfMissing();
     }
 
-    // `count` rows of each text, numbered on from `first`.
-    void queue(const QStringList& texts, int count, int first = 0) {
+    // `count` rows of each text.
+    void queue(const QStringList& texts, int count) {
+        Transaction transaction(database);
         QSqlQuery insert = database.prepare("insert into outbox (number, text) values (?,?)");
         for (const QString& text : texts)
-            for (int n = first; n < first + count; ++n)
+            for (int n = 0; n < count; ++n)
                 database.run(insert, {number(n), text});
+        transaction.commit();
     }
     void start(const QStringList& arguments) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
             environment.remove(name);
         process.setProcessEnvironment(environment);
-        process.start(PARLUMO_OUTBOX_EXECUTABLE, QStringList{"--home", home.path()} + arguments);
+        process.start(PARLUMO_OUTBOX_EXECUTABLE, QStringList{"--home", folder()} + arguments);
         ASSERT_TRUE(process.waitForStarted(10000));
     }
     int finish() {
@@ -69,18 +86,20 @@ protected:
     }
     QStringList posted() const {
         QStringList to;
-        for (const sim::RecordedRequest& r : requestsTo(kGatewayPath))
+        for (const sim::RecordedRequest& r : test::requestsTo(sim, kGatewayPath))
             for (const sim::NamedValue& p : r.params)
                 if (p.name == "to")
                     to << QString::fromStdString(p.value);
         return to;
     }
 
-    QTemporaryDir home;
-    Database database{home.filePath("db.db")};
+    sim::Simulator sim;
+    Database database;
     QProcess process;
     QString err;
 };
+
+PARLUMO_ON_BOTH_ENGINES(OutboxCommandTest);
 
 // 6001 rows of one text go out in posts of 5000 and 1001, each logged by the daemon.
 TEST_F(OutboxCommandTest, DrainsTheDueRowsInPostsOf5000LoggedWithTheDaemonsName) {
@@ -139,7 +158,7 @@ TEST_F(OutboxCommandTest, ASettingOrArgumentThatCannotWorkStopsItBeforeAnyClaim)
     };
     queue({"t"}, 1);
     for (const auto& c : cases) {
-        Settings settings(home.filePath("ovarn.ini"));
+        Settings settings(file("ovarn.ini"));
         const QString before = settings.ReadSetting(c.section, c.key);
         settings.WriteSetting(c.section, c.key, c.value);
         start(c.arguments);
