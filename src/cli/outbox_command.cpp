@@ -96,7 +96,7 @@ OutboxArguments parseArguments(const QStringList& arguments, QTextStream& out) {
 
 // The daemon's settings from the program folder: its remembered account, the service, the quiet
 // hours.
-DrainSettings drainSettings(const OutboxArguments& args, const Settings& settings, SecretStore& secrets) {
+DrainSettings readDrainSettings(const OutboxArguments& args, const Settings& settings, SecretStore& secrets) {
     const RememberedLogin remembered = readRememberedLogin(settings, secrets);
     DrainSettings drain;
     drain.uid = remembered.uid.trimmed();
@@ -129,7 +129,7 @@ SendExit drainOutbox(const QStringList& arguments, QTextStream& out) {
         throw OutboxStopped(SendExit::BadInput, QStringLiteral("程序文件夹不存在：%1").arg(args.home));
     const Settings settings(QDir(folder).filePath(QStringLiteral("ovarn.ini")));
     SecretStore secrets;
-    const DrainSettings drainSettings = parlumo::drainSettings(args, settings, secrets);
+    const DrainSettings drainSettings = readDrainSettings(args, settings, secrets);
     Database database(withKeyringPassword(configuredDatabase(settings, folder), secrets));
     // The database is checked before anything is claimed, as parlumo-send checks its send log.
     try {

@@ -18,6 +18,7 @@
 #include "text/split_fields.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace parlumo {
 

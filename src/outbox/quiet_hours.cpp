@@ -24,7 +24,7 @@ std::optional<QuietHours> readQuietHours(const QString& text) {
     };
     const QuietHours hours{timeOf(0), timeOf(1)};
     if (!hours.from.isValid() || !hours.to.isValid())
-        throw Error(QStringLiteral("quiet hours are written HH:mm-HH:mm, such as 21:00-08:00: %1").arg(text));
+        throw Error(QStringLiteral("静默时段应写成 HH:mm-HH:mm，如 21:00-08:00：%1").arg(text));
     return hours;
 }
 
