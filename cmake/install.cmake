@@ -1,13 +1,17 @@
 # What `cmake --install` puts where (GNUInstallDirs), and the Debian package of it (CPack).
 include(GNUInstallDirs)
 
-install(TARGETS parlumo parlumo-send parlumo-db parlumo-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS parlumo parlumo-send parlumo-db parlumo-outbox parlumo-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS parlumo-recording-player LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/parlumo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/net.parlumo.Parlumo.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/net.parlumo.Parlumo.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${PROJECT_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+# The outbox's daemon as a service of a user (systemctl --user) and of the system for a named user
+# (parlumo-outbox@USER).
+install(FILES ${PROJECT_SOURCE_DIR}/resources/systemd/user/parlumo-outbox.service DESTINATION lib/systemd/user)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/systemd/system/parlumo-outbox@.service DESTINATION lib/systemd/system)
 
 # The files every program folder starts with; the program copies what a folder lacks at start.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/loginbg.bmp ${PROJECT_SOURCE_DIR}/resources/keyword.txt

@@ -38,6 +38,24 @@ def wait_for(condition, seconds, step=0.1):
     return condition()
 
 
+def start_simulator(simulator, work, *arguments):
+    """Starts parlumo-sim on a free port with the given arguments, its output in the work folder;
+    returns the process and its base address."""
+    output = open(os.path.join(work, "sim-output"), "w+")
+    sim = subprocess.Popen([simulator, "--port", "0", *arguments], stdout=output, stderr=subprocess.STDOUT)
+
+    def port():
+        output.seek(0)
+        m = re.search(r"^parlumo-sim listening on 127\.0\.0\.1:(\d+)$", output.read(), re.M)
+        return m and m.group(1)
+
+    found = wait_for(port, 10)
+    if not found:
+        sim.kill()
+        raise SystemExit("parlumo-sim did not start")
+    return sim, "http://127.0.0.1:" + found
+
+
 def stop(process, seconds):
     """Asks the process to end, kills it after the given seconds, and reaps it."""
     if process.poll() is None:
@@ -74,19 +92,9 @@ class Session:
         return ":" + number
 
     def _start_simulator(self, simulator):
-        output = open(os.path.join(self.work, "sim-output"), "w+")
-        sim = subprocess.Popen([simulator, "--port", "0"], stdout=output, stderr=subprocess.STDOUT)
+        sim, base = start_simulator(simulator, self.work)
         self.children.append(sim)
-
-        def port():
-            output.seek(0)
-            m = re.search(r"^parlumo-sim listening on 127\.0\.0\.1:(\d+)$", output.read(), re.M)
-            return m and m.group(1)
-
-        found = wait_for(port, 10)
-        if not found:
-            raise SystemExit("parlumo-sim did not start")
-        return "http://127.0.0.1:" + found
+        return base
 
     def close(self):
         for child in reversed(self.children):

@@ -178,14 +178,10 @@ void SendCommand::readCredentials() {
 }
 
 // The send log is checked before anything goes out: a batch the gateway accepted must not go
-// unrecorded. A spare copy is put back as the login screen does; the file is not compacted, since
-// the program may have it open.
+// unrecorded.
 void SendCommand::openSendLog() {
     try {
-        if (!database_.location().onServer())
-            restoreSpareCopy(folder_);
-        database_.createIfMissing();
-        database_.verify();
+        prepareDatabaseBesideProgram(database_, folder_);
     } catch (const DatabaseError& error) {
         throw SendStopped(SendExit::Failed, error.reason() + QStringLiteral("\n发送记录无法保存，未发送。"));
     }

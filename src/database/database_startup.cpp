@@ -1,8 +1,8 @@
 #include "database/database_startup.h"
 
 #include "database/database.h"
-#include "text/file_placement.h"
 #include "database/sql_dialect.h"
+#include "text/file_placement.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -107,6 +107,13 @@ QString prepareDatabase(Database& database, const QString& programFolder) {
         return error.reason();
     }
     return {};
+}
+
+void prepareDatabaseBesideProgram(Database& database, const QString& programFolder) {
+    if (!database.location().onServer())
+        restoreSpareCopy(programFolder);
+    database.createIfMissing();
+    database.verify();
 }
 
 } // namespace parlumo

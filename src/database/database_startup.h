@@ -22,4 +22,9 @@ void prepareDatabaseFiles(const QString& programFolder);
 // why the database cannot be used, or an empty text; the program goes on without records then.
 QString prepareDatabase(Database& database, const QString& programFolder);
 
+// Readies the database for a command that runs beside the program (parlumo-send, parlumo-outbox):
+// the local file's spare copy put back, then creation when missing and the check of its layout. The
+// file is not compacted, since the program may have it open. Raises DatabaseError.
+void prepareDatabaseBesideProgram(Database& database, const QString& programFolder);
+
 } // namespace parlumo

@@ -173,6 +173,19 @@ QList<qint64> Outbox::markRefused(const QString& owner,
 }
 
 QList<qint64>
+Outbox::markOutcomeUnknown(const QString& owner, const QList<qint64>& ids, const QDateTime& now) {
+    return change(
+        ids, ownersRows(owner, {OutboxStatus::Posting}), lettingGo(OutboxStatus::Held, kOutcomeUnknown, now));
+}
+
+QList<qint64> Outbox::requeue(const QString& owner, const QList<qint64>& ids, const QDateTime& now) {
+    return change(ids,
+                  ownersRows(owner, {OutboxStatus::Claimed, OutboxStatus::Posting}),
+                  becoming(OutboxStatus::Queued, now)
+                      .add(QStringLiteral(", batch=null, claimed_by=null, lease_until=null")));
+}
+
+QList<qint64>
 Outbox::reject(const QString& owner, const QList<qint64>& ids, const QString& reason, const QDateTime& now) {
     return change(
         ids, ownersRows(owner, {OutboxStatus::Claimed}), lettingGo(OutboxStatus::Rejected, reason, now));

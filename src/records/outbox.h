@@ -121,6 +121,12 @@ public:
     // The owner's posting rows were refused by the service, for `reason` (its result's message).
     QList<qint64>
     markRefused(const QString& owner, const QList<qint64>& ids, const QString& reason, const QDateTime& now);
+    // The owner's posting rows may have reached the service, but no answer came back: they are held
+    // as kOutcomeUnknown for a person to decide.
+    QList<qint64> markOutcomeUnknown(const QString& owner, const QList<qint64>& ids, const QDateTime& now);
+    // The owner's claimed or posting rows did not go (the post was refused before any byte went
+    // out, the balance cannot pay for it, the session is gone): they are queued again.
+    QList<qint64> requeue(const QString& owner, const QList<qint64>& ids, const QDateTime& now);
     // The owner's claimed rows can never go (`reason`: the number or a forbidden word).
     QList<qint64>
     reject(const QString& owner, const QList<qint64>& ids, const QString& reason, const QDateTime& now);

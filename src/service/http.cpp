@@ -186,9 +186,15 @@ HttpResponse HttpSession::exchange(const HttpRequest& request) {
                                                          ? QString::fromUtf8(failure)
                                                          : QString::fromUtf8(curl.easy_strerror(result))));
     }
-    if (result != CURLE_OK)
-        throw HttpError(
-            QStringLiteral("%1: %2").arg(request.url, QString::fromUtf8(curl.easy_strerror(result))));
+    if (result != CURLE_OK) {
+        const QString reason =
+            QStringLiteral("%1: %2").arg(request.url, QString::fromUtf8(curl.easy_strerror(result)));
+        long requestBytes = 0;
+        curl.easy_getinfo(h, CURLINFO_REQUEST_SIZE, &requestBytes);
+        if (requestBytes == 0)
+            throw HttpError(reason, HttpError::NothingSent{});
+        throw HttpError(reason);
+    }
     HttpResponse response;
     response.body = std::move(body.bytes);
     curl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);

@@ -48,8 +48,15 @@ public:
     // Empty for every other failure.
     const QString& certificateProblem() const { return certificateProblem_; }
 
+    // An exchange that failed before any byte of its request went out (no host, connection
+    // refused): the server cannot have acted on it.
+    struct NothingSent {};
+    HttpError(const QString& reason, NothingSent) : Error(reason), nothingSent_(true) {}
+    bool nothingSent() const { return nothingSent_; }
+
 private:
     QString certificateProblem_;
+    bool nothingSent_ = false;
 };
 
 // What the user is told of an exchange that got no reply: its own message, followed on a line of

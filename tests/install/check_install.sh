@@ -13,7 +13,8 @@ prefix="$work/prefix"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for path in bin/parlumo bin/parlumo-send bin/parlumo-db bin/parlumo-sim lib/parlumo/parlumo-recording-player.so \
+for path in bin/parlumo bin/parlumo-send bin/parlumo-db bin/parlumo-outbox bin/parlumo-sim lib/parlumo/parlumo-recording-player.so \
+    lib/systemd/user/parlumo-outbox.service lib/systemd/system/parlumo-outbox@.service \
     share/applications/net.parlumo.Parlumo.desktop share/metainfo/net.parlumo.Parlumo.metainfo.xml \
     share/icons/hicolor/scalable/apps/net.parlumo.Parlumo.svg \
     share/parlumo/keyword.txt share/parlumo/loginbg.bmp \
