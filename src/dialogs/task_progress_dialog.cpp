@@ -5,7 +5,7 @@
 #include "core/services.h"
 #include "database/database.h"
 #include "dialogs/logging.h"
-#include "exchange/service_call.h"
+#include "core/service_call.h"
 #include "grids/record_grid.h"
 #include "records/progress_logs.h"
 #include "service/http.h"

@@ -2,7 +2,8 @@
 
 #include "core/account_state.h"
 #include "core/services.h"
-#include "exchange/service_call.h"
+#include "core/service_call.h"
+#include "exchange/call_indicator.h"
 #include "fax/fax_send_rules.h"
 #include "grids/date_range_records.h"
 #include "memo/number_memo_edit.h"
@@ -109,7 +110,7 @@ Tf_fax::Tf_fax(Services& services, QWidget* parent) : QWidget(parent), services_
     numbers_->shareEntryKeys(select_faxfile);
 
     call_ = new ServiceCall(*services_.workers, this);
-    call_->setIndicator(sendProgress);
+    showCallOn(sendProgress, call_);
     connectHandlers();
     showFirstPage();
 }

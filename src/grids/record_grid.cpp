@@ -173,7 +173,7 @@ void RecordGrid::withTickedNumbers(QWidget* screen, MessageBoxes& messages, std:
     if (!tickedOrWarn(screen, messages, kChooseRecords))
         return;
     call(
-        [read = model_->tickedNumbersReader()] { return resultOrError(read); },
+        [read = model_->tickedNumbersReader()] { return resultOrError<DatabaseError>(read); },
         [screen, &messages, then = std::move(then)](std::variant<QStringList, DatabaseError> read) {
             if (const auto* error = std::get_if<DatabaseError>(&read))
                 messages.showMessage(screen, error->reason());

@@ -1,7 +1,8 @@
 #include "mms/mms_screen.h"
 
 #include "core/services.h"
-#include "exchange/service_call.h"
+#include "core/service_call.h"
+#include "exchange/call_indicator.h"
 #include "grids/date_range_records.h"
 #include "memo/number_memo_edit.h"
 #include "mms/mms_records.h"
@@ -54,7 +55,7 @@ TForm14::TForm14(Services& services, QWidget* parent) : QWidget(parent), service
     checks_ = new SendCheck(this, services_, *numbers_);
     forbiddenWords_ = new ForbiddenWordCheck(this, mmstxt, services_);
     call_ = new ServiceCall(*services_.workers, this);
-    call_->setIndicator(sendProgress);
+    showCallOn(sendProgress, call_);
     connectHandlers();
 }
 

@@ -12,7 +12,7 @@
 #include "sending/number_memo.h"
 #include "memo/number_memo_edit.h"
 #include "sending/send_check.h"
-#include "exchange/service_call.h"
+#include "core/service_call.h"
 
 #include <QLabel>
 #include <QLineEdit>

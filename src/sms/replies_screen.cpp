@@ -7,7 +7,7 @@
 #include "core/settings.h"
 #include "database/database.h"
 #include "dialogs/opt_out_actions.h"
-#include "exchange/service_call.h"
+#include "core/service_call.h"
 #include "exchange/spreadsheet_export.h"
 #include "grids/live_refresh.h"
 #include "grids/record_grid.h"

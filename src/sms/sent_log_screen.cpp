@@ -206,7 +206,7 @@ void TForm8::withTickedNumbers(bool failedOnly, std::function<void(const QString
     const RecordListModel& list = grid_->model();
     grid_->call(
         [read = list.tickedReader({list.config().numbersField, SentLog::columns::tag}), failedOnly] {
-            return resultOrError([&] {
+            return resultOrError<DatabaseError>([&] {
                 QStringList numbers;
                 for (const QStringList& batch : read())
                     if (!failedOnly || isFailedBatch(batch[1]))
@@ -291,7 +291,7 @@ void TForm8::withCurrentNumbers(std::function<void(qint64 key, const NumbersRead
     }
     const qint64 key = grid_->currentKey();
     grid_->call([&database = *services_.database,
-                 key] { return resultOrError([&] { return SentLog(database).numbersOf(key); }); },
+                 key] { return resultOrError<DatabaseError>([&] { return SentLog(database).numbersOf(key); }); },
                 [key, then = std::move(then)](const NumbersRead& read) { then(key, read); });
 }
 

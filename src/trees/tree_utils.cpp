@@ -111,7 +111,7 @@ void TTreeUtils::LoadTree() {
     reselect_ = -1;
     ++currentLoad_;
     if (currentFill_)
-        currentFill_->stop();
+        currentFill_->cancel();
     {
         const QSignalBlocker quiet(tree_);
         tree_->clear();
@@ -177,8 +177,11 @@ void TTreeUtils::endLoad(quint64 load) {
 }
 
 void TTreeUtils::stopLoads() {
-    for (TTreeFill* fill : findChildren<TTreeFill*>(Qt::FindDirectChildrenOnly))
+    const QList<TTreeFill*> fills = findChildren<TTreeFill*>(Qt::FindDirectChildrenOnly);
+    for (TTreeFill* fill : fills)
         fill->cancel();
+    for (TTreeFill* fill : fills)
+        fill->wait();
 }
 
 QTreeWidgetItem* TTreeUtils::makeNode(const TNodeData& data, bool root) const {
@@ -250,7 +253,7 @@ void TTreeUtils::ExecSql(const SqlText& statement, std::function<void()> done) {
 void TTreeUtils::write(std::function<void(Database&)> work, std::function<void()> done) {
     calls_.call(
         [&database = database_, work = std::move(work)] {
-            return resultOrError([&] {
+            return resultOrError<DatabaseError>([&] {
                 work(database);
                 return true;
             });
@@ -349,7 +352,7 @@ void TTreeUtils::deleteGroup(const TNodeData& group, DeleteContents contents, bo
     auto contentsDone = std::make_shared<bool>(!contents);
     calls_.call(
         [&database = database_, group, contents, contentsDone, root, columns = binding_.columns, account = uid()] {
-            return resultOrError([&] {
+            return resultOrError<DatabaseError>([&] {
                 if (contents) {
                     contents(database, account, group);
                     *contentsDone = true;

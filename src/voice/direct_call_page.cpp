@@ -10,7 +10,8 @@
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "voice/direct_call_rules.h"
-#include "exchange/service_call.h"
+#include "core/service_call.h"
+#include "exchange/call_indicator.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -116,7 +117,7 @@ DirectCallPage::DirectCallPage(Services& services, QWidget* parent) : QWidget(pa
     Timer11->setInterval(1000);
     connect(Timer11, &ClockTimer::timeout, this, &DirectCallPage::Timer11Timer);
     call_ = new ServiceCall(*services_.workers, this);
-    call_->setIndicator(callProgress);
+    showCallOn(callProgress, call_);
     connect(call_, &ServiceCall::answered, this, &DirectCallPage::callAnswered);
     connect(call_, &ServiceCall::failed, this, [this] { callAnswered(QString()); });
     connect(LbSpeedButton4, &QPushButton::clicked, this, &DirectCallPage::LbSpeedButton4Click);

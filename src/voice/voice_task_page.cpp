@@ -3,7 +3,8 @@
 #include "core/account_state.h"
 #include "core/services.h"
 #include "database/database.h"
-#include "exchange/service_call.h"
+#include "core/service_call.h"
+#include "exchange/call_indicator.h"
 #include "memo/number_memo_edit.h"
 #include "numbers/file_bytes.h"
 #include "numbers/number_list.h"
@@ -82,7 +83,7 @@ VoiceTaskPage::VoiceTaskPage(Services& services, QLineEdit* hm, QWidget* parent)
     keepOneParagraph(v_txt, zf);
     forbiddenWords_ = new ForbiddenWordCheck(this, v_txt, services_);
     call_ = new ServiceCall(*services_.workers, this);
-    call_->setIndicator(sendProgress);
+    showCallOn(sendProgress, call_);
     connectHandlers();
     synthesisClick();
 }

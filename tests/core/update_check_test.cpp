@@ -69,7 +69,7 @@ TEST_F(UpdateCheckTest, StartsTheUpdaterExactlyWhenAnotherVersionIsOffered) {
 
         GETHTTPThread check(workers, url, QString(), folder.path(), shell, std::chrono::milliseconds(0));
         check.start();
-        check.join();
+        check.wait();
 
         EXPECT_EQ(QFileInfo::exists(file("backup")), !c.updates);
         EXPECT_EQ(QFileInfo::exists(file("updatedir")), !c.updates);
@@ -102,7 +102,7 @@ TEST_P(UpdateCheckFaultTest, StartsNothing) {
 
     GETHTTPThread check(workers, url, QString(), folder.path(), shell, std::chrono::milliseconds(0));
     check.start();
-    check.join();
+    check.wait();
     EXPECT_TRUE(shell.calls.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(file("backup/a.bin")));
     EXPECT_TRUE(QFileInfo::exists(file("updatedir/b.bin")));
@@ -123,12 +123,13 @@ TEST(UpdateOffered, ComparesTheSecondElementWithoutVersionPrefixAndBlanks) {
     EXPECT_THROW(updateOffered("", kProgramVersion), FieldError);
 }
 
-// Stopping ends the wait at once: the check asks nothing and starts nothing.
+// Cancelling ends the wait at once: the check asks nothing and starts nothing.
 TEST_F(UpdateCheckTest, StoppedDuringTheWaitDoesNothing) {
     GETHTTPThread check(
         workers, base() + "/download/bexol.txt", QString(), folder.path(), shell, std::chrono::hours(1));
     check.start();
-    check.stop();
+    check.cancel();
+    check.wait();
     EXPECT_TRUE(requestsTo("/download/bexol.txt").empty());
     EXPECT_TRUE(shell.calls.isEmpty());
 }

@@ -30,8 +30,8 @@ TEST_F(NewsFetchTest, TurnsLineBreakTagsIntoLinesOrSaysItCouldNotConnect) {
         QObject receiver;
         QObject::connect(
             &fetch, &load_http_new_Thread::fetched, &receiver, [&](const QString& t) { received = t; });
-        fetch.start();
         QSignalSpy finished(&fetch, &load_http_new_Thread::finished);
+        fetch.start();
         ASSERT_TRUE(finished.wait(20000));
         EXPECT_EQ(received, text);
     }
@@ -57,7 +57,8 @@ TEST_F(NewsFetchTest, CancellingDuringTheWaitFetchesNothing) {
     load_http_new_Thread fetch(workers, base() + "/softnews.htm", QString(), std::chrono::seconds(30));
     fetch.start();
     fetch.cancel();
-    EXPECT_TRUE(fetch.isFinished());
+    fetch.wait();
+    EXPECT_FALSE(fetch.isRunning());
     EXPECT_TRUE(requestsTo("/softnews.htm").empty());
 }
 

@@ -602,8 +602,8 @@ TEST_F(SendJobTest, AcceptedBatchesAreChargedWhenALaterStepFails) {
     EXPECT_FALSE(report.numbersSent);
 }
 
-// Closing the program lets the batch on its way be answered and logged, and posts no other;
-// cancelling abandons it.
+// Closing the program (cancel) lets the batch on its way be answered and logged, and posts no
+// other; the user's stop abandons it.
 TEST_F(SendJobTest, StoppingAfterTheBatchOnItsWayLogsItAndPostsNoMore) {
     for (bool finishBatch : {true, false}) {
         SCOPED_TRACE(finishBatch ? "finish the batch" : "cancel");
@@ -622,7 +622,8 @@ TEST_F(SendJobTest, StoppingAfterTheBatchOnItsWayLogsItAndPostsNoMore) {
             &job, &SendsmsThread::balanceLowered, &receiver, [&](const QString& b) { balance = b; });
         job.start();
         QThread::msleep(500); // the first batch is on its way
-        finishBatch ? job.finishBatchThenStop() : job.cancel();
+        finishBatch ? job.cancel() : job.abandon();
+        job.wait();
         QCoreApplication::processEvents();
         EXPECT_EQ(rows().size(), finishBatch ? 1 : 0);
         EXPECT_EQ(account.get().money, finishBatch ? QStringLiteral("600") : QStringLiteral("1000"));
