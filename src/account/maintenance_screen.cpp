@@ -156,7 +156,8 @@ void TForm7::copyDatabaseToChosenFile() {
         },
         [this](const std::variant<QString, Error>& copied) {
             const auto* target = std::get_if<QString>(&copied);
-            services_.messages->showMessage(this, target ? QStringLiteral("已成功备份至：") + *target : kCopyFailed);
+            services_.messages->showMessage(
+                this, target ? QStringLiteral("已成功备份至：") + *target : kCopyFailed);
         });
 }
 

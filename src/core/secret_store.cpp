@@ -2,12 +2,12 @@
 
 #include "core/logging.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMetaType>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QCoreApplication>
 #include <QDBusVariant>
 #include <QThread>
 #include <algorithm>

@@ -212,7 +212,9 @@ void UnsavedJournal::flush() {
         return;
     flushing_ = true;
     flushTask_ = workers_.call(
-        this, [this] { return writeInto(database_); }, [this](const Written& written) {
+        this,
+        [this] { return writeInto(database_); },
+        [this](const Written& written) {
             flushing_ = false;
             Q_EMIT this->written(written.batches, written.replies);
             if (std::exchange(flushAgain_, false))

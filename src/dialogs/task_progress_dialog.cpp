@@ -2,10 +2,10 @@
 
 #include "core/account_state.h"
 #include "core/clock.h"
+#include "core/service_call.h"
 #include "core/services.h"
 #include "database/database.h"
 #include "dialogs/logging.h"
-#include "core/service_call.h"
 #include "grids/record_grid.h"
 #include "records/progress_logs.h"
 #include "service/http.h"

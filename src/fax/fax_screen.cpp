@@ -1,8 +1,8 @@
 #include "fax/fax_screen.h"
 
 #include "core/account_state.h"
-#include "core/services.h"
 #include "core/service_call.h"
+#include "core/services.h"
 #include "exchange/call_indicator.h"
 #include "fax/fax_send_rules.h"
 #include "grids/date_range_records.h"

@@ -12,20 +12,20 @@
 #include "database/conditions.h"
 #include "database/database.h"
 #include "database/database_startup.h"
+#include "exchange/window_exchange.h"
 #include "login/login_picture.h"
 #include "login/login_reply.h"
 #include "service/http.h"
 #include "service/replies.h"
 #include "service/soap_client.h"
+#include "text/error.h"
 #include "text/gbk.h"
 #include "text/split_fields.h"
 #include "text/trim_controls.h"
+#include "toolkit/artwork.h"
 #include "toolkit/message_box.h"
 #include "toolkit/picture_button.h"
 #include "toolkit/screen_setup.h"
-#include "toolkit/artwork.h"
-#include "exchange/window_exchange.h"
-#include "text/error.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -330,7 +330,11 @@ void TForm1::reportKeyring() {
 // accepted: the user is told which file and why, and goes on with `then`.
 void TForm1::writeLoginSettings(const QString& u, const QString& p, std::function<void()> then) {
     exchange_->run(
-        [settings = *services_.settings, secrets = services_.secrets, u, p, remember = CheckBox1->isChecked()] {
+        [settings = *services_.settings,
+         secrets = services_.secrets,
+         u,
+         p,
+         remember = CheckBox1->isChecked()] {
             return resultOrError<Error>([&] {
                 rememberLogin(settings, *secrets, u, p, remember);
                 return remember;
@@ -373,8 +377,8 @@ void TForm1::finishHttpLogin(const QString& reply, const QString& u, const QStri
         writeLoginSettings(u, p, [this, canSchedule = state.CanSchedule] {
             handOver([this,
                       canSchedule,
-                      lastText = restoredLastText(
-                          services_.settings->ReadSetting(QStringLiteral("config"), QStringLiteral("lasttxt")))] {
+                      lastText = restoredLastText(services_.settings->ReadSetting(
+                          QStringLiteral("config"), QStringLiteral("lasttxt")))] {
                 Q_EMIT scheduleRightRead(canSchedule);
                 Q_EMIT lastTextRestored(lastText);
                 enterMainWindow();
@@ -421,17 +425,17 @@ void TForm1::finishSoapLogin(const QString& reply, const QString& u, const QStri
 // The login was remembered before the reply's figures are read, as an unreadable one is reported
 // like a reply that did not come.
 void TForm1::enterAfterSoapLogin(const QStringList& fields, const QString& u, const QString& p) {
-    const QString lastText = services_.settings->ReadSetting(QStringLiteral("config"), QStringLiteral("lasttxt"));
+    const QString lastText =
+        services_.settings->ReadSetting(QStringLiteral("config"), QStringLiteral("lasttxt"));
     try {
         applySoapLogin(fields, *services_.account, u, p);
+        handOver([this, lastText] {
+            Q_EMIT lastTextRestored(lastText);
+            enterMainWindow();
+        });
     } catch (const Error&) {
         loginMessage(soapConnectionMessage());
-        return;
     }
-    handOver([this, lastText] {
-        Q_EMIT lastTextRestored(lastText);
-        enterMainWindow();
-    });
 }
 
 void TForm1::enterMainWindow() {

@@ -1,7 +1,7 @@
 #include "mms/mms_screen.h"
 
-#include "core/services.h"
 #include "core/service_call.h"
+#include "core/services.h"
 #include "exchange/call_indicator.h"
 #include "grids/date_range_records.h"
 #include "memo/number_memo_edit.h"

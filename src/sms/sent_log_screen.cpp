@@ -290,9 +290,11 @@ void TForm8::withCurrentNumbers(std::function<void(qint64 key, const NumbersRead
         return;
     }
     const qint64 key = grid_->currentKey();
-    grid_->call([&database = *services_.database,
-                 key] { return resultOrError<DatabaseError>([&] { return SentLog(database).numbersOf(key); }); },
-                [key, then = std::move(then)](const NumbersRead& read) { then(key, read); });
+    grid_->call(
+        [&database = *services_.database, key] {
+            return resultOrError<DatabaseError>([&] { return SentLog(database).numbersOf(key); });
+        },
+        [key, then = std::move(then)](const NumbersRead& read) { then(key, read); });
 }
 
 // A batch that is no longer current when its numbers come shows nothing of them.

@@ -351,7 +351,13 @@ void TTreeUtils::deleteGroup(const TNodeData& group, DeleteContents contents, bo
         lastStatement_ = treeDeleteStatement(binding_.columns, group.Index).text();
     auto contentsDone = std::make_shared<bool>(!contents);
     calls_.call(
-        [&database = database_, group, contents, contentsDone, root, columns = binding_.columns, account = uid()] {
+        [&database = database_,
+         group,
+         contents,
+         contentsDone,
+         root,
+         columns = binding_.columns,
+         account = uid()] {
             return resultOrError<DatabaseError>([&] {
                 if (contents) {
                     contents(database, account, group);

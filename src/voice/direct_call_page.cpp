@@ -2,16 +2,16 @@
 
 #include "core/account_state.h"
 #include "core/clock.h"
+#include "core/service_call.h"
 #include "core/services.h"
 #include "database/database.h"
+#include "exchange/call_indicator.h"
 #include "records/media_task_lists.h"
 #include "service/http.h"
 #include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "voice/direct_call_rules.h"
-#include "core/service_call.h"
-#include "exchange/call_indicator.h"
 
 #include <QEvent>
 #include <QGridLayout>

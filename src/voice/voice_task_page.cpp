@@ -1,9 +1,9 @@
 #include "voice/voice_task_page.h"
 
 #include "core/account_state.h"
+#include "core/service_call.h"
 #include "core/services.h"
 #include "database/database.h"
-#include "core/service_call.h"
 #include "exchange/call_indicator.h"
 #include "memo/number_memo_edit.h"
 #include "numbers/file_bytes.h"

@@ -6,9 +6,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <functional>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,7 +42,8 @@ TEST(KeyringSecretStoreTest, ACallRunsNoEventOfTheCallingThread) {
     SecretStore secrets;
     QObject receiver;
     int queuedRan = 0;
-    QMetaObject::invokeMethod(&receiver, [&queuedRan] { ++queuedRan; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &receiver, [&queuedRan] { ++queuedRan; }, Qt::QueuedConnection);
     EXPECT_TRUE(secrets.write(QStringLiteral("demo"), QStringLiteral("pw")));
     EXPECT_EQ(secrets.read(QStringLiteral("demo")), std::optional(QStringLiteral("pw")));
     EXPECT_TRUE(secrets.remove(QStringLiteral("demo")));

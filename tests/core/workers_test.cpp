@@ -111,7 +111,10 @@ TEST(Workers, ACallsThenRunsOnlyWhileItsContextIsThere) {
     }
     QObject context;
     const QThread* answeredOn = nullptr;
-    workers.call(&context, [] { return 1; }, [&](int) { answeredOn = QThread::currentThread(); }).wait();
+    workers
+        .call(
+            &context, [] { return 1; }, [&](int) { answeredOn = QThread::currentThread(); })
+        .wait();
     QCoreApplication::processEvents();
     EXPECT_EQ(answeredOn, caller);
 }

@@ -39,7 +39,8 @@ TEST(WindowExchangeTest, HoldsTheWindowWhileATaskRunsThenHandsOverItsResult) {
         HeldTask first{.result = QStringLiteral("first")};
         QStringList results;
         exchange->run(first, [&results](const QString& result) { results << result; });
-        exchange->run([] { return QStringLiteral("second"); }, [&results](const QString& result) { results << result; });
+        exchange->run([] { return QStringLiteral("second"); },
+                      [&results](const QString& result) { results << result; });
 
         EXPECT_TRUE(exchange->running());
         EXPECT_FALSE(window.isEnabled());

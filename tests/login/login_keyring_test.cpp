@@ -103,7 +103,8 @@ TEST_F(KeyringLoginTest, TheRememberedPasswordIsReadWhileTheScreenWaits) {
     writeSetting("login", "uid", kDemo);
     writeSetting("login", "keyring", kDemo);
     bool queuedRan = false;
-    QMetaObject::invokeMethod(&login(), [&queuedRan] { queuedRan = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &login(), [&queuedRan] { queuedRan = true; }, Qt::QueuedConnection);
 
     beginShowingLogin();
     EXPECT_FALSE(queuedRan);
