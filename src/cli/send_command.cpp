@@ -279,7 +279,7 @@ SendExit SendCommand::showPlan() {
 // The send runs on a worker while the application's loop turns, until the job has ended.
 SendExit SendCommand::sendAll() {
     Workers workers(1);
-    SendsmsThread job(workers, jobInputs(), account_, database_);
+    Job<SendsmsThread> job(workers, jobInputs(), account_, database_);
     QObject::connect(
         &job, &SendsmsThread::lineAdded, &job, [this](const QString& line) { out_ << line << Qt::endl; });
     QObject::connect(&job, &SendsmsThread::ended, QCoreApplication::instance(), &QCoreApplication::quit);

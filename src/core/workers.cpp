@@ -85,11 +85,6 @@ void Workers::stop() {
 WorkerJob::WorkerJob(Workers& workers, QObject* parent)
     : QObject(parent), workers_(workers), stopRequest_(workers.onStop([this] { cancel(); })) {}
 
-WorkerJob::~WorkerJob() {
-    cancel();
-    wait();
-}
-
 void WorkerJob::start() {
     if (isRunning()) {
         cancel();

@@ -143,13 +143,12 @@ private:
 // cancel() asks run() to stop and returns at once, without waiting; run() looks at
 // stopRequested() (and hands it to its pauses and exchanges), and decides what stopping means for
 // its work (an exchange abandoned, a send ended after the batch on its way). wait() returns once
-// run() has ended. The workers cancel every job when they stop, and destroying a job cancels it
-// and waits for its run.
+// run() has ended. The workers cancel every job when they stop. A job is made as Job<T> (below),
+// whose destructor cancels it and waits for its run.
 class WorkerJob : public QObject {
     Q_OBJECT
 public:
     explicit WorkerJob(Workers& workers, QObject* parent = nullptr);
-    ~WorkerJob() override;
 
     // Starts run() on a worker with the stop flag cleared; a run still on its way is cancelled
     // and waited for first.
@@ -169,10 +168,28 @@ protected:
     Clock& clock() const { return workers_.clock(); }
 
 private:
+    // Job<T> alone implements it, so that no job is made otherwise.
+    virtual void madeAsJob() = 0;
+
     Workers& workers_;
     std::atomic<bool> stop_{false};
     WorkerTask task_;
     StopRequest stopRequest_;
+};
+
+// A job of class T as it is made: `Job<SendsmsThread> job(workers, …)`,
+// `new Job<ServiceCall>(workers, this)`. Its destructor cancels the job and waits for its run
+// before anything of T goes, so T keeps no flag of its own and never waits for itself.
+template <typename T> class Job final : public T {
+public:
+    using T::T;
+    ~Job() override {
+        this->cancel();
+        this->wait();
+    }
+
+private:
+    void madeAsJob() override {}
 };
 
 } // namespace parlumo

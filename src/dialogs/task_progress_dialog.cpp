@@ -100,7 +100,7 @@ TaskProgressDialog::TaskProgressDialog(Services& services, TaskProgressConfig co
     connect(LbSpeedButton2, &QPushButton::clicked, this, &TaskProgressDialog::LbSpeedButton2Click);
     connect(btsch, &QPushButton::clicked, this, &TaskProgressDialog::btschClick);
 
-    poll_ = new ServiceCall(*services_.workers, this);
+    poll_ = new Job<ServiceCall>(*services_.workers, this);
     connect(
         poll_, &ServiceCall::answered, this, [this](const QString& answer) { store(polledTask_, answer); });
     connect(poll_, &ServiceCall::failed, this, &TaskProgressDialog::pollEnded);

@@ -49,7 +49,7 @@ private:
 
     QWidget* window_;
     Workers& workers_;
-    ServiceCall call_;
+    Job<ServiceCall> call_;
     QPointer<QWidget> focus_;
     bool wasEnabled_ = true;
     bool holdsWindow_ = false;

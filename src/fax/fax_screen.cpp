@@ -109,7 +109,7 @@ Tf_fax::Tf_fax(Services& services, QWidget* parent) : QWidget(parent), services_
     checks_ = new SendCheck(this, services_, *numbers_);
     numbers_->shareEntryKeys(select_faxfile);
 
-    call_ = new ServiceCall(*services_.workers, this);
+    call_ = new Job<ServiceCall>(*services_.workers, this);
     showCallOn(sendProgress, call_);
     connectHandlers();
     showFirstPage();

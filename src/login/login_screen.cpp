@@ -196,7 +196,7 @@ void TForm1::FormShow() {
     reportDatabaseProblem();
     Services& services = services_;
     updateCheck_ =
-        std::make_unique<GETHTTPThread>(*services.workers,
+        std::make_unique<Job<GETHTTPThread>>(*services.workers,
                                         services.addresses.update + QStringLiteral("/download/bexol.txt"),
                                         services.addresses.ca,
                                         services.programFolder,

@@ -54,7 +54,7 @@ TForm14::TForm14(Services& services, QWidget* parent) : QWidget(parent), service
     numbers_ = new NumberMemo(this, mob, hm, nullptr, memo, services_);
     checks_ = new SendCheck(this, services_, *numbers_);
     forbiddenWords_ = new ForbiddenWordCheck(this, mmstxt, services_);
-    call_ = new ServiceCall(*services_.workers, this);
+    call_ = new Job<ServiceCall>(*services_.workers, this);
     showCallOn(sendProgress, call_);
     connectHandlers();
 }

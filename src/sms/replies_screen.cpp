@@ -90,7 +90,7 @@ TForm6::TForm6(Services& services, QWidget* parent) : QWidget(parent), services_
         this);
     export_ = new SpreadsheetExport(this, services_);
     optOut_ = new OptOutActions(this, services_, *grid_, optOutRow_);
-    fetch_ = new ServiceCall(*services_.workers, this);
+    fetch_ = new Job<ServiceCall>(*services_.workers, this);
     connectHandlers();
     // Replies that another program fetched show as they are stored, the ticks and the current
     // reply kept.

@@ -121,7 +121,7 @@ void TTreeUtils::LoadTree() {
         loadedNodes_.insert(0, root);
     }
     const quint64 load = currentLoad_;
-    auto* fill = new TTreeFill(workers_, database_, binding_.columns, uid(), this);
+    auto* fill = new Job<TTreeFill>(workers_, database_, binding_.columns, uid(), this);
     connect(fill, &TTreeFill::levelRead, this, [this, load](int parentId, const QList<TreeRow>& children) {
         addLevel(load, parentId, children);
     });

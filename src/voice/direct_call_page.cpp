@@ -116,7 +116,7 @@ DirectCallPage::DirectCallPage(Services& services, QWidget* parent) : QWidget(pa
     Timer11 = named(new ClockTimer(*services_.clock, this), QStringLiteral("Timer11"));
     Timer11->setInterval(1000);
     connect(Timer11, &ClockTimer::timeout, this, &DirectCallPage::Timer11Timer);
-    call_ = new ServiceCall(*services_.workers, this);
+    call_ = new Job<ServiceCall>(*services_.workers, this);
     showCallOn(callProgress, call_);
     connect(call_, &ServiceCall::answered, this, &DirectCallPage::callAnswered);
     connect(call_, &ServiceCall::failed, this, [this] { callAnswered(QString()); });

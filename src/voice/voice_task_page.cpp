@@ -82,7 +82,7 @@ VoiceTaskPage::VoiceTaskPage(Services& services, QLineEdit* hm, QWidget* parent)
     checks_ = new SendCheck(this, services_, *numbers_);
     keepOneParagraph(v_txt, zf);
     forbiddenWords_ = new ForbiddenWordCheck(this, v_txt, services_);
-    call_ = new ServiceCall(*services_.workers, this);
+    call_ = new Job<ServiceCall>(*services_.workers, this);
     showCallOn(sendProgress, call_);
     connectHandlers();
     synthesisClick();

@@ -82,7 +82,7 @@ TEST_F(ServiceCallTest, DestroyingACallThatRunsAbandonsItsExchange) {
     slow.soapResult = "F1";
     slow.delay = 60s;
     scriptFax(slow);
-    auto running = std::make_unique<ServiceCall>(workers);
+    auto running = std::make_unique<Job<ServiceCall>>(workers);
     QSignalSpy answered(running.get(), &ServiceCall::answered);
     running->start(sendFax("doc"));
     QTest::qWait(300); // the exchange is under way

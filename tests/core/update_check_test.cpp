@@ -67,7 +67,7 @@ TEST_F(UpdateCheckTest, StartsTheUpdaterExactlyWhenAnotherVersionIsOffered) {
         if (c.reply)
             sim.script("/download/bexol.txt", *c.reply);
 
-        GETHTTPThread check(workers, url, QString(), folder.path(), shell, std::chrono::milliseconds(0));
+        Job<GETHTTPThread> check(workers, url, QString(), folder.path(), shell, std::chrono::milliseconds(0));
         check.start();
         check.wait();
 
@@ -100,7 +100,7 @@ TEST_P(UpdateCheckFaultTest, StartsNothing) {
     const QString url = base() + "/download/bexol.txt";
     const test::InjectedFault fault(sim, GetParam(), "/download/bexol.txt");
 
-    GETHTTPThread check(workers, url, QString(), folder.path(), shell, std::chrono::milliseconds(0));
+    Job<GETHTTPThread> check(workers, url, QString(), folder.path(), shell, std::chrono::milliseconds(0));
     check.start();
     check.wait();
     EXPECT_TRUE(shell.calls.isEmpty());
@@ -125,7 +125,7 @@ TEST(UpdateOffered, ComparesTheSecondElementWithoutVersionPrefixAndBlanks) {
 
 // Cancelling ends the wait at once: the check asks nothing and starts nothing.
 TEST_F(UpdateCheckTest, StoppedDuringTheWaitDoesNothing) {
-    GETHTTPThread check(
+    Job<GETHTTPThread> check(
         workers, base() + "/download/bexol.txt", QString(), folder.path(), shell, std::chrono::hours(1));
     check.start();
     check.cancel();

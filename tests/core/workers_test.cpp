@@ -128,7 +128,7 @@ struct HeldRun {
     std::atomic<bool> ended{false};
 };
 
-class HeldJob final : public WorkerJob {
+class HeldJob : public WorkerJob {
 public:
     HeldJob(Workers& workers, HeldRun& held) : WorkerJob(workers), held_(held) {}
 
@@ -150,7 +150,7 @@ TEST(WorkerJob, CancelReturnsAtOnceAndWaitWaitsForTheRun) {
     Workers workers(2);
     HeldRun held;
     held.heedsStop = false;
-    HeldJob job(workers, held);
+    Job<HeldJob> job(workers, held);
     job.start();
     job.cancel();
     EXPECT_TRUE(job.isRunning());
@@ -175,7 +175,7 @@ TEST(WorkerJob, TheDestructorAndTheWorkersStopEndARunningJob) {
         SCOPED_TRACE(byStop ? "the workers stop" : "the job is destroyed");
         Workers workers(2);
         HeldRun held;
-        auto job = std::make_unique<HeldJob>(workers, held);
+        auto job = std::make_unique<Job<HeldJob>>(workers, held);
         job->start();
         byStop ? workers.stop() : job.reset();
         EXPECT_TRUE(held.ended);

@@ -53,7 +53,7 @@ TEST_F(CallIndicatorTest, ACallOutlivingItsIndicatorEndsCleanly) {
     scriptFax(slow);
     auto screen = std::make_unique<QWidget>();
     auto* bar = new QProgressBar(screen.get());
-    auto* running = new ServiceCall(workers, screen.get());
+    auto* running = new Job<ServiceCall>(workers, screen.get());
     showCallOn(bar, running);
     running->start(sendFax("doc"));
     QTest::qWait(300);

@@ -25,7 +25,7 @@ TEST_F(NewsFetchTest, TurnsLineBreakTagsIntoLinesOrSaysItCouldNotConnect) {
                                 QString::fromUtf8("无法连接消息服务器，请重新登录！")};
     for (const QString& text : expected) {
         QString received;
-        load_http_new_Thread fetch(
+        Job<load_http_new_Thread> fetch(
             workers, base() + "/softnews.htm", QString(), std::chrono::milliseconds(0));
         QObject receiver;
         QObject::connect(
@@ -54,7 +54,7 @@ TEST(NewsText, IsCutToTheLongestNewsShown) {
 }
 
 TEST_F(NewsFetchTest, CancellingDuringTheWaitFetchesNothing) {
-    load_http_new_Thread fetch(workers, base() + "/softnews.htm", QString(), std::chrono::seconds(30));
+    Job<load_http_new_Thread> fetch(workers, base() + "/softnews.htm", QString(), std::chrono::seconds(30));
     fetch.start();
     fetch.cancel();
     fetch.wait();

@@ -24,7 +24,7 @@ protected:
     void scriptFax(sim::ScriptedReply reply) { sim.script("/Service.asmx", std::move(reply), "SendFax"); }
 
     Workers workers;
-    ServiceCall call{workers};
+    Job<ServiceCall> call{workers};
 };
 
 } // namespace parlumo::test
