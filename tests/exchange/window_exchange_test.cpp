@@ -52,8 +52,9 @@ TEST(WindowExchangeTest, HoldsTheWindowWhileATaskRunsThenHandsOverItsResult) {
         EXPECT_EQ(results, QStringList{"first"});
         EXPECT_EQ(window.isEnabled(), enabledBefore);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        if (enabledBefore)
+        if (enabledBefore) {
             EXPECT_EQ(window.focusWidget(), box);
+        }
     }
 }
 
