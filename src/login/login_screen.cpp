@@ -195,13 +195,13 @@ void TForm1::FormShow() {
         move(screen->availableGeometry().center() - rect().center());
     reportDatabaseProblem();
     Services& services = services_;
-    updateCheck_ =
-        std::make_unique<Job<GETHTTPThread>>(*services.workers,
-                                        services.addresses.update + QStringLiteral("/download/bexol.txt"),
-                                        services.addresses.ca,
-                                        services.programFolder,
-                                        *services.shell,
-                                        updateCheckDelay);
+    updateCheck_ = std::make_unique<Job<GETHTTPThread>>(*services.workers,
+                                                        services.addresses.update +
+                                                            QStringLiteral("/download/bexol.txt"),
+                                                        services.addresses.ca,
+                                                        services.programFolder,
+                                                        *services.shell,
+                                                        updateCheckDelay);
     updateCheck_->start();
 
     const Settings& settings = *services.settings;

@@ -214,10 +214,10 @@ void TForm3::Label14Click() {
 
 void TForm3::startNewsFetch() {
     auto* fetch = new Job<load_http_new_Thread>(*services_.workers,
-                                           services_.addresses.host + QStringLiteral("/softnews.htm"),
-                                           services_.addresses.ca,
-                                           newsDelay,
-                                           this);
+                                                services_.addresses.host + QStringLiteral("/softnews.htm"),
+                                                services_.addresses.ca,
+                                                newsDelay,
+                                                this);
     connect(fetch, &load_http_new_Thread::fetched, this, [this](const QString& text) {
         info->appendPlainText(text);
     });
