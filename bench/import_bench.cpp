@@ -109,7 +109,7 @@ void BM_ImportNumbersToMemo(benchmark::State& state) {
         state.PauseTiming();
         ui.mob->clear();
         state.ResumeTiming();
-        SheetImport import(ui.workers, path, NumberImport::Sms);
+        Job<SheetImport> import(ui.workers, path, NumberImport::Sms);
         const ImportRun run = runImport(import);
         longestStallMs = qMax(longestStallMs, run.longestStallMs);
         ui.memo.appendNumbers(run.numbers);
@@ -158,7 +158,7 @@ void BM_ImportContactsToAddressBook(benchmark::State& state) {
         state.PauseTiming();
         book.empty();
         state.ResumeTiming();
-        SheetImport import(workers, path, book.database, {kAccount, kImportGroup});
+        Job<SheetImport> import(workers, path, book.database, {kAccount, kImportGroup});
         const ImportRun run = runImport(import);
         longestStallMs = qMax(longestStallMs, run.longestStallMs);
         if (run.outcome != SheetImport::Outcome::Imported)

@@ -70,7 +70,7 @@ void sendJob(benchmark::State& state, const DatabaseLocation& location) {
     const auto newJob = [&] {
         gateway.forgetRequests();
         lines.clear();
-        auto job = std::make_unique<SendsmsThread>(workers, inputs, account, database);
+        auto job = std::make_unique<Job<SendsmsThread>>(workers, inputs, account, database);
         QObject::connect(
             job.get(),
             &SendsmsThread::lineAdded,

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <variant>
 
 namespace parlumo {
 
@@ -146,15 +147,18 @@ void TForm7::copyDatabaseToChosenFile() {
     const QString target = services_.fileDialogs->saveFile(this, FileDialogRequest{});
     if (target.isEmpty())
         return;
-    exchange_->start(
-        [source = services_.database->location(), target](const SoapCallControl&) {
-            copyDatabase(source, target);
-            return QString();
+    exchange_->run(
+        [source = services_.database->location(), target] {
+            return resultOrError<Error>([&] {
+                copyDatabase(source, target);
+                return target;
+            });
         },
-        [this, target](const QString&) {
-            services_.messages->showMessage(this, QStringLiteral("已成功备份至：") + target);
-        },
-        [this](const QString&) { services_.messages->showMessage(this, kCopyFailed); });
+        [this](const std::variant<QString, Error>& copied) {
+            const auto* target = std::get_if<QString>(&copied);
+            services_.messages->showMessage(
+                this, target ? QStringLiteral("已成功备份至：") + *target : kCopyFailed);
+        });
 }
 
 void TForm7::LbSpeedButton1Click() {

@@ -24,8 +24,8 @@
 #include "text/ignored_error.h"
 #include "text/split_fields.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QStringDecoder>
@@ -272,23 +272,23 @@ SendExit SendCommand::showPlan() {
     return SendExit::Sent;
 }
 
+// The send runs on a worker while the application's loop turns, until the job has ended.
 SendExit SendCommand::sendAll() {
     Workers workers(1);
-    SendsmsThread job(workers, jobInputs(), account_, database_);
-    QEventLoop loop;
+    Job<SendsmsThread> job(workers, jobInputs(), account_, database_);
     QObject::connect(
-        &job, &SendsmsThread::lineAdded, &loop, [this](const QString& line) { out_ << line << Qt::endl; });
-    QObject::connect(&job, &SendsmsThread::ended, &loop, &QEventLoop::quit);
+        &job, &SendsmsThread::lineAdded, &job, [this](const QString& line) { out_ << line << Qt::endl; });
+    QObject::connect(&job, &SendsmsThread::ended, QCoreApplication::instance(), &QCoreApplication::quit);
     // Stopped by a signal (Ctrl+C, a time limit of the scheduler), the job ends once the batch on
     // its way has been answered and logged, so a batch the gateway took is never unrecorded.
     StopSignals stops;
     bool stopRequested = false;
-    QObject::connect(&stops, &StopSignals::stopRequested, &loop, [&job, &stopRequested] {
+    QObject::connect(&stops, &StopSignals::stopRequested, &job, [&job, &stopRequested] {
         stopRequested = true;
-        job.finishBatchThenStop();
+        job.cancel();
     });
     job.start();
-    loop.exec();
+    QCoreApplication::exec();
     job.wait();
     if (stopRequested && job.outcome() == SendOutcome::Stopped)
         throw SendStopped(SendExit::Failed, QStringLiteral("发送已中止：已提交的批次都已记入发送记录。"));

@@ -319,7 +319,7 @@ void TForm4::btexouClick() {
 void TForm4::moveTickedTo(int group) {
     grid_->call(
         [&database = *services_.database, uid = uid(), keys = grid_->model().tickedKeys(), group] {
-            return resultOrError([&] {
+            return resultOrError<DatabaseError>([&] {
                 AddressBook book(database, uid);
                 for (qint64 id : keys)
                     book.moveToGroup(id, group);

@@ -155,7 +155,7 @@ void TForm9::LbSpeedButton1Click() {
         return;
     }
     startImport(
-        new SheetImport(*services_.workers, path, *services_.database, contacts_->importTarget(), this));
+        new Job<SheetImport>(*services_.workers, path, *services_.database, contacts_->importTarget(), this));
 }
 
 void TForm9::LbSpeedButton2Click() {
@@ -163,7 +163,7 @@ void TForm9::LbSpeedButton2Click() {
     if (path.isEmpty() || importing())
         return;
     numberTarget_ = NumberImport::Sms;
-    startImport(new SheetImport(*services_.workers, path, numberTarget_, this));
+    startImport(new Job<SheetImport>(*services_.workers, path, numberTarget_, this));
 }
 
 void TForm9::LbSpeedButton4Click() {
@@ -171,7 +171,7 @@ void TForm9::LbSpeedButton4Click() {
     if (path.isEmpty() || importing())
         return;
     numberTarget_ = NumberImport::Voice;
-    startImport(new SheetImport(*services_.workers, path, numberTarget_, this));
+    startImport(new Job<SheetImport>(*services_.workers, path, numberTarget_, this));
 }
 
 void TForm9::startImport(SheetImport* import) {

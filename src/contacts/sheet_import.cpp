@@ -15,16 +15,6 @@ SheetImport::SheetImport(
     : WorkerJob(workers, parent), path_(std::move(path)), database_(&database),
       contactTarget_(std::move(target)) {}
 
-SheetImport::~SheetImport() {
-    cancel();
-    wait();
-}
-
-void SheetImport::endForExit() {
-    cancel();
-    wait();
-}
-
 void SheetImport::run() {
     QStringList numbers;
     Outcome outcome = Outcome::Damaged;
@@ -47,7 +37,7 @@ SheetImport::Outcome SheetImport::importNumbers(QStringList& numbers) {
     const std::unique_ptr<SheetRows> rows = openSheetRows(path_, kNumberImportColumns);
     std::optional<QStringList> read =
         parlumo::importedNumbers(*rows, numberTarget_, [this](int permille) { return step(permille); });
-    if (!read || cancelled_)
+    if (!read || stopRequested())
         return Outcome::Cancelled;
     numbers = std::move(*read);
     return Outcome::Imported;
@@ -61,7 +51,7 @@ SheetImport::Outcome SheetImport::importContacts() {
         *rows,
         [&writer](ContactRow row) { writer.add(std::move(row)); },
         [this](int permille) { return step(permille); });
-    if (!read || cancelled_)
+    if (!read || stopRequested())
         return Outcome::Cancelled;
     writer.commit();
     return Outcome::Imported;
@@ -74,7 +64,7 @@ bool SheetImport::step(int permille) {
         reported_ = permille;
         Q_EMIT progressed(permille);
     }
-    return !cancelled_;
+    return !stopRequested();
 }
 
 } // namespace parlumo

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <atomic>
 
 namespace parlumo {
 
@@ -17,10 +16,10 @@ struct ContactTarget {
     qint64 tid = 0;
 };
 
-// One import of a spreadsheet file as a task of the workers: reads worksheet 1 row by row as it
+// One import of a spreadsheet file as a job of the workers: reads worksheet 1 row by row as it
 // inflates, and either collects the numbers for a memo or stores the contacts in the address book
-// in one transaction as they are read. Reports its progress in thousandths; cancelled, it hands
-// over no number and keeps no contact. It touches no widget.
+// in one transaction as they are read. Reports its progress in thousandths; cancelled, it stops
+// after the row it reads, hands over no number and keeps no contact. It touches no widget.
 class SheetImport : public WorkerJob {
     Q_OBJECT
 public:
@@ -37,10 +36,7 @@ public:
     // Contacts for the address book, stored through `database` on the worker's own connection.
     SheetImport(
         Workers& workers, QString path, Database& database, ContactTarget target, QObject* parent = nullptr);
-    ~SheetImport() override;
 
-    // Asks the import to stop after the row it reads; returns at once.
-    void cancel() { cancelled_ = true; }
     bool storesContacts() const { return database_ != nullptr; }
 
 Q_SIGNALS:
@@ -50,7 +46,6 @@ Q_SIGNALS:
 
 protected:
     void run() override;
-    void endForExit() override;
 
 private:
     Outcome importNumbers(QStringList& numbers);
@@ -61,7 +56,6 @@ private:
     NumberImport numberTarget_ = NumberImport::Sms;
     Database* database_ = nullptr; // set for contacts
     ContactTarget contactTarget_;
-    std::atomic<bool> cancelled_{false};
     int reported_ = -1;
 };
 

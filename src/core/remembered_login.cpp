@@ -21,6 +21,10 @@ QString read(const Settings& settings, const QString& key) {
 
 } // namespace
 
+bool namesKeyringEntry(const Settings& settings) {
+    return !read(settings, kKeyring).isEmpty();
+}
+
 RememberedLogin readRememberedLogin(const Settings& settings, SecretStore& secrets) {
     RememberedLogin remembered{settings.ReadSetting(kSection, kUid), read(settings, kPwd)};
     const QString held = read(settings, kKeyring);

@@ -17,6 +17,10 @@ struct RememberedLogin {
     QString pwd;
 };
 
+// Whether the file names an account whose password the keyring may hold: only then do
+// readRememberedLogin and removeStaleKeyringEntry ask the keyring.
+bool namesKeyringEntry(const Settings& settings);
+
 // The remembered identifier and password. The keyring is asked only when the file holds no
 // password and `keyring` names the identifier: then the keyring's password is the remembered one.
 RememberedLogin readRememberedLogin(const Settings& settings, SecretStore& secrets);

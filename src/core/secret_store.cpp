@@ -2,16 +2,18 @@
 
 #include "core/logging.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMetaType>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QEventLoop>
-#include <QTimer>
+#include <QThread>
 #include <algorithm>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <qt6keychain/keychain.h>
 
@@ -63,27 +65,60 @@ bool defaultCollectionLocked(std::chrono::milliseconds timeout) {
            qvariant_cast<QDBusVariant>(answer.arguments().constFirst()).variant().toBool();
 }
 
-// Runs `job` until it answers or `timeout` passes, with the user's input held back meanwhile, and
-// hands the finished job to `answered`. Gives the job's error, or nullopt when it did not answer in
-// time; such a job deletes itself when it does.
-std::optional<QKeychain::Error> runJob(QKeychain::Job* job,
-                                       std::chrono::milliseconds timeout,
-                                       const std::function<void(QKeychain::Job&)>& answered = {}) {
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    QEventLoop loop;
-    std::optional<QKeychain::Error> error;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* done) {
-        error = done->error();
-        if (answered)
-            answered(*done);
-        loop.quit();
-    });
-    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    job->start();
-    if (!error)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return error;
+// An object of the thread on which every keychain job of the process is made, runs and answers,
+// with an event loop of its own, so that a caller waits for its answer without turning one.
+// QtKeychain runs its jobs one at a time through one executor, which belongs to the thread that
+// starts the first job and is kept for the process's life: so is this thread, made at the first
+// call and ended with the application.
+QObject* keyringQueue() {
+    static QObject* const owner = [] {
+        static QThread* const thread = new QThread;
+        thread->setObjectName(QStringLiteral("keyring"));
+        auto* made = new QObject;
+        made->moveToThread(thread);
+        QObject::connect(thread, &QThread::finished, made, &QObject::deleteLater);
+        thread->start();
+        qAddPostRoutine([] {
+            thread->quit();
+            thread->wait();
+        });
+        return made;
+    }();
+    return owner;
+}
+
+// How a keychain job answered: its error, and the text that a read found.
+struct JobAnswer {
+    QKeychain::Error error = QKeychain::NoError;
+    QString text;
+};
+
+// Has the keyring thread make and start the job that `make` gives, and waits for its answer, at
+// most `timeout`; nullopt when it did not answer in time (such a job deletes itself when it does).
+std::optional<JobAnswer> runJob(std::function<QKeychain::Job*()> make, std::chrono::milliseconds timeout) {
+    auto answer = std::make_shared<std::promise<JobAnswer>>();
+    std::future<JobAnswer> answered = answer->get_future();
+    QMetaObject::invokeMethod(
+        keyringQueue(),
+        [make = std::move(make), answer] {
+            QKeychain::Job* job = make();
+            job->setAutoDelete(true);
+            job->setInsecureFallback(false);
+            QObject::connect(job, &QKeychain::Job::finished, [answer](QKeychain::Job* done) {
+                const auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done);
+                answer->set_value(JobAnswer{done->error(), read ? read->textData() : QString()});
+            });
+            job->start();
+        },
+        Qt::QueuedConnection);
+    if (answered.wait_for(timeout) != std::future_status::ready)
+        return std::nullopt;
+    return answered.get();
+}
+
+// The error of a job's answer, nullopt for none in time.
+std::optional<QKeychain::Error> errorOf(const std::optional<JobAnswer>& answer) {
+    return answer ? std::optional(answer->error) : std::nullopt;
 }
 
 // The Secret Service's entries written for `key` that can be changed now (unlocked). QtKeychain
@@ -115,6 +150,7 @@ QString secretLabel(const QString& key) {
 SecretStore::SecretStore(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
 SecretStore::State SecretStore::state() {
+    const std::lock_guard lock(mutex_);
     if (!state_)
         state_ = keyringOnBus() ? State::Usable : State::Missing;
     return *state_;
@@ -123,14 +159,16 @@ SecretStore::State SecretStore::state() {
 std::optional<QString> SecretStore::read(const QString& key) {
     if (!available())
         return std::nullopt;
-    auto* job = new QKeychain::ReadPasswordJob(kSecretService);
-    job->setKey(key);
-    QString secret;
-    const auto error = runJob(job, timeout_, [&](QKeychain::Job& done) {
-        secret = static_cast<QKeychain::ReadPasswordJob&>(done).textData();
-    });
+    const std::optional<JobAnswer> answer = runJob(
+        [key] {
+            auto* job = new QKeychain::ReadPasswordJob(kSecretService);
+            job->setKey(key);
+            return job;
+        },
+        timeout_);
+    const std::optional<QKeychain::Error> error = errorOf(answer);
     if (error == QKeychain::NoError)
-        return secret;
+        return answer->text;
     // A locked collection finds nothing too, when the user declines to unlock it or no prompt can
     // appear.
     if (error == QKeychain::EntryNotFound && !defaultCollectionLocked(timeout_))
@@ -141,10 +179,14 @@ std::optional<QString> SecretStore::read(const QString& key) {
 bool SecretStore::write(const QString& key, const QString& secret) {
     if (!available())
         return false;
-    auto* job = new QKeychain::WritePasswordJob(kSecretService);
-    job->setKey(key);
-    job->setTextData(secret);
-    const auto error = runJob(job, timeout_);
+    const auto error = errorOf(runJob(
+        [key, secret] {
+            auto* job = new QKeychain::WritePasswordJob(kSecretService);
+            job->setKey(key);
+            job->setTextData(secret);
+            return job;
+        },
+        timeout_));
     if (error != QKeychain::NoError) {
         giveUp("write", error);
         return false;
@@ -156,9 +198,13 @@ bool SecretStore::write(const QString& key, const QString& secret) {
 bool SecretStore::remove(const QString& key) {
     if (!available())
         return false;
-    auto* job = new QKeychain::DeletePasswordJob(kSecretService);
-    job->setKey(key);
-    const auto error = runJob(job, timeout_);
+    const auto error = errorOf(runJob(
+        [key] {
+            auto* job = new QKeychain::DeletePasswordJob(kSecretService);
+            job->setKey(key);
+            return job;
+        },
+        timeout_));
     // A locked collection's entries are not found either, and its delete answers as done: they are
     // still there.
     if ((error == QKeychain::NoError || error == QKeychain::EntryNotFound) && !defaultCollectionLocked(timeout_))
@@ -182,12 +228,13 @@ void SecretStore::label(const QString& key) {
 }
 
 std::nullopt_t SecretStore::giveUp(const char* operation, std::optional<int> error) {
-    if (!error)
-        state_ = State::Failed;
-    else
-        state_ = defaultCollectionLocked(timeout_) ? State::Locked : State::Failed;
+    const State given = error && defaultCollectionLocked(timeout_) ? State::Locked : State::Failed;
+    {
+        const std::lock_guard lock(mutex_);
+        state_ = given;
+    }
     qCDebug(coreLog) << "keyring not used from now on:" << operation << "failed with error"
-                     << error.value_or(-1) << (state_ == State::Locked ? "(locked)" : "");
+                     << error.value_or(-1) << (given == State::Locked ? "(locked)" : "");
     return std::nullopt;
 }
 

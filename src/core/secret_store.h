@@ -2,16 +2,18 @@
 
 #include <QString>
 #include <chrono>
+#include <mutex>
 #include <optional>
 
 namespace parlumo {
 
 // The session's Secret Service (GNOME Keyring, KWallet) through QtKeychain: secrets of the service
 // "Parlumo", each under a key, labelled with the service and the key so that a keyring manager
-// tells them apart. Every call waits for its answer on the calling thread, at most `timeout`; a
-// keyring that is missing, locked or declines (or does not answer in time) makes the store
-// unavailable for the rest of the run, so the callers keep their secrets where they did before and
-// the user is not asked again.
+// tells them apart. The keychain's jobs run on a thread of their own; every call blocks the calling
+// thread until its answer, at most `timeout`, and runs none of its events meanwhile (the window's
+// thread calls it from a worker). A keyring that is missing, locked or declines (or does not answer
+// in time) makes the store unavailable for the rest of the run, so the callers keep their secrets
+// where they did before and the user is not asked again. Its calls may come from any thread.
 class SecretStore {
 public:
     // Why the store is or is not available.
@@ -42,7 +44,8 @@ private:
     // Gives the entry just written under `key` its label.
     void label(const QString& key);
 
-    std::chrono::milliseconds timeout_;
+    const std::chrono::milliseconds timeout_;
+    std::mutex mutex_;
     std::optional<State> state_;
 };
 

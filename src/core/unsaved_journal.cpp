@@ -211,15 +211,15 @@ void UnsavedJournal::flush() {
     if (isEmpty())
         return;
     flushing_ = true;
-    flushTask_ = workers_.run([this] {
-        const Written written = writeInto(database_);
-        QMetaObject::invokeMethod(this, [this, written] {
+    flushTask_ = workers_.call(
+        this,
+        [this] { return writeInto(database_); },
+        [this](const Written& written) {
             flushing_ = false;
             Q_EMIT this->written(written.batches, written.replies);
             if (std::exchange(flushAgain_, false))
                 flush();
         });
-    });
 }
 
 UnsavedJournal::Written UnsavedJournal::writeInto(Database& database) {

@@ -20,37 +20,16 @@ GETHTTPThread::GETHTTPThread(Workers& workers,
                              QString caFile,
                              QString programFolder,
                              Shell& shell,
-                             std::chrono::milliseconds delay)
-    : workers_(workers), versionUrl_(std::move(versionUrl)), caFile_(std::move(caFile)),
-      programFolder_(std::move(programFolder)), shell_(shell), delay_(delay),
-      stopRequest_(workers.onStop([this] { stop(); })) {}
-
-GETHTTPThread::~GETHTTPThread() {
-    stop();
-}
-
-void GETHTTPThread::start() {
-    if (started_)
-        return;
-    started_ = true;
-    task_ = workers_.run([this] { run(); });
-}
-
-void GETHTTPThread::stop() {
-    stopping_ = true;
-    workers_.clock().wake();
-    join();
-}
-
-void GETHTTPThread::join() {
-    task_.wait();
-}
+                             std::chrono::milliseconds delay,
+                             QObject* parent)
+    : WorkerJob(workers, parent), versionUrl_(std::move(versionUrl)), caFile_(std::move(caFile)),
+      programFolder_(std::move(programFolder)), shell_(shell), delay_(delay) {}
 
 void GETHTTPThread::run() {
-    if (!workers_.clock().sleep(delay_, stopping_))
+    if (!clock().sleep(delay_, stopRequested()))
         return;
-    const QString versionFile = HttpGetText(versionUrl_, caFile_, limits::kPages, &stopping_);
-    if (stopping_)
+    const QString versionFile = HttpGetText(versionUrl_, caFile_, limits::kPages, &stopRequested());
+    if (stopRequested())
         return;
     try {
         if (updateOffered(versionFile, kProgramVersion))

@@ -3,7 +3,6 @@
 #include "core/workers.h"
 
 #include <QString>
-#include <atomic>
 #include <chrono>
 
 namespace parlumo {
@@ -15,40 +14,30 @@ class Shell;
 // text. A file of fewer than two elements raises FieldError.
 bool updateOffered(const QString& versionFile, const QString& ownVersion);
 
-// The update check, once per run, as a task of the workers: waits, fetches the version file and
+// The update check, once per run, as a job of the workers: waits, fetches the version file and
 // starts the updater when another version is offered. Every failure is silent; it touches no
-// control. Stopping it ends the wait or the exchange at once (within a slice of the clock's wait) and waits
-// for the task.
-class GETHTTPThread {
+// control. Cancelled, it ends the wait or the exchange at once (within a slice of the clock's
+// wait) and starts nothing.
+class GETHTTPThread : public WorkerJob {
+    Q_OBJECT
 public:
     GETHTTPThread(Workers& workers,
                   QString versionUrl,
                   QString caFile,
                   QString programFolder,
                   Shell& shell,
-                  std::chrono::milliseconds delay);
-    ~GETHTTPThread();
-    GETHTTPThread(const GETHTTPThread&) = delete;
-    GETHTTPThread& operator=(const GETHTTPThread&) = delete;
+                  std::chrono::milliseconds delay,
+                  QObject* parent = nullptr);
 
-    void start();
-    void stop();
-    // Waits until the check has run (tests).
-    void join();
+protected:
+    void run() override;
 
 private:
-    void run();
-
-    Workers& workers_;
-    QString versionUrl_;
-    QString caFile_;
-    QString programFolder_;
+    const QString versionUrl_;
+    const QString caFile_;
+    const QString programFolder_;
     Shell& shell_;
-    std::chrono::milliseconds delay_;
-    std::atomic<bool> stopping_{false};
-    WorkerTask task_;
-    bool started_ = false;
-    StopRequest stopRequest_;
+    const std::chrono::milliseconds delay_;
 };
 
 } // namespace parlumo

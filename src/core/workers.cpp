@@ -83,13 +83,20 @@ void Workers::stop() {
 }
 
 WorkerJob::WorkerJob(Workers& workers, QObject* parent)
-    : QObject(parent), workers_(workers), stopRequest_(workers.onStop([this] { endForExit(); })) {}
+    : QObject(parent), workers_(workers), stopRequest_(workers.onStop([this] { cancel(); })) {}
 
 void WorkerJob::start() {
-    if (started_)
-        return;
-    started_ = true;
+    if (isRunning()) {
+        cancel();
+        wait();
+    }
+    stop_ = false;
     task_ = workers_.run([this] { run(); });
+}
+
+void WorkerJob::cancel() {
+    stop_ = true;
+    workers_.clock().wake();
 }
 
 } // namespace parlumo

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <map>
@@ -48,11 +49,12 @@ private:
 
 // The program's worker threads, for work off the window's thread (exchanges with the service,
 // the reply box's poll). The threads are made when first needed and then kept for the life of
-// the program, so that no poll or click creates one. A task copies its inputs, touches no widget
-// and hands its result back to the window's thread by a queued call to an object of its owner,
-// which is dropped when that object is gone. Exit ends them all in one place: stop() asks every
-// owner registered with onStop() to end its work (an exchange abandoned, a send ended after the
-// batch on its way), then waits for every task.
+// the program, so that no poll or click creates one. Work comes in two shapes: a call (call()),
+// whose work copies its inputs, touches no widget and returns its result, which is handed to an
+// object of its owner on the window's thread and dropped when that object is gone; and a job
+// (WorkerJob), a QObject whose run() reports by signals and stops when it is cancelled. Exit ends
+// them all in one place: stop() cancels every job and asks every owner registered with onStop()
+// to end its work, then waits for every task.
 class Workers final {
 public:
     // As many threads as tasks can run at once in the program (one per screen's exchange, the
@@ -64,6 +66,7 @@ public:
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
+    // Runs `work` on a worker; the primitive under call() and WorkerJob.
     WorkerTask run(std::function<void()> work);
     // Runs `work` on a worker, then `then(result)` on the window's thread (where `context` lives
     // and the workers were made), queued, in the order the works end; never once `context` is
@@ -71,8 +74,9 @@ public:
     // as part of its result.
     template <typename Work, typename Then> WorkerTask call(QObject* context, Work work, Then then);
     // `ask` is called, on the window's thread, when the workers stop; keep the request as long as
-    // the work it ends can run.
+    // the work it ends can run. Every WorkerJob registers its cancel().
     [[nodiscard]] StopRequest onStop(std::function<void()> ask);
+    // Cancels every job and asks every registered owner, then waits for every task.
     void stop();
 
     // The clock that the tasks' pauses wait on.
@@ -135,32 +139,57 @@ private:
 };
 
 // A job with signals, run as a task of the workers: run() works on a worker thread, and what it
-// emits reaches receivers of the window's thread queued, in order. A subclass ends its run (by its
-// own cancel flag) and calls wait() in its destructor, before its members go.
+// emits reaches receivers of the window's thread queued, in order. The job owns its stop flag:
+// cancel() asks run() to stop and returns at once, without waiting; run() looks at
+// stopRequested() (and hands it to its pauses and exchanges), and decides what stopping means for
+// its work (an exchange abandoned, a send ended after the batch on its way). wait() returns once
+// run() has ended. The workers cancel every job when they stop. A job is made as Job<T> (below),
+// whose destructor cancels it and waits for its run.
 class WorkerJob : public QObject {
     Q_OBJECT
 public:
-    // The job's endForExit() is called when the workers stop.
     explicit WorkerJob(Workers& workers, QObject* parent = nullptr);
 
-    // Starts run() once.
+    // Starts run() on a worker with the stop flag cleared; a run still on its way is cancelled
+    // and waited for first.
     void start();
     bool isRunning() const { return task_.running(); }
-    // Returns once run() has ended.
+    // Asks run() to stop: stopRequested() turns true and the clock's pauses end. Returns at once,
+    // from any thread.
+    void cancel();
+    // Returns once run() has ended (at once when it never started).
     void wait() const { task_.wait(); }
 
 protected:
     virtual void run() = 0;
+    // Whether cancel() was called since the run started; a flag that pauses and exchanges take.
+    const std::atomic<bool>& stopRequested() const { return stop_; }
     // The clock that the job's pauses wait on.
     Clock& clock() const { return workers_.clock(); }
-    // Ends the job as the program's exit wants it, and waits for it.
-    virtual void endForExit() = 0;
 
 private:
+    // Job<T> alone implements it, so that no job is made otherwise.
+    virtual void madeAsJob() = 0;
+
     Workers& workers_;
+    std::atomic<bool> stop_{false};
     WorkerTask task_;
-    bool started_ = false;
     StopRequest stopRequest_;
+};
+
+// A job of class T as it is made: `Job<SendsmsThread> job(workers, …)`,
+// `new Job<ServiceCall>(workers, this)`. Its destructor cancels the job and waits for its run
+// before anything of T goes, so T keeps no flag of its own and never waits for itself.
+template <typename T> class Job final : public T {
+public:
+    using T::T;
+    ~Job() override {
+        this->cancel();
+        this->wait();
+    }
+
+private:
+    void madeAsJob() override {}
 };
 
 } // namespace parlumo

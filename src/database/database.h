@@ -11,8 +11,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <variant>
-#include <type_traits>
 
 class QSqlDriver;
 class QSqlError;
@@ -53,16 +51,6 @@ private:
 // session (SQLSTATE class 08, 57P01-57P03), refused a write as a standby does (25006), or libpq
 // found the connection closed. `driver` is the failed statement's.
 bool isConnectionLost(const QSqlError& error, const QSqlDriver* driver);
-
-// What `work` returns, or the DatabaseError it raised: how a work run on a worker hands a failure
-// back to the window's thread.
-template <typename Work> std::variant<std::invoke_result_t<Work>, DatabaseError> resultOrError(Work&& work) {
-    try {
-        return work();
-    } catch (const DatabaseError& error) {
-        return error;
-    }
-}
 
 // The rows of a statement, read forward one at a time: the way code outside data/ reads what a
 // repository's statement selects.

@@ -36,7 +36,7 @@ template <typename Change> void OptOutActions::changeTicked(Change change, const
          &database = *services_.database,
          uid = services_.account->get().uid,
          change] {
-            return resultOrError([&] {
+            return resultOrError<DatabaseError>([&] {
                 OptOutList list(database, uid);
                 return change(list, read());
             });

@@ -90,7 +90,7 @@ void OptOutDialog::readStored(Read read) {
         hold(true);
     calls_.call(
         [&database = *services_.database, uid = services_.account->get().uid] {
-            return resultOrError([&] { return OptOutList(database, uid).orderedNumbers(); });
+            return resultOrError<DatabaseError>([&] { return OptOutList(database, uid).orderedNumbers(); });
         },
         [this, read](const std::variant<QStringList, DatabaseError>& result) {
             if (read == Read::First)
@@ -135,7 +135,7 @@ void OptOutDialog::btsaveClick() {
         [&database = *services_.database,
          uid = services_.account->get().uid,
          numbers = memoLines(mob->toPlainText())] {
-            return resultOrError([&] {
+            return resultOrError<DatabaseError>([&] {
                 OptOutList list(database, uid);
                 list.replace(numbers);
                 return list.orderedNumbers();

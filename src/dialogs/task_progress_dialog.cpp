@@ -2,10 +2,10 @@
 
 #include "core/account_state.h"
 #include "core/clock.h"
+#include "core/service_call.h"
 #include "core/services.h"
 #include "database/database.h"
 #include "dialogs/logging.h"
-#include "exchange/service_call.h"
 #include "grids/record_grid.h"
 #include "records/progress_logs.h"
 #include "service/http.h"
@@ -100,7 +100,7 @@ TaskProgressDialog::TaskProgressDialog(Services& services, TaskProgressConfig co
     connect(LbSpeedButton2, &QPushButton::clicked, this, &TaskProgressDialog::LbSpeedButton2Click);
     connect(btsch, &QPushButton::clicked, this, &TaskProgressDialog::btschClick);
 
-    poll_ = new ServiceCall(*services_.workers, this);
+    poll_ = new Job<ServiceCall>(*services_.workers, this);
     connect(
         poll_, &ServiceCall::answered, this, [this](const QString& answer) { store(polledTask_, answer); });
     connect(poll_, &ServiceCall::failed, this, &TaskProgressDialog::pollEnded);

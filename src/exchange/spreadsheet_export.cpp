@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QWidget>
+#include <variant>
 
 namespace parlumo {
 
@@ -38,21 +39,23 @@ QString SpreadsheetExport::askForFile() {
 }
 
 void SpreadsheetExport::write(const QString& path, const QStringList& header, RowSource rows) {
-    exchange_->start(
-        [path, header, rows = std::move(rows)](const SoapCallControl&) {
-            SpreadsheetWriter writer(path, header);
-            rows(writer);
-            writer.commit();
-            return QString();
+    exchange_->run(
+        [path, header, rows = std::move(rows)] {
+            return resultOrError<Error>([&] {
+                SpreadsheetWriter writer(path, header);
+                rows(writer);
+                writer.commit();
+                return path;
+            });
         },
-        [this](const QString&) {
-            messages_.inform(
-                screen_, QStringLiteral("导出"), QStringLiteral("数据导出成功!"), MessageIcon::Warning);
-        },
-        [this](const QString&) {
-            messages_.inform(screen_,
-                             QStringLiteral("提示信息"),
-                             QStringLiteral("导入数据出错！请检查文件的格式是否正确！"));
+        [this](const std::variant<QString, Error>& written) {
+            if (std::holds_alternative<QString>(written))
+                messages_.inform(
+                    screen_, QStringLiteral("导出"), QStringLiteral("数据导出成功!"), MessageIcon::Warning);
+            else
+                messages_.inform(screen_,
+                                 QStringLiteral("提示信息"),
+                                 QStringLiteral("导入数据出错！请检查文件的格式是否正确！"));
         });
 }
 

@@ -11,14 +11,13 @@
 namespace parlumo {
 
 WindowExchange::WindowExchange(QWidget* window, Workers& workers)
-    : QObject(window), window_(window), call_(workers) {
+    : QObject(window), window_(window), workers_(workers), call_(workers) {
     connect(&call_, &ServiceCall::answered, this, [this](const QString& reply) { finish(answered_, reply); });
     connect(&call_, &ServiceCall::failed, this, [this](const QString& reason) { finish(failed_, reason); });
 }
 
 // The window is being destroyed with this object (its child): only the cursor is given back.
 WindowExchange::~WindowExchange() {
-    call_.cancel();
     if (holdsWindow_)
         QApplication::restoreOverrideCursor();
 }
@@ -28,11 +27,7 @@ void WindowExchange::start(ServiceCall::Work work, Then answered, Then failed) {
         return;
     answered_ = std::move(answered);
     failed_ = std::move(failed);
-    focus_ = window_->focusWidget();
-    wasEnabled_ = window_->isEnabled();
-    window_->setEnabled(false);
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    holdsWindow_ = true;
+    holdWindow();
     call_.start(std::move(work));
 }
 
@@ -50,6 +45,14 @@ void WindowExchange::fetch(const QString& url, const QString& caFile, const Then
         },
         answered,
         [answered](const QString&) { answered(QString()); });
+}
+
+void WindowExchange::holdWindow() {
+    focus_ = window_->focusWidget();
+    wasEnabled_ = window_->isEnabled();
+    window_->setEnabled(false);
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    holdsWindow_ = true;
 }
 
 void WindowExchange::giveWindowBack() {

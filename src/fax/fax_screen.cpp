@@ -1,8 +1,9 @@
 #include "fax/fax_screen.h"
 
 #include "core/account_state.h"
+#include "core/service_call.h"
 #include "core/services.h"
-#include "exchange/service_call.h"
+#include "exchange/call_indicator.h"
 #include "fax/fax_send_rules.h"
 #include "grids/date_range_records.h"
 #include "memo/number_memo_edit.h"
@@ -108,8 +109,8 @@ Tf_fax::Tf_fax(Services& services, QWidget* parent) : QWidget(parent), services_
     checks_ = new SendCheck(this, services_, *numbers_);
     numbers_->shareEntryKeys(select_faxfile);
 
-    call_ = new ServiceCall(*services_.workers, this);
-    call_->setIndicator(sendProgress);
+    call_ = new Job<ServiceCall>(*services_.workers, this);
+    showCallOn(sendProgress, call_);
     connectHandlers();
     showFirstPage();
 }

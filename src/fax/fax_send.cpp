@@ -2,20 +2,20 @@
 #include "fax/fax_screen.h"
 
 #include "core/account_state.h"
+#include "core/service_call.h"
 #include "core/services.h"
 #include "database/database.h"
+#include "fax/fax_send_rules.h"
+#include "memo/number_memo_edit.h"
 #include "numbers/file_bytes.h"
 #include "records/media_task_lists.h"
-#include "fax/fax_send_rules.h"
+#include "sending/number_memo.h"
+#include "sending/send_check.h"
 #include "service/http.h"
 #include "service/replies.h"
 #include "text/decimal.h"
 #include "text/trim_controls.h"
 #include "toolkit/message_box.h"
-#include "sending/number_memo.h"
-#include "memo/number_memo_edit.h"
-#include "sending/send_check.h"
-#include "exchange/service_call.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

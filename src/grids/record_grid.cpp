@@ -172,14 +172,13 @@ bool RecordGrid::tickedOrWarn(QWidget* screen, MessageBoxes& messages, const QSt
 void RecordGrid::withTickedNumbers(QWidget* screen, MessageBoxes& messages, std::function<void(QStringList)> then) {
     if (!tickedOrWarn(screen, messages, kChooseRecords))
         return;
-    call(
-        [read = model_->tickedNumbersReader()] { return resultOrError(read); },
-        [screen, &messages, then = std::move(then)](std::variant<QStringList, DatabaseError> read) {
-            if (const auto* error = std::get_if<DatabaseError>(&read))
-                messages.showMessage(screen, error->reason());
-            else
-                then(std::get<QStringList>(std::move(read)));
-        });
+    call([read = model_->tickedNumbersReader()] { return resultOrError<DatabaseError>(read); },
+         [screen, &messages, then = std::move(then)](std::variant<QStringList, DatabaseError> read) {
+             if (const auto* error = std::get_if<DatabaseError>(&read))
+                 messages.showMessage(screen, error->reason());
+             else
+                 then(std::get<QStringList>(std::move(read)));
+         });
 }
 
 void RecordGrid::deleteTicked(std::function<void(Database& database, qint64 key)> deleteRow) {

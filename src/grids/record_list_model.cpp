@@ -635,7 +635,7 @@ void RecordListModel::post() {
     workers_.call(
         this,
         [&database = database_, store = config_.storeRow, key = pending_.isNew ? 0 : key(row), fields] {
-            return resultOrError([&] { return store(database, key, fields); });
+            return resultOrError<DatabaseError>([&] { return store(database, key, fields); });
         },
         [this, fields](const std::variant<qint64, DatabaseError>& result) { stored(fields, result); });
 }

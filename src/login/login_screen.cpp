@@ -12,19 +12,20 @@
 #include "database/conditions.h"
 #include "database/database.h"
 #include "database/database_startup.h"
+#include "exchange/window_exchange.h"
 #include "login/login_picture.h"
 #include "login/login_reply.h"
 #include "service/http.h"
 #include "service/replies.h"
 #include "service/soap_client.h"
+#include "text/error.h"
 #include "text/gbk.h"
 #include "text/split_fields.h"
 #include "text/trim_controls.h"
+#include "toolkit/artwork.h"
 #include "toolkit/message_box.h"
 #include "toolkit/picture_button.h"
 #include "toolkit/screen_setup.h"
-#include "toolkit/artwork.h"
-#include "exchange/window_exchange.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,6 +40,7 @@
 #include <QWindow>
 #include <initializer_list>
 #include <utility>
+#include <variant>
 
 namespace parlumo {
 
@@ -110,9 +112,7 @@ void TForm1::reportDatabaseProblem() {
                                MessageIcon::Warning);
 }
 
-TForm1::~TForm1() {
-    stopUpdateCheck();
-}
+TForm1::~TForm1() = default;
 
 void TForm1::buildControls() {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -195,13 +195,13 @@ void TForm1::FormShow() {
         move(screen->availableGeometry().center() - rect().center());
     reportDatabaseProblem();
     Services& services = services_;
-    updateCheck_ =
-        std::make_unique<GETHTTPThread>(*services.workers,
-                                        services.addresses.update + QStringLiteral("/download/bexol.txt"),
-                                        services.addresses.ca,
-                                        services.programFolder,
-                                        *services.shell,
-                                        updateCheckDelay);
+    updateCheck_ = std::make_unique<Job<GETHTTPThread>>(*services.workers,
+                                                        services.addresses.update +
+                                                            QStringLiteral("/download/bexol.txt"),
+                                                        services.addresses.ca,
+                                                        services.programFolder,
+                                                        *services.shell,
+                                                        updateCheckDelay);
     updateCheck_->start();
 
     const Settings& settings = *services.settings;
@@ -212,19 +212,35 @@ void TForm1::FormShow() {
         settings.ReadSetting(QStringLiteral("config"), QStringLiteral("agentcode"), QStringLiteral("OVARN"));
     const QString reg =
         settings.ReadSetting(QStringLiteral("config"), QStringLiteral("reg"), QStringLiteral("no"));
-    const RememberedLogin remembered = readRememberedLogin(settings, *services.secrets);
-    uid->setText(remembered.uid);
-    pwd->setText(remembered.pwd);
-    removeStaleKeyringEntry(settings, *services.secrets);
-    reportKeyring();
-    if (!pwd->text().isEmpty())
-        CheckBox1->setChecked(true);
     if (reg.trimmed() == QLatin1String("yes")) {
         LbSpeedButton1->hide();
         LbSpeedButton2->setGeometry(LbSpeedButton2->geometry().adjusted(10, 0, 60, 0));
     }
     loadBackground(
         settings.ReadSetting(QStringLiteral("ui"), QStringLiteral("loginbg"), QStringLiteral("loginbg.bmp")));
+    readRemembered();
+}
+
+// A keyring may take its time to answer (or to unlock): when the file names an entry there, the
+// remembered login is read on a worker while the screen waits as for an exchange.
+void TForm1::readRemembered() {
+    auto read = [settings = *services_.settings, secrets = services_.secrets] {
+        const RememberedLogin remembered = readRememberedLogin(settings, *secrets);
+        removeStaleKeyringEntry(settings, *secrets);
+        return remembered;
+    };
+    if (namesKeyringEntry(*services_.settings))
+        exchange_->run(read, [this](const RememberedLogin& remembered) { showRemembered(remembered); });
+    else
+        showRemembered(read());
+}
+
+void TForm1::showRemembered(const RememberedLogin& remembered) {
+    uid->setText(remembered.uid);
+    pwd->setText(remembered.pwd);
+    reportKeyring();
+    if (!pwd->text().isEmpty())
+        CheckBox1->setChecked(true);
     (uid->text().isEmpty() ? uid : pwd)->setFocus();
 }
 
@@ -309,18 +325,30 @@ void TForm1::reportKeyring() {
 
 // A remembered password goes into the keyring when the session has one, and the settings file
 // keeps its key empty; a clear password left in the file by an earlier version moves there too.
-// Without a keyring the file keeps it. A settings file that cannot be written does not stop a
-// login the service accepted: the user is told which file and why, and goes on.
-void TForm1::writeLoginSettings(const QString& u, const QString& p) {
-    try {
-        rememberLogin(*services_.settings, *services_.secrets, u, p, CheckBox1->isChecked());
-    } catch (const Error& error) {
-        services_.messages->inform(this,
-                                   QStringLiteral("提示"),
-                                   QStringLiteral("登录信息未能保存。") + error.reason(),
-                                   MessageIcon::Warning);
-    }
-    reportKeyring();
+// Without a keyring the file keeps it. The keyring is written on a worker while the screen waits as
+// for an exchange. A settings file that cannot be written does not stop a login the service
+// accepted: the user is told which file and why, and goes on with `then`.
+void TForm1::writeLoginSettings(const QString& u, const QString& p, std::function<void()> then) {
+    exchange_->run(
+        [settings = *services_.settings,
+         secrets = services_.secrets,
+         u,
+         p,
+         remember = CheckBox1->isChecked()] {
+            return resultOrError<Error>([&] {
+                rememberLogin(settings, *secrets, u, p, remember);
+                return remember;
+            });
+        },
+        [this, then = std::move(then)](const std::variant<bool, Error>& written) {
+            if (const auto* error = std::get_if<Error>(&written))
+                services_.messages->inform(this,
+                                           QStringLiteral("提示"),
+                                           QStringLiteral("登录信息未能保存。") + error->reason(),
+                                           MessageIcon::Warning);
+            reportKeyring();
+            then();
+        });
 }
 
 void TForm1::fetchLoginRecord(const QString& u, const QString& p, const WindowExchange::Then& answered) {
@@ -346,14 +374,15 @@ void TForm1::finishHttpLogin(const QString& reply, const QString& u, const QStri
         }
         const AccountFields state = account.get();
         service_url->setText(state.service_url);
-        writeLoginSettings(u, p);
-        handOver([this,
-                  canSchedule = state.CanSchedule,
-                  lastText = restoredLastText(
-                      services_.settings->ReadSetting(QStringLiteral("config"), QStringLiteral("lasttxt")))] {
-            Q_EMIT scheduleRightRead(canSchedule);
-            Q_EMIT lastTextRestored(lastText);
-            enterMainWindow();
+        writeLoginSettings(u, p, [this, canSchedule = state.CanSchedule] {
+            handOver([this,
+                      canSchedule,
+                      lastText = restoredLastText(services_.settings->ReadSetting(
+                          QStringLiteral("config"), QStringLiteral("lasttxt")))] {
+                Q_EMIT scheduleRightRead(canSchedule);
+                Q_EMIT lastTextRestored(lastText);
+                enterMainWindow();
+            });
         });
     } catch (const Error&) {
         loginMessage(withCertificateProblem(httpConnectionMessage(), exchange_->certificateProblem()));
@@ -387,9 +416,18 @@ void TForm1::finishSoapLogin(const QString& reply, const QString& u, const QStri
                 loginMessage(refusal);
             return;
         }
-        writeLoginSettings(u, p);
-        const QString lastText =
-            services_.settings->ReadSetting(QStringLiteral("config"), QStringLiteral("lasttxt"));
+        writeLoginSettings(u, p, [this, fields, u, p] { enterAfterSoapLogin(fields, u, p); });
+    } catch (const Error&) {
+        loginMessage(soapConnectionMessage());
+    }
+}
+
+// The login was remembered before the reply's figures are read, as an unreadable one is reported
+// like a reply that did not come.
+void TForm1::enterAfterSoapLogin(const QStringList& fields, const QString& u, const QString& p) {
+    const QString lastText =
+        services_.settings->ReadSetting(QStringLiteral("config"), QStringLiteral("lasttxt"));
+    try {
         applySoapLogin(fields, *services_.account, u, p);
         handOver([this, lastText] {
             Q_EMIT lastTextRestored(lastText);
@@ -446,8 +484,7 @@ void TForm1::fillCredentials(const QString& u, const QString& p) {
 }
 
 void TForm1::stopUpdateCheck() {
-    if (updateCheck_)
-        updateCheck_->stop();
+    updateCheck_.reset();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

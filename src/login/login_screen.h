@@ -13,6 +13,7 @@ class QLabel;
 namespace parlumo {
 
 struct AccountFields;
+struct RememberedLogin;
 struct Services;
 class GETHTTPThread;
 class PictureButton;
@@ -27,6 +28,7 @@ public:
     explicit TForm1(Services& services, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // Ends the update check and waits for it.
     void stopUpdateCheck();
     // Where the database is prepared: here, before the call returns, or on a worker while the
     // screen answers its user.
@@ -77,9 +79,12 @@ private:
     void buildControls();
     void loadBackground(const QString& name);
     void reportDatabaseProblem();
+    // Fills the identifier and password boxes with the remembered login.
+    void readRemembered();
+    void showRemembered(const RememberedLogin& remembered);
     bool guestLogin(bool httpWay);
     bool credentials(QString& u, QString& p);
-    void writeLoginSettings(const QString& u, const QString& p);
+    void writeLoginSettings(const QString& u, const QString& p, std::function<void()> then);
     // Says in the status area, when the keyring is missing, locked or failed, that a remembered
     // password is kept in the settings file.
     void reportKeyring();
@@ -89,6 +94,7 @@ private:
     fetchLoginRecord(const QString& u, const QString& p, const std::function<void(const QString&)>& answered);
     void finishHttpLogin(const QString& reply, const QString& u, const QString& p);
     void finishSoapLogin(const QString& reply, const QString& u, const QString& p);
+    void enterAfterSoapLogin(const QStringList& fields, const QString& u, const QString& p);
     void finishBalanceRefresh(const QString& reply, const QString& u);
     void databasePrepared(const QString& problem, const std::function<void()>& prepared);
     // Runs the steps that hand an accepted login over to the other screens: at once when they are

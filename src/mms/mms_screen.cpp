@@ -1,7 +1,8 @@
 #include "mms/mms_screen.h"
 
+#include "core/service_call.h"
 #include "core/services.h"
-#include "exchange/service_call.h"
+#include "exchange/call_indicator.h"
 #include "grids/date_range_records.h"
 #include "memo/number_memo_edit.h"
 #include "mms/mms_records.h"
@@ -53,8 +54,8 @@ TForm14::TForm14(Services& services, QWidget* parent) : QWidget(parent), service
     numbers_ = new NumberMemo(this, mob, hm, nullptr, memo, services_);
     checks_ = new SendCheck(this, services_, *numbers_);
     forbiddenWords_ = new ForbiddenWordCheck(this, mmstxt, services_);
-    call_ = new ServiceCall(*services_.workers, this);
-    call_->setIndicator(sendProgress);
+    call_ = new Job<ServiceCall>(*services_.workers, this);
+    showCallOn(sendProgress, call_);
     connectHandlers();
 }
 

@@ -1,18 +1,18 @@
 // The MMS screen's send: the checks, the call to the service off the window's thread, and what
 // an accepted task changes.
 #include "core/account_state.h"
+#include "core/service_call.h"
 #include "core/services.h"
 #include "database/database.h"
-#include "numbers/number_list.h"
+#include "memo/number_memo_edit.h"
 #include "mms/mms_screen.h"
+#include "numbers/number_list.h"
+#include "sending/forbidden_word_check.h"
+#include "sending/number_memo.h"
+#include "sending/send_check.h"
 #include "service/http.h"
 #include "service/replies.h"
 #include "toolkit/message_box.h"
-#include "sending/forbidden_word_check.h"
-#include "sending/number_memo.h"
-#include "memo/number_memo_edit.h"
-#include "sending/send_check.h"
-#include "exchange/service_call.h"
 
 #include <QLabel>
 #include <QLineEdit>

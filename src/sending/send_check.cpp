@@ -13,7 +13,8 @@
 #include "toolkit/message_box.h"
 
 #include <QWidget>
-#include <memory>
+#include <optional>
+#include <variant>
 
 namespace parlumo {
 
@@ -44,6 +45,12 @@ public:
 private:
     Database* database_;
     QString uid_;
+};
+
+// What the worker found: the check, and the summary when it asks for the user's word.
+struct CheckedNumbers {
+    NumberCheck check;
+    std::optional<MessageRequest> summary;
 };
 
 // The summary as the check dialog asks it: with something to clean, "清理后发送" comes first.
@@ -132,34 +139,33 @@ void SendCheck::confirm(Request request, Then then) {
         then(NumbersAnswer::Send);
         return;
     }
-    // What the worker found, for the step after it.
-    struct Outcome {
-        NumberCheck check;
-        MessageRequest summary;
-        bool asks = false;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    exchange_->start(
-        [outcome, request = std::move(request), optedOut = OptedOutNumbers(services_)](
-            const SoapCallControl&) {
-            const SendCheckRequest checked = request();
-            if (checked.sendRefuses)
-                return QString();
-            outcome->check = checkNumbers(checked.items, checked.rule, optedOut.read(), checked.sentRecently);
-            const NumberCheck& check = outcome->check;
-            outcome->asks = check.needsAttention() || checked.notesCallForSummary;
-            if (outcome->asks)
-                outcome->summary = summaryRequest(check, checked);
-            return QString();
+    exchange_->run(
+        [request = std::move(request), optedOut = OptedOutNumbers(services_)] {
+            return resultOrError<Error>([&] {
+                CheckedNumbers checked;
+                const SendCheckRequest asked = request();
+                if (asked.sendRefuses)
+                    return checked;
+                checked.check = checkNumbers(asked.items, asked.rule, optedOut.read(), asked.sentRecently);
+                if (checked.check.needsAttention() || asked.notesCallForSummary)
+                    checked.summary = summaryRequest(checked.check, asked);
+                return checked;
+            });
         },
-        [this, outcome, then](const QString&) {
-            if (!outcome->asks) {
+        [this, then](const std::variant<CheckedNumbers, Error>& result) {
+            if (const auto* error = std::get_if<Error>(&result)) {
+                services_.messages->showMessage(screen_, error->reason());
+                then(NumbersAnswer::Cancel);
+                return;
+            }
+            const CheckedNumbers& checked = std::get<CheckedNumbers>(result);
+            if (!checked.summary) {
                 then(NumbersAnswer::Send);
                 return;
             }
-            switch (services_.messages->show(screen_, outcome->summary)) {
+            switch (services_.messages->show(screen_, *checked.summary)) {
             case MessageButton::Yes:
-                memo_.setNumbers(outcome->check.kept);
+                memo_.setNumbers(checked.check.kept);
                 then(NumbersAnswer::SendCleaned);
                 return;
             case MessageButton::No:
@@ -168,10 +174,6 @@ void SendCheck::confirm(Request request, Then then) {
             default:
                 then(NumbersAnswer::Cancel);
             }
-        },
-        [this, then](const QString& reason) {
-            services_.messages->showMessage(screen_, reason);
-            then(NumbersAnswer::Cancel);
         });
 }
 

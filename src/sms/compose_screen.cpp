@@ -213,11 +213,11 @@ void TForm3::Label14Click() {
 }
 
 void TForm3::startNewsFetch() {
-    auto* fetch = new load_http_new_Thread(*services_.workers,
-                                           services_.addresses.host + QStringLiteral("/softnews.htm"),
-                                           services_.addresses.ca,
-                                           newsDelay,
-                                           this);
+    auto* fetch = new Job<load_http_new_Thread>(*services_.workers,
+                                                services_.addresses.host + QStringLiteral("/softnews.htm"),
+                                                services_.addresses.ca,
+                                                newsDelay,
+                                                this);
     connect(fetch, &load_http_new_Thread::fetched, this, [this](const QString& text) {
         info->appendPlainText(text);
     });
@@ -337,7 +337,7 @@ void TForm3::startJob() {
     Panel2->show();
 
     const SendJobInputs inputs = jobInputs();
-    auto* job = new SendsmsThread(
+    auto* job = new Job<SendsmsThread>(
         *services_.workers, inputs, *services_.account, *services_.database, this, services_.unsaved);
     connect(job, &SendsmsThread::begun, this, [this] {
         LbSpeedButton4->setEnabled(false);

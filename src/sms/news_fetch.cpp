@@ -18,37 +18,16 @@ QString newsText(const QString& page) {
 
 load_http_new_Thread::load_http_new_Thread(
     Workers& workers, QString newsUrl, QString caFile, std::chrono::milliseconds delay, QObject* parent)
-    : QObject(parent), workers_(workers), newsUrl_(std::move(newsUrl)), caFile_(std::move(caFile)),
-      delay_(delay), stopRequest_(workers.onStop([this] { cancel(); })) {}
-
-load_http_new_Thread::~load_http_new_Thread() {
-    cancel();
-}
-
-void load_http_new_Thread::start() {
-    task_ = workers_.run([this] { run(); });
-}
-
-void load_http_new_Thread::cancel() {
-    cancelled_ = true;
-    workers_.clock().wake();
-    task_.wait();
-}
+    : WorkerJob(workers, parent), newsUrl_(std::move(newsUrl)), caFile_(std::move(caFile)), delay_(delay) {}
 
 void load_http_new_Thread::run() {
-    workers_.clock().sleep(delay_, cancelled_);
-    const QString page = cancelled_ ? QString() : HttpGetText(newsUrl_, caFile_, limits::kPages, &cancelled_);
-    if (cancelled_)
+    if (!clock().sleep(delay_, stopRequested()))
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, text = newsText(page)] {
-            if (cancelled_)
-                return;
-            Q_EMIT fetched(text);
-            Q_EMIT finished();
-        },
-        Qt::QueuedConnection);
+    const QString page = HttpGetText(newsUrl_, caFile_, limits::kPages, &stopRequested());
+    if (stopRequested())
+        return;
+    Q_EMIT fetched(newsText(page));
+    Q_EMIT finished();
 }
 
 } // namespace parlumo

@@ -3,7 +3,6 @@
 #include "core/workers.h"
 
 #include <QObject>
-#include <atomic>
 #include <chrono>
 
 namespace parlumo {
@@ -15,9 +14,10 @@ inline constexpr qsizetype kMaxNewsChars = 2000;
 // kMaxNewsChars characters; the connection message when nothing comes.
 QString newsText(const QString& page);
 
-// Fetches the news page for the compose screen after a short wait, as a task of the workers,
-// and hands the text over on the window's thread; `finished` follows, fetched or not.
-class load_http_new_Thread : public QObject {
+// Fetches the news page for the compose screen after a short wait, as a job of the workers, and
+// hands the text over; `finished` follows, fetched or not. Cancelled, it abandons the wait or the
+// exchange and hands nothing over.
+class load_http_new_Thread : public WorkerJob {
     Q_OBJECT
 public:
     load_http_new_Thread(Workers& workers,
@@ -25,27 +25,18 @@ public:
                          QString caFile,
                          std::chrono::milliseconds delay,
                          QObject* parent = nullptr);
-    ~load_http_new_Thread() override;
-
-    void start();
-    // Abandons the wait or the exchange and waits for the task; nothing is handed over.
-    void cancel();
-    bool isFinished() const { return !task_.running(); }
 
 Q_SIGNALS:
     void fetched(const QString& text);
     void finished();
 
-private:
-    void run();
+protected:
+    void run() override;
 
-    Workers& workers_;
-    QString newsUrl_;
-    QString caFile_;
-    std::chrono::milliseconds delay_;
-    std::atomic<bool> cancelled_{false};
-    WorkerTask task_;
-    StopRequest stopRequest_;
+private:
+    const QString newsUrl_;
+    const QString caFile_;
+    const std::chrono::milliseconds delay_;
 };
 
 } // namespace parlumo

@@ -81,7 +81,7 @@ void TForm10::btaddClick() {
     setStoring(true);
     calls_.call(
         [&database = *services_.database, uid = services_.account->get().uid, phrase, groupId = groupId_] {
-            return resultOrError([&] {
+            return resultOrError<DatabaseError>([&] {
                 PhraseBook(database, uid).add(phrase, groupId);
                 return true;
             });

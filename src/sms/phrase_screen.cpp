@@ -191,7 +191,7 @@ void TForm5::showList(const PhraseList& list, ListRead read) {
     const QVariant keptId = read == ListRead::Again && current ? current->data(kPhraseIdRole) : QVariant();
     calls_.call(
         [&database = *services_.database, uid = uid(), list] {
-            return resultOrError([&] {
+            return resultOrError<DatabaseError>([&] {
                 PhraseBook book(database, uid);
                 return list(book);
             });
@@ -282,7 +282,7 @@ void TForm5::btdeClick() {
     const qint64 id = DBGrid1->item(row, 0)->data(kPhraseIdRole).toLongLong();
     calls_.call(
         [&database = *services_.database, uid = uid(), id] {
-            return resultOrError([&] {
+            return resultOrError<DatabaseError>([&] {
                 PhraseBook(database, uid).remove(id);
                 return id;
             });

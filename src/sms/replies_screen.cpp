@@ -3,11 +3,11 @@
 #include "core/account_state.h"
 #include "core/check_settings.h"
 #include "core/clock.h"
+#include "core/service_call.h"
 #include "core/services.h"
 #include "core/settings.h"
 #include "database/database.h"
 #include "dialogs/opt_out_actions.h"
-#include "exchange/service_call.h"
 #include "exchange/spreadsheet_export.h"
 #include "grids/live_refresh.h"
 #include "grids/record_grid.h"
@@ -90,7 +90,7 @@ TForm6::TForm6(Services& services, QWidget* parent) : QWidget(parent), services_
         this);
     export_ = new SpreadsheetExport(this, services_);
     optOut_ = new OptOutActions(this, services_, *grid_, optOutRow_);
-    fetch_ = new ServiceCall(*services_.workers, this);
+    fetch_ = new Job<ServiceCall>(*services_.workers, this);
     connectHandlers();
     // Replies that another program fetched show as they are stored, the ticks and the current
     // reply kept.

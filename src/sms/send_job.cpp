@@ -179,21 +179,9 @@ SendsmsThread::SendsmsThread(Workers& workers,
     : WorkerJob(workers, parent), inputs_(std::move(inputs)), account_(account), database_(database),
       unsaved_(unsaved) {}
 
-SendsmsThread::~SendsmsThread() {
+void SendsmsThread::abandon() {
+    abandoned_ = true;
     cancel();
-}
-
-void SendsmsThread::cancel() {
-    cancelled_ = true;
-    stopping_ = true;
-    clock().wake();
-    wait();
-}
-
-void SendsmsThread::finishBatchThenStop() {
-    stopping_ = true;
-    clock().wake();
-    wait();
 }
 
 void SendsmsThread::run() {
@@ -256,7 +244,7 @@ void SendsmsThread::runJob() {
 bool SendsmsThread::postGroup(HttpSession& gateway, const SendGroup& group) {
     const int batches = batchCount(group.total);
     for (int i = 1; i <= batches; ++i) {
-        if (stopping_)
+        if (stopRequested())
             throw JobEnded();
         const int post = ++posts_;
         const int posted = postedNumbers_ + qMin(kBatchSize * i, group.total);
@@ -265,7 +253,7 @@ bool SendsmsThread::postGroup(HttpSession& gateway, const SendGroup& group) {
         try {
             reply = postBatch(gateway, batch.numbers, group.text);
         } catch (const HttpError& error) {
-            if (cancelled_)
+            if (abandoned_)
                 throw JobEnded();
             Q_EMIT lineAdded(withCertificateProblem(
                 QStringLiteral("第[ %1 ]次..[ %2 ]条。发送失败。请检查网络!").arg(post).arg(batch.count),
@@ -327,7 +315,7 @@ QString SendsmsThread::postBatch(HttpSession& gateway, const QString& numbers, c
                         inputs_.caFile,
                         gatewayFields(account.uid, account.pwd, numbers, content, inputs_.time),
                         limits::kGateway,
-                        &cancelled_);
+                        &abandoned_);
 }
 
 void SendsmsThread::reportProgress(int posted) {
@@ -382,7 +370,7 @@ QString SendsmsThread::batchCost(long long billed) const {
 }
 
 void SendsmsThread::pause() {
-    clock().sleep(inputs_.pause, stopping_);
+    clock().sleep(inputs_.pause, stopRequested());
 }
 
 } // namespace parlumo

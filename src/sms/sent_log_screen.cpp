@@ -206,7 +206,7 @@ void TForm8::withTickedNumbers(bool failedOnly, std::function<void(const QString
     const RecordListModel& list = grid_->model();
     grid_->call(
         [read = list.tickedReader({list.config().numbersField, SentLog::columns::tag}), failedOnly] {
-            return resultOrError([&] {
+            return resultOrError<DatabaseError>([&] {
                 QStringList numbers;
                 for (const QStringList& batch : read())
                     if (!failedOnly || isFailedBatch(batch[1]))
@@ -290,9 +290,11 @@ void TForm8::withCurrentNumbers(std::function<void(qint64 key, const NumbersRead
         return;
     }
     const qint64 key = grid_->currentKey();
-    grid_->call([&database = *services_.database,
-                 key] { return resultOrError([&] { return SentLog(database).numbersOf(key); }); },
-                [key, then = std::move(then)](const NumbersRead& read) { then(key, read); });
+    grid_->call(
+        [&database = *services_.database, key] {
+            return resultOrError<DatabaseError>([&] { return SentLog(database).numbersOf(key); });
+        },
+        [key, then = std::move(then)](const NumbersRead& read) { then(key, read); });
 }
 
 // A batch that is no longer current when its numbers come shows nothing of them.

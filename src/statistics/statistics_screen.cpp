@@ -22,7 +22,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <memory>
+#include <variant>
 
 namespace parlumo {
 
@@ -234,24 +234,24 @@ void StatisticsScreen::countClick() {
             this, QStringLiteral("提示"), QStringLiteral("结束日期不能早于开始日期。"));
         return;
     }
-    auto read = std::make_shared<PeriodTallies>();
     busy->show();
-    exchange_->start(
-        [read, wanted, database = services_.database, uid = services_.account->get().uid](
-            const SoapCallControl&) {
-            *read = SendStatistics(*database).read(uid, wanted.first, wanted.last);
-            return QString();
+    exchange_->run(
+        [wanted, database = services_.database, uid = services_.account->get().uid] {
+            return resultOrError<Error>(
+                [&] { return SendStatistics(*database).read(uid, wanted.first, wanted.last); });
         },
-        [this, read, wanted](const QString&) {
+        [this, wanted](std::variant<PeriodTallies, Error> read) {
             busy->hide();
-            tallies_ = std::move(*read);
+            if (const auto* error = std::get_if<Error>(&read)) {
+                services_.messages->inform(this,
+                                           QStringLiteral("提示"),
+                                           QStringLiteral("统计失败：") + error->reason(),
+                                           MessageIcon::Warning);
+                return;
+            }
+            tallies_ = std::get<PeriodTallies>(std::move(read));
             read_ = wanted;
             showFigures();
-        },
-        [this](const QString& reason) {
-            busy->hide();
-            services_.messages->inform(
-                this, QStringLiteral("提示"), QStringLiteral("统计失败：") + reason, MessageIcon::Warning);
         });
 }
 

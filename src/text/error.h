@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <stdexcept>
+#include <type_traits>
+#include <variant>
 
 namespace parlumo {
 
@@ -15,5 +17,16 @@ public:
 private:
     QString reason_;
 };
+
+// What `work` returns, or the error of type `Failure` that it raised: how a work run on a worker
+// hands a failure back to the window's thread.
+template <typename Failure, typename Work>
+std::variant<std::invoke_result_t<Work>, Failure> resultOrError(Work&& work) {
+    try {
+        return work();
+    } catch (const Failure& error) {
+        return error;
+    }
+}
 
 } // namespace parlumo

@@ -11,25 +11,16 @@ namespace parlumo {
 TTreeFill::TTreeFill(Workers& workers, Database& database, TreeColumns columns, QString uid, QObject* parent)
     : WorkerJob(workers, parent), database_(database), columns_(std::move(columns)), uid_(std::move(uid)) {}
 
-TTreeFill::~TTreeFill() {
-    cancel();
-}
-
-void TTreeFill::cancel() {
-    stopped_ = true;
-    wait();
-}
-
 void TTreeFill::run() {
     try {
         TreeTable table(database_, columns_);
         table.walk(
             uid_,
             [this](int parentId, const QList<TreeRow>& children) {
-                if (!stopped_)
+                if (!stopRequested())
                     Q_EMIT levelRead(parentId, children);
             },
-            &stopped_);
+            &stopRequested());
     } catch (const DatabaseError& error) {
         // The tree keeps what was read so far.
         ignoreError(treesLog(), "loading a group tree", error);

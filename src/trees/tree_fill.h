@@ -3,27 +3,19 @@
 #include "core/workers.h"
 #include "records/tree_table.h"
 
-#include <atomic>
-
 namespace parlumo {
 
 class Database;
 
-// One load of a category tree: reads the account's groups level by level as a task of the
+// One load of a category tree: reads the account's groups level by level as a job of the
 // workers, on that thread's own database connection, and hands each level to the user-interface
-// thread as a signal (queued, so the levels arrive in the order they were read). It touches no
-// widget.
+// thread as a signal (queued, so the levels arrive in the order they were read). Cancelled, it
+// ends at the next level. It touches no widget.
 class TTreeFill : public WorkerJob {
     Q_OBJECT
 public:
     TTreeFill(
         Workers& workers, Database& database, TreeColumns columns, QString uid, QObject* parent = nullptr);
-    ~TTreeFill() override;
-
-    // Ends the load at the next level; returns at once.
-    void stop() { stopped_ = true; }
-    // Ends the load and waits for its task.
-    void cancel();
 
 Q_SIGNALS:
     void levelRead(int parentId, const QList<parlumo::TreeRow>& children);
@@ -32,13 +24,11 @@ Q_SIGNALS:
 
 protected:
     void run() override;
-    void endForExit() override { cancel(); }
 
 private:
     Database& database_;
     TreeColumns columns_;
     QString uid_;
-    std::atomic<bool> stopped_{false};
 };
 
 } // namespace parlumo

@@ -111,7 +111,7 @@ void TTreeUtils::LoadTree() {
     reselect_ = -1;
     ++currentLoad_;
     if (currentFill_)
-        currentFill_->stop();
+        currentFill_->cancel();
     {
         const QSignalBlocker quiet(tree_);
         tree_->clear();
@@ -121,7 +121,7 @@ void TTreeUtils::LoadTree() {
         loadedNodes_.insert(0, root);
     }
     const quint64 load = currentLoad_;
-    auto* fill = new TTreeFill(workers_, database_, binding_.columns, uid(), this);
+    auto* fill = new Job<TTreeFill>(workers_, database_, binding_.columns, uid(), this);
     connect(fill, &TTreeFill::levelRead, this, [this, load](int parentId, const QList<TreeRow>& children) {
         addLevel(load, parentId, children);
     });
@@ -177,8 +177,11 @@ void TTreeUtils::endLoad(quint64 load) {
 }
 
 void TTreeUtils::stopLoads() {
-    for (TTreeFill* fill : findChildren<TTreeFill*>(Qt::FindDirectChildrenOnly))
+    const QList<TTreeFill*> fills = findChildren<TTreeFill*>(Qt::FindDirectChildrenOnly);
+    for (TTreeFill* fill : fills)
         fill->cancel();
+    for (TTreeFill* fill : fills)
+        fill->wait();
 }
 
 QTreeWidgetItem* TTreeUtils::makeNode(const TNodeData& data, bool root) const {
@@ -250,7 +253,7 @@ void TTreeUtils::ExecSql(const SqlText& statement, std::function<void()> done) {
 void TTreeUtils::write(std::function<void(Database&)> work, std::function<void()> done) {
     calls_.call(
         [&database = database_, work = std::move(work)] {
-            return resultOrError([&] {
+            return resultOrError<DatabaseError>([&] {
                 work(database);
                 return true;
             });
@@ -348,8 +351,14 @@ void TTreeUtils::deleteGroup(const TNodeData& group, DeleteContents contents, bo
         lastStatement_ = treeDeleteStatement(binding_.columns, group.Index).text();
     auto contentsDone = std::make_shared<bool>(!contents);
     calls_.call(
-        [&database = database_, group, contents, contentsDone, root, columns = binding_.columns, account = uid()] {
-            return resultOrError([&] {
+        [&database = database_,
+         group,
+         contents,
+         contentsDone,
+         root,
+         columns = binding_.columns,
+         account = uid()] {
+            return resultOrError<DatabaseError>([&] {
                 if (contents) {
                     contents(database, account, group);
                     *contentsDone = true;

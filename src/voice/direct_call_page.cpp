@@ -2,15 +2,16 @@
 
 #include "core/account_state.h"
 #include "core/clock.h"
+#include "core/service_call.h"
 #include "core/services.h"
 #include "database/database.h"
+#include "exchange/call_indicator.h"
 #include "records/media_task_lists.h"
 #include "service/http.h"
 #include "toolkit/flow_row.h"
 #include "toolkit/message_box.h"
 #include "toolkit/screen_setup.h"
 #include "voice/direct_call_rules.h"
-#include "exchange/service_call.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -115,8 +116,8 @@ DirectCallPage::DirectCallPage(Services& services, QWidget* parent) : QWidget(pa
     Timer11 = named(new ClockTimer(*services_.clock, this), QStringLiteral("Timer11"));
     Timer11->setInterval(1000);
     connect(Timer11, &ClockTimer::timeout, this, &DirectCallPage::Timer11Timer);
-    call_ = new ServiceCall(*services_.workers, this);
-    call_->setIndicator(callProgress);
+    call_ = new Job<ServiceCall>(*services_.workers, this);
+    showCallOn(callProgress, call_);
     connect(call_, &ServiceCall::answered, this, &DirectCallPage::callAnswered);
     connect(call_, &ServiceCall::failed, this, [this] { callAnswered(QString()); });
     connect(LbSpeedButton4, &QPushButton::clicked, this, &DirectCallPage::LbSpeedButton4Click);

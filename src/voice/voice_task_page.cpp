@@ -1,9 +1,10 @@
 #include "voice/voice_task_page.h"
 
 #include "core/account_state.h"
+#include "core/service_call.h"
 #include "core/services.h"
 #include "database/database.h"
-#include "exchange/service_call.h"
+#include "exchange/call_indicator.h"
 #include "memo/number_memo_edit.h"
 #include "numbers/file_bytes.h"
 #include "numbers/number_list.h"
@@ -81,8 +82,8 @@ VoiceTaskPage::VoiceTaskPage(Services& services, QLineEdit* hm, QWidget* parent)
     checks_ = new SendCheck(this, services_, *numbers_);
     keepOneParagraph(v_txt, zf);
     forbiddenWords_ = new ForbiddenWordCheck(this, v_txt, services_);
-    call_ = new ServiceCall(*services_.workers, this);
-    call_->setIndicator(sendProgress);
+    call_ = new Job<ServiceCall>(*services_.workers, this);
+    showCallOn(sendProgress, call_);
     connectHandlers();
     synthesisClick();
 }

@@ -69,11 +69,11 @@ protected:
 
 PARLUMO_ON_BOTH_ENGINES(SheetImportTest);
 TEST_F(SheetImportTest, ContactsGoInOneTransactionThatACancelRollsBack) {
-    SheetImport cancelled(workers, file("book.xlsx"), database, {"demo", 3});
+    Job<SheetImport> cancelled(workers, file("book.xlsx"), database, {"demo", 3});
     EXPECT_EQ(run(cancelled, 500).outcome, SheetImport::Outcome::Cancelled);
     EXPECT_EQ(contacts(), 1) << "half the rows were stored before the cancel, none is kept";
 
-    SheetImport whole(workers, file("book.xlsx"), database, {"demo", 3});
+    Job<SheetImport> whole(workers, file("book.xlsx"), database, {"demo", 3});
     const Ended ended = run(whole);
     EXPECT_EQ(ended.outcome, SheetImport::Outcome::Imported);
     EXPECT_EQ(contacts(), kRows + 1);
@@ -91,12 +91,12 @@ TEST_F(SheetImportTest, ContactsGoInOneTransactionThatACancelRollsBack) {
 }
 
 TEST_F(SheetImportTest, NumbersAreHandedOverOnlyWhenEveryRowWasRead) {
-    SheetImport cancelled(workers, file("book.xlsx"), NumberImport::Sms);
+    Job<SheetImport> cancelled(workers, file("book.xlsx"), NumberImport::Sms);
     const Ended stopped = run(cancelled, 500);
     EXPECT_EQ(stopped.outcome, SheetImport::Outcome::Cancelled);
     EXPECT_TRUE(stopped.numbers.isEmpty());
 
-    SheetImport whole(workers, file("book.xlsx"), NumberImport::Sms);
+    Job<SheetImport> whole(workers, file("book.xlsx"), NumberImport::Sms);
     const Ended ended = run(whole);
     EXPECT_EQ(ended.outcome, SheetImport::Outcome::Imported);
     ASSERT_EQ(ended.numbers.size(), kRows);

@@ -4,10 +4,11 @@
 #include "database/database.h"
 #include "tests/support/keyring.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <functional>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,22 @@ TEST(KeyringSecretStoreTest, WritesReadsAndRemovesUnderTheKey) {
     EXPECT_EQ(test::keyringSecret(QStringLiteral("other")), QStringLiteral("x"));
     EXPECT_TRUE(secrets.remove(QStringLiteral("demo")));
     EXPECT_EQ(secrets.state(), SecretStore::State::Usable);
+}
+
+// The keychain's jobs answer on a thread of their own: the caller waits without running any event
+// of its thread meanwhile.
+TEST(KeyringSecretStoreTest, ACallRunsNoEventOfTheCallingThread) {
+    SecretStore secrets;
+    QObject receiver;
+    int queuedRan = 0;
+    QMetaObject::invokeMethod(
+        &receiver, [&queuedRan] { ++queuedRan; }, Qt::QueuedConnection);
+    EXPECT_TRUE(secrets.write(QStringLiteral("demo"), QStringLiteral("pw")));
+    EXPECT_EQ(secrets.read(QStringLiteral("demo")), std::optional(QStringLiteral("pw")));
+    EXPECT_TRUE(secrets.remove(QStringLiteral("demo")));
+    EXPECT_EQ(queuedRan, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(queuedRan, 1);
 }
 
 // An entry written under the service's label alone, as earlier versions did, is found by its

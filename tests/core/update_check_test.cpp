@@ -67,9 +67,9 @@ TEST_F(UpdateCheckTest, StartsTheUpdaterExactlyWhenAnotherVersionIsOffered) {
         if (c.reply)
             sim.script("/download/bexol.txt", *c.reply);
 
-        GETHTTPThread check(workers, url, QString(), folder.path(), shell, std::chrono::milliseconds(0));
+        Job<GETHTTPThread> check(workers, url, QString(), folder.path(), shell, std::chrono::milliseconds(0));
         check.start();
-        check.join();
+        check.wait();
 
         EXPECT_EQ(QFileInfo::exists(file("backup")), !c.updates);
         EXPECT_EQ(QFileInfo::exists(file("updatedir")), !c.updates);
@@ -100,9 +100,9 @@ TEST_P(UpdateCheckFaultTest, StartsNothing) {
     const QString url = base() + "/download/bexol.txt";
     const test::InjectedFault fault(sim, GetParam(), "/download/bexol.txt");
 
-    GETHTTPThread check(workers, url, QString(), folder.path(), shell, std::chrono::milliseconds(0));
+    Job<GETHTTPThread> check(workers, url, QString(), folder.path(), shell, std::chrono::milliseconds(0));
     check.start();
-    check.join();
+    check.wait();
     EXPECT_TRUE(shell.calls.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(file("backup/a.bin")));
     EXPECT_TRUE(QFileInfo::exists(file("updatedir/b.bin")));
@@ -123,12 +123,13 @@ TEST(UpdateOffered, ComparesTheSecondElementWithoutVersionPrefixAndBlanks) {
     EXPECT_THROW(updateOffered("", kProgramVersion), FieldError);
 }
 
-// Stopping ends the wait at once: the check asks nothing and starts nothing.
+// Cancelling ends the wait at once: the check asks nothing and starts nothing.
 TEST_F(UpdateCheckTest, StoppedDuringTheWaitDoesNothing) {
-    GETHTTPThread check(
+    Job<GETHTTPThread> check(
         workers, base() + "/download/bexol.txt", QString(), folder.path(), shell, std::chrono::hours(1));
     check.start();
-    check.stop();
+    check.cancel();
+    check.wait();
     EXPECT_TRUE(requestsTo("/download/bexol.txt").empty());
     EXPECT_TRUE(shell.calls.isEmpty());
 }

@@ -1,8 +1,10 @@
 #include "core/workers.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 
 namespace parlumo {
@@ -79,6 +81,106 @@ TEST(Workers, StoppingAsksTheOwnersThenWaits) {
     workers.stop();
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(goneAsked);
+}
+
+// A work's result reaches `then` on the calling thread; once the context is gone, whether while the
+// work runs or with the result on its way, `then` does not run.
+TEST(Workers, ACallsThenRunsOnlyWhileItsContextIsThere) {
+    Workers workers(2);
+    const QThread* caller = QThread::currentThread();
+    for (const bool goneWhileWorking : {false, true}) {
+        SCOPED_TRACE(goneWhileWorking ? "gone while the work runs" : "gone with the result on its way");
+        auto context = std::make_unique<QObject>();
+        std::atomic<bool> release{false};
+        int answered = 0;
+        const WorkerTask task = workers.call(
+            context.get(),
+            [&] {
+                while (!release)
+                    QThread::msleep(1);
+                return 41;
+            },
+            [&](int result) { answered = result + 1; });
+        if (goneWhileWorking)
+            context.reset();
+        release = true;
+        task.wait(); // the result is on its way
+        context.reset();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answered, 0);
+    }
+    QObject context;
+    const QThread* answeredOn = nullptr;
+    workers
+        .call(
+            &context, [] { return 1; }, [&](int) { answeredOn = QThread::currentThread(); })
+        .wait();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answeredOn, caller);
+}
+
+// A job whose run holds until `release` (or until a cancel, when it heeds one), then tells whether
+// a stop was asked for.
+struct HeldRun {
+    std::atomic<bool> release{false};
+    bool heedsStop = true;
+    std::atomic<bool> stopSeen{false};
+    std::atomic<bool> ended{false};
+};
+
+class HeldJob : public WorkerJob {
+public:
+    HeldJob(Workers& workers, HeldRun& held) : WorkerJob(workers), held_(held) {}
+
+protected:
+    void run() override {
+        while (!held_.release && !(held_.heedsStop && stopRequested()))
+            QThread::msleep(1);
+        held_.stopSeen = stopRequested().load();
+        held_.ended = true;
+    }
+
+private:
+    HeldRun& held_;
+};
+
+// cancel() only asks: it returns while the run goes on, and wait() returns once the run has ended,
+// having seen the stop.
+TEST(WorkerJob, CancelReturnsAtOnceAndWaitWaitsForTheRun) {
+    Workers workers(2);
+    HeldRun held;
+    held.heedsStop = false;
+    Job<HeldJob> job(workers, held);
+    job.start();
+    job.cancel();
+    EXPECT_TRUE(job.isRunning());
+    EXPECT_FALSE(held.ended);
+    held.release = true;
+    job.wait();
+    EXPECT_FALSE(job.isRunning());
+    EXPECT_TRUE(held.ended);
+    EXPECT_TRUE(held.stopSeen);
+
+    // Started again, the run begins with no stop asked.
+    held.ended = false;
+    job.start();
+    job.wait();
+    EXPECT_TRUE(held.ended);
+    EXPECT_FALSE(held.stopSeen);
+}
+
+// A running job ends by its destructor or by the workers' stop, each returning once the run has.
+TEST(WorkerJob, TheDestructorAndTheWorkersStopEndARunningJob) {
+    for (const bool byStop : {false, true}) {
+        SCOPED_TRACE(byStop ? "the workers stop" : "the job is destroyed");
+        Workers workers(2);
+        HeldRun held;
+        auto job = std::make_unique<Job<HeldJob>>(workers, held);
+        job->start();
+        byStop ? workers.stop() : job.reset();
+        EXPECT_TRUE(held.ended);
+        EXPECT_TRUE(held.stopSeen);
+    }
 }
 
 } // namespace

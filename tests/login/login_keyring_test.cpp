@@ -62,6 +62,7 @@ protected:
         Program next(folder(), std::move(seams), ScreenBuild::LoginScreenFirst);
         TForm1& screen = *next.screens().login;
         screen.show();
+        test::waitForExchanges();
         return {child<QLineEdit>(screen, "uid")->text(),
                 child<QLineEdit>(screen, "pwd")->text(),
                 child<QCheckBox>(screen, "CheckBox1")->isChecked(),
@@ -94,6 +95,27 @@ INSTANTIATE_TEST_SUITE_P(BothWays,
                          KeyringRememberTest,
                          ::testing::Values(LoginWay::Http, LoginWay::Soap),
                          [](const auto& info) { return info.param == LoginWay::Http ? "http" : "soap"; });
+
+// The keyring is read on a worker: the show returns with the screen taking no input and having run
+// nothing else of the window's thread, and the boxes fill when the keyring answers.
+TEST_F(KeyringLoginTest, TheRememberedPasswordIsReadWhileTheScreenWaits) {
+    test::putInKeyring(kDemo, kDemoPassword);
+    writeSetting("login", "uid", kDemo);
+    writeSetting("login", "keyring", kDemo);
+    bool queuedRan = false;
+    QMetaObject::invokeMethod(
+        &login(), [&queuedRan] { queuedRan = true; }, Qt::QueuedConnection);
+
+    beginShowingLogin();
+    EXPECT_FALSE(queuedRan);
+    EXPECT_FALSE(login().isEnabled());
+    test::waitForExchanges();
+
+    EXPECT_TRUE(queuedRan);
+    EXPECT_TRUE(login().isEnabled());
+    EXPECT_EQ(child<QLineEdit>(login(), "pwd")->text(), kDemoPassword);
+    EXPECT_EQ(login().focusWidget(), child<QLineEdit>(login(), "pwd"));
+}
 
 TEST_F(KeyringLoginTest, UntickingRemovesThePasswordFromTheKeyring) {
     test::putInKeyring(kDemo, kDemoPassword);

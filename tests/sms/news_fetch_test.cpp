@@ -25,13 +25,13 @@ TEST_F(NewsFetchTest, TurnsLineBreakTagsIntoLinesOrSaysItCouldNotConnect) {
                                 QString::fromUtf8("无法连接消息服务器，请重新登录！")};
     for (const QString& text : expected) {
         QString received;
-        load_http_new_Thread fetch(
+        Job<load_http_new_Thread> fetch(
             workers, base() + "/softnews.htm", QString(), std::chrono::milliseconds(0));
         QObject receiver;
         QObject::connect(
             &fetch, &load_http_new_Thread::fetched, &receiver, [&](const QString& t) { received = t; });
-        fetch.start();
         QSignalSpy finished(&fetch, &load_http_new_Thread::finished);
+        fetch.start();
         ASSERT_TRUE(finished.wait(20000));
         EXPECT_EQ(received, text);
     }
@@ -54,10 +54,11 @@ TEST(NewsText, IsCutToTheLongestNewsShown) {
 }
 
 TEST_F(NewsFetchTest, CancellingDuringTheWaitFetchesNothing) {
-    load_http_new_Thread fetch(workers, base() + "/softnews.htm", QString(), std::chrono::seconds(30));
+    Job<load_http_new_Thread> fetch(workers, base() + "/softnews.htm", QString(), std::chrono::seconds(30));
     fetch.start();
     fetch.cancel();
-    EXPECT_TRUE(fetch.isFinished());
+    fetch.wait();
+    EXPECT_FALSE(fetch.isRunning());
     EXPECT_TRUE(requestsTo("/softnews.htm").empty());
 }
 

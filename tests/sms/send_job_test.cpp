@@ -72,7 +72,7 @@ protected:
     JobReport run(const SendJobInputs& in, UnsavedJournal* unsaved = nullptr) {
         JobReport report;
         QObject receiver;
-        SendsmsThread job(workers, in, account, db, nullptr, unsaved);
+        Job<SendsmsThread> job(workers, in, account, db, nullptr, unsaved);
         QObject::connect(&job, &SendsmsThread::begun, &receiver, [&] { report.events << "begun"; });
         QObject::connect(
             &job, &SendsmsThread::lineAdded, &receiver, [&](const QString& line) { report.lines << line; });
@@ -195,7 +195,7 @@ TEST_F(SendJobTest, PostsBatchesOf5000ByPosition) {
 TEST_F(SendJobTest, EachBatchIsFollowedByAOneSecondPause) {
     SendJobInputs in = inputs(numbers(10001), 10001);
     in.pause = std::chrono::milliseconds(1000);
-    SendsmsThread job(workers, in, account, db);
+    Job<SendsmsThread> job(workers, in, account, db);
     job.start();
     for (size_t batch = 1; batch <= 3; ++batch) {
         ASSERT_TRUE(clock.waitForSleepers(1)) << batch;
@@ -602,8 +602,8 @@ TEST_F(SendJobTest, AcceptedBatchesAreChargedWhenALaterStepFails) {
     EXPECT_FALSE(report.numbersSent);
 }
 
-// Closing the program lets the batch on its way be answered and logged, and posts no other;
-// cancelling abandons it.
+// Closing the program (cancel) lets the batch on its way be answered and logged, and posts no
+// other; the user's stop abandons it.
 TEST_F(SendJobTest, StoppingAfterTheBatchOnItsWayLogsItAndPostsNoMore) {
     for (bool finishBatch : {true, false}) {
         SCOPED_TRACE(finishBatch ? "finish the batch" : "cancel");
@@ -616,13 +616,14 @@ TEST_F(SendJobTest, StoppingAfterTheBatchOnItsWayLogsItAndPostsNoMore) {
         sim.script("/sys_port/gateway/index.asp", slow);
         account.change([](AccountFields& a) { a.money = "1000"; });
         QString balance;
-        SendsmsThread job(workers, inputs(numbers(12000), 12000), account, db);
+        Job<SendsmsThread> job(workers, inputs(numbers(12000), 12000), account, db);
         QObject receiver;
         QObject::connect(
             &job, &SendsmsThread::balanceLowered, &receiver, [&](const QString& b) { balance = b; });
         job.start();
         QThread::msleep(500); // the first batch is on its way
-        finishBatch ? job.finishBatchThenStop() : job.cancel();
+        finishBatch ? job.cancel() : job.abandon();
+        job.wait();
         QCoreApplication::processEvents();
         EXPECT_EQ(rows().size(), finishBatch ? 1 : 0);
         EXPECT_EQ(account.get().money, finishBatch ? QStringLiteral("600") : QStringLiteral("1000"));
@@ -741,7 +742,7 @@ TEST_F(ServerSendJobTest, ALineCutDuringASendKeepsTheAcceptedBatchAndLogsItOnceA
     proxy.cut();
     QStringList lines;
     bool ended = false;
-    SendsmsThread job(workers, inputs(numbers(12000), 12000), account, remote, nullptr, &journal);
+    Job<SendsmsThread> job(workers, inputs(numbers(12000), 12000), account, remote, nullptr, &journal);
     QObject::connect(&job, &SendsmsThread::lineAdded, [&](const QString& line) { lines << line; });
     QObject::connect(&job, &SendsmsThread::ended, [&] { ended = true; });
     // Whatever happens, the line comes back before the job and the watchdog are waited for.

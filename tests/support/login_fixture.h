@@ -62,8 +62,14 @@ protected:
             .ReadSetting(section, key, QStringLiteral("<absent>"));
     }
 
-    // Shows the login screen as the program's start does, with a background picture in place.
+    // Shows the login screen as the program's start does, with a background picture in place, and
+    // waits for the remembered login when the keyring is asked for it.
     void showLogin() {
+        beginShowingLogin();
+        test::waitForExchanges();
+    }
+    // The same, returning when the show does.
+    void beginShowingLogin() {
         QImage picture(8, 8, QImage::Format_RGB32);
         picture.fill(Qt::white);
         ASSERT_TRUE(picture.save(file(QStringLiteral("loginbg.bmp")), "BMP"));

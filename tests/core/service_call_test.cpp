@@ -1,8 +1,7 @@
-#include "exchange/service_call.h"
+#include "core/service_call.h"
 
-#include "tests/support/sim_fixture.h"
+#include "tests/support/service_calls.h"
 
-#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -11,54 +10,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ServiceCallTest : public test::SimulatorTest {
-protected:
-    ServiceCall::Work sendFax(QByteArray document) {
-        return [endpoint = soap(), document = std::move(document)](const SoapCallControl& control) {
-            return soapClientFor(endpoint, QString(), control)
-                .SendFax(QStringLiteral("demo"),
-                         QStringLiteral("demo2026"),
-                         QStringLiteral("01012345678"),
-                         QStringLiteral("Li"),
-                         QStringLiteral("doc"),
-                         document,
-                         QStringLiteral("d.pdf"));
-        };
-    }
-    void scriptFax(sim::ScriptedReply reply) { sim.script("/Service.asmx", std::move(reply), "SendFax"); }
-
-    Workers workers;
-    ServiceCall call{workers};
-    QProgressBar indicator;
-};
-
-TEST_F(ServiceCallTest, AnUploadReportsItsProgressThenTheReplyOnTheWindowThread) {
-    sim::ScriptedReply accepted;
-    accepted.soapResult = "F20261211";
-    scriptFax(accepted);
-    call.setIndicator(&indicator);
-    QSignalSpy progress(&call, &ServiceCall::uploadProgressed);
-    QSignalSpy answered(&call, &ServiceCall::answered);
-
-    call.start(sendFax(QByteArray(3'000'000, 'x')));
-    EXPECT_TRUE(call.running());
-    EXPECT_FALSE(indicator.isHidden());
-    ASSERT_TRUE(answered.wait(30'000));
-
-    EXPECT_EQ(answered.takeFirst().at(0).toString(), QStringLiteral("F20261211"));
-    EXPECT_FALSE(call.running());
-    EXPECT_TRUE(indicator.isHidden());
-    ASSERT_FALSE(progress.isEmpty());
-    qint64 before = 0;
-    for (const QList<QVariant>& step : progress) {
-        EXPECT_GE(step.at(0).toLongLong(), before);
-        before = step.at(0).toLongLong();
-    }
-    // The whole envelope went out: the base64 of the document and the envelope around it.
-    EXPECT_EQ(progress.last().at(0).toLongLong(), progress.last().at(1).toLongLong());
-    EXPECT_GT(progress.last().at(1).toLongLong(), 4'000'000);
-    ASSERT_EQ(requestsTo("/Service.asmx").size(), 1u);
-}
+using test::ServiceCallTest;
 
 TEST_F(ServiceCallTest, AFaultADroppedConnectionAndARefusedPortAreFailuresWithTheirReason) {
     // A port that was just free: a stopped simulator's.
@@ -130,29 +82,12 @@ TEST_F(ServiceCallTest, DestroyingACallThatRunsAbandonsItsExchange) {
     slow.soapResult = "F1";
     slow.delay = 60s;
     scriptFax(slow);
-    auto running = std::make_unique<ServiceCall>(workers);
+    auto running = std::make_unique<Job<ServiceCall>>(workers);
     QSignalSpy answered(running.get(), &ServiceCall::answered);
     running->start(sendFax("doc"));
     QTest::qWait(300); // the exchange is under way
     running.reset();
     EXPECT_TRUE(answered.isEmpty());
-}
-
-// A screen deletes its children in the order they were made: a progress bar made before the call
-// is gone when the running call is destroyed after it (AddressSanitizer reports a touch of it).
-TEST_F(ServiceCallTest, ACallOutlivingItsIndicatorEndsCleanly) {
-    sim::ScriptedReply slow;
-    slow.soapResult = "F1";
-    slow.delay = 60s;
-    scriptFax(slow);
-    auto screen = std::make_unique<QWidget>();
-    auto* bar = new QProgressBar(screen.get());
-    auto* running = new ServiceCall(workers, screen.get());
-    running->setIndicator(bar);
-    running->start(sendFax("doc"));
-    QTest::qWait(300);
-    ASSERT_TRUE(running->running());
-    screen.reset();
 }
 
 } // namespace

@@ -4,12 +4,8 @@
 #include "service/soap_client.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <atomic>
 #include <functional>
-
-class QProgressBar;
 
 namespace parlumo {
 
@@ -33,52 +29,48 @@ void recordAcceptedTask(Workers& workers,
 // user's certificate authority file, run under the call's control (cancel flag and upload progress).
 Service1Soap soapClientFor(const QString& endpoint, const QString& caFile, const SoapCallControl& control);
 
-// One exchange with the service made off the user-interface thread, so a slow service or a large
-// upload never freezes the window. The caller copies every input into the work before starting
-// it; the work never touches a widget. Its upload progress, then its reply or its failure, arrive
-// on the user-interface thread, in that order. The call runs as a task of the program's workers.
-// One call runs at a time; destroying the object abandons a running call and waits for its task.
-class ServiceCall : public QObject {
+// Calls to the service made on the workers, one at a time, so a slow service or a large upload
+// never freezes the window. The caller copies every input into the work before starting it; the
+// work never touches a widget. A call begins, reports its upload's progress, then its reply or its
+// failure, all on the window's thread, in that order. Cancelled (or destroyed), a running call
+// abandons its exchange and delivers nothing more.
+class ServiceCall : public WorkerJob {
     Q_OBJECT
 public:
     using Work = std::function<QString(const SoapCallControl& control)>;
+    // The steps in which the upload's progress is reported: it goes out when it moves by one.
+    static constexpr int kProgressSteps = 1000;
 
     explicit ServiceCall(Workers& workers, QObject* parent = nullptr);
-    ~ServiceCall() override;
 
-    // Shows the call on a progress bar: busy while it runs, the upload's share once it is known,
-    // hidden when the call has ended.
-    void setIndicator(QProgressBar* indicator);
-
-    bool running() const { return running_; }
+    // Whether a call was started and has neither delivered its end nor been cancelled.
+    bool running() const { return running_ && !stopRequested(); }
     // Starts the work; ignored while a call runs.
     void start(Work work);
-    // Abandons a running call (its reply is never delivered) and waits for its task.
-    void cancel();
     // Why the last call that failed was refused for its certificates (HttpError); empty when it
     // failed otherwise, and while a call runs.
     const QString& certificateProblem() const { return certificateProblem_; }
 
 Q_SIGNALS:
+    void begun();
     void uploadProgressed(qint64 sent, qint64 total);
     // The work returned the service's reply.
     void answered(const QString& reply);
     // The work raised an error: no reply, a fault, an unreadable reply.
     void failed(const QString& reason);
 
-private:
-    void showUpload(qint64 sent, qint64 total);
-    void end();
+protected:
+    void run() override;
 
-    Workers& workers_;
-    WorkerTask task_;
+private:
+    // Runs `step` on the window's thread unless the call `call` was cancelled or followed by
+    // another meanwhile.
+    void deliver(quint64 call, std::function<void()> step);
+
+    Work work_;
     bool running_ = false;
-    StopRequest stopRequest_;
     QString certificateProblem_;
-    quint64 calls_ = 0; // numbers each call, so what a cancelled call sent late is dropped
-    std::atomic<bool> cancelled_{false};
-    // Guarded: the screen may destroy its progress bar before this call (both are its children).
-    QPointer<QProgressBar> indicator_;
+    quint64 calls_ = 0; // numbers each call, so what an earlier call sent late is dropped
 };
 
 } // namespace parlumo
