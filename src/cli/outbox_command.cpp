@@ -17,7 +17,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QTextStream>
@@ -144,8 +143,7 @@ SendExit drainOutbox(const QStringList& arguments, QTextStream& out) {
     SendExit exit = SendExit::Sent;
     // A stop signal ends the drain once the batch on its way is answered and recorded.
     StopSignals stops;
-    QEventLoop loop;
-    QObject::connect(&stops, &StopSignals::stopRequested, &loop, [&stopping] {
+    QObject::connect(&stops, &StopSignals::stopRequested, &stops, [&stopping] {
         qCInfo(cliLog) << "stopping after the batch on its way";
         stopping = true;
         Clock::system().wake();
@@ -162,9 +160,11 @@ SendExit drainOutbox(const QStringList& arguments, QTextStream& out) {
             failure = error;
             exit = SendExit::Failed;
         }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     });
-    loop.exec();
+    // The application's loop turns (for the stop signals) until the drain has ended.
+    QCoreApplication::exec();
     worker.join();
     if (failure)
         throw OutboxStopped(exit, failure->reason());
