@@ -150,8 +150,10 @@ TEST_F(ServerTeamLiveTest, AContactAddedByOneProgramShowsInTheOthersAddressBookA
     const int row = grid->currentIndex().row();
     grid->model()->setData(grid->model()->index(row, kNumber), QStringLiteral("13900000009"));
     grid->model()->setData(grid->model()->index(row, kName), QStringLiteral("王芳"));
-    insertContactRow(
-        *services().database, QStringLiteral("demo"), 1, ContactRow{QStringLiteral("13800000002")});
+    insertContactRow(*services().database,
+                     QStringLiteral("demo"),
+                     1,
+                     ContactRow{QStringLiteral("13800000002"), {}, {}, {}});
     // A group the first program adds joins the tree too, once the edit is over.
     services().database->execute(
         SqlText("insert into tel (ID,PID,Caption,uid) values (2,1,'老客户','demo')"));
